@@ -1,0 +1,174 @@
+// torvale-run: runs one script file through the same run sequence as the IDE, with a
+// hidden message window as its frame. Printed text streams to stdout, the closing
+// report goes to stderr; --transcript prints the output window's final text instead.
+#include <fcntl.h>
+#include <io.h>
+#include <windows.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "host/run_controller.h"
+
+namespace {
+
+const char kFrameClass[] = "TorvaleRunnerFrame";
+const UINT WM_RUNNER_HALT = WM_APP + 1;
+const UINT_PTR kTimeoutTimer = 1;
+
+enum ExitCode { kFinished = 0, kError = 1, kHalted = 2, kUsage = 3 };
+
+struct Options {
+    double timeoutSeconds = -1;
+    bool transcript = false;
+    std::string script;
+};
+
+class CConsoleView : public IRunView {
+public:
+    explicit CConsoleView(bool transcript) : m_transcript(transcript) {}
+
+    void AppendText(const std::string& text, Text kind) override {
+        m_text += text;
+        if (!m_transcript && kind == Text::Printed) {
+            std::fwrite(text.data(), 1, text.size(), stdout);
+            std::fflush(stdout);
+        }
+    }
+    void ClearText() override { m_text.clear(); }
+    void SetErrorMarker(int) override {}
+    void OnRunEnded(bool finished, const std::string& report) override {
+        m_exitCode = finished ? kFinished : report.compare(0, 6, "HALT: ") == 0 ? kHalted : kError;
+        std::fprintf(stderr, "%s\n", report.c_str());
+        if (m_transcript) std::fwrite(m_text.data(), 1, m_text.size(), stdout);
+        std::fflush(stdout);
+        PostQuitMessage(m_exitCode);
+    }
+    int ExitCodeValue() const { return m_exitCode; }
+
+private:
+    bool m_transcript;
+    std::string m_text;
+    int m_exitCode = kError;
+};
+
+CRunController* g_controller = nullptr;
+HWND g_frame = nullptr;
+
+LRESULT CALLBACK FrameProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    LRESULT result = 0;
+    if (g_controller != nullptr && g_controller->HandleMessage(message, wParam, lParam, &result))
+        return result;
+    if (message == WM_TIMER && wParam == kTimeoutTimer) {
+        // Ask again until the run has ended: a halt before the worker has started
+        // executing would otherwise be lost.
+        SetTimer(hwnd, kTimeoutTimer, 50, nullptr);
+        g_controller->Halt("User abort.");
+        return 0;
+    }
+    if (message == WM_RUNNER_HALT) {
+        g_controller->Halt("User abort.");
+        return 0;
+    }
+    return DefWindowProcA(hwnd, message, wParam, lParam);
+}
+
+BOOL WINAPI OnConsoleBreak(DWORD type) {
+    if (type != CTRL_C_EVENT && type != CTRL_BREAK_EVENT) return FALSE;
+    PostMessageA(g_frame, WM_RUNNER_HALT, 0, 0);
+    return TRUE;
+}
+
+int Usage(const char* problem) {
+    std::fprintf(stderr, "torvale-run: %s\nusage: torvale-run [--timeout SECONDS] [--transcript] SCRIPT.lua\n",
+                 problem);
+    return kUsage;
+}
+
+bool ParseOptions(int argc, char** argv, Options& options, const char** problem) {
+    for (int i = 1; i < argc; ++i) {
+        std::string arg = argv[i];
+        if (arg == "--transcript") {
+            options.transcript = true;
+        } else if (arg == "--timeout") {
+            if (i + 1 >= argc) return *problem = "--timeout needs a number of seconds", false;
+            char* end = nullptr;
+            options.timeoutSeconds = std::strtod(argv[++i], &end);
+            if (*end != '\0' || options.timeoutSeconds < 0)
+                return *problem = "--timeout needs a number of seconds", false;
+        } else if (arg.size() > 1 && arg[0] == '-') {
+            return *problem = "unknown option", false;
+        } else if (options.script.empty()) {
+            options.script = arg;
+        } else {
+            return *problem = "only one script can be run", false;
+        }
+    }
+    if (options.script.empty()) return *problem = "no script given", false;
+    return true;
+}
+
+bool ReadFile(const std::string& path, std::string& text) {
+    FILE* file = std::fopen(path.c_str(), "rb");
+    if (file == nullptr) return false;
+    char buffer[65536];
+    size_t n;
+    while ((n = std::fread(buffer, 1, sizeof buffer, file)) > 0) text.append(buffer, n);
+    bool ok = !std::ferror(file);
+    std::fclose(file);
+    return ok;
+}
+
+std::string FileName(const std::string& path) {
+    size_t slash = path.find_last_of("/\\:");
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    _setmode(_fileno(stdout), _O_BINARY);
+    _setmode(_fileno(stderr), _O_BINARY);
+    Options options;
+    const char* problem = nullptr;
+    if (!ParseOptions(argc, argv, options, &problem)) return Usage(problem);
+    std::string text;
+    if (!ReadFile(options.script, text)) {
+        std::fprintf(stderr, "torvale-run: cannot read %s\n", options.script.c_str());
+        return kUsage;
+    }
+
+    HINSTANCE instance = GetModuleHandleA(nullptr);
+    WNDCLASSA wc = {};
+    wc.lpfnWndProc = FrameProc;
+    wc.hInstance = instance;
+    wc.lpszClassName = kFrameClass;
+    RegisterClassA(&wc);
+    g_frame = CreateWindowExA(0, kFrameClass, "torvale-run", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
+                              instance, nullptr);
+    if (g_frame == nullptr) {
+        std::fprintf(stderr, "torvale-run: cannot create the frame window\n");
+        return kUsage;
+    }
+    CConsoleView view(options.transcript);
+    CRunController controller(view);
+    g_controller = &controller;
+    controller.AttachFrame(g_frame);
+    SetConsoleCtrlHandler(OnConsoleBreak, TRUE);
+
+    if (controller.Run(text, FileName(options.script)) == CRunController::StartResult::Started) {
+        if (options.timeoutSeconds >= 0)
+            SetTimer(g_frame, kTimeoutTimer, static_cast<UINT>(options.timeoutSeconds * 1000 + 0.5), nullptr);
+        MSG msg;
+        while (GetMessageA(&msg, nullptr, 0, 0) > 0) {
+            TranslateMessage(&msg);
+            DispatchMessageA(&msg);
+        }
+    }
+    controller.DetachFrame();
+    g_controller = nullptr;
+    DestroyWindow(g_frame);
+    UnregisterClassA(kFrameClass, instance);
+    return view.ExitCodeValue();
+}

@@ -1,0 +1,107 @@
+#!/usr/bin/env bash
+# Installs the toolchains and tools from Debian's packages, fetches the third-party
+# sources with `apt-get source`, and builds them as static libraries for both
+# architectures into the cache. Every step is skipped when its result is already there.
+# Progress goes to stderr; stdout stays free for the programs that follow.
+set -euo pipefail
+here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+source "$here/scripts/common.sh"
+
+packages=(g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix wine64 xvfb xauth cmake make
+          libz-mingw-w64-dev googletest dpkg-dev imagemagick)
+
+install_packages() {
+  local missing=()
+  for p in "${packages[@]}"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+  done
+  [ ${#missing[@]} -eq 0 ] && return 0
+  say "installing ${missing[*]}"
+  enable_deb_src
+  apt-get update -q >&2
+  DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends "${missing[@]}" >&2
+}
+
+enable_deb_src() {
+  local f=/etc/apt/sources.list.d/debian.sources
+  if [ -f "$f" ] && grep -q '^Types: deb$' "$f"; then
+    sed -i 's/^Types: deb$/Types: deb deb-src/' "$f"
+  elif [ -f /etc/apt/sources.list ] && ! grep -q '^deb-src' /etc/apt/sources.list; then
+    sed -n 's/^deb /deb-src /p' /etc/apt/sources.list >> /etc/apt/sources.list
+  fi
+}
+
+# Prints the path of the upstream tarball of a source package, downloading it when missing.
+# The newest revision's .dsc may be absent from the mirror: the tarball is all we need, and
+# older revisions are tried too.
+fetch_orig() {
+  local pkg=$1 tarball
+  mkdir -p "$TORVALE_CACHE/src"
+  tarball=$(ls "$TORVALE_CACHE/src/${pkg}_"*.orig.tar.* 2>/dev/null | head -n 1 || true)
+  if [ -z "$tarball" ]; then
+    enable_deb_src
+    if ! apt-cache showsrc "$pkg" 2>/dev/null | grep -q '^Version:'; then apt-get update -q >&2; fi
+    say "fetching the sources of $pkg"
+    (cd "$TORVALE_CACHE/src" && apt-get source -q --download-only "$pkg" >&2) || true
+    for v in $(apt-cache showsrc "$pkg" | sed -n 's/^Version: //p'); do
+      tarball=$(ls "$TORVALE_CACHE/src/${pkg}_"*.orig.tar.* 2>/dev/null | head -n 1 || true)
+      [ -n "$tarball" ] && break
+      (cd "$TORVALE_CACHE/src" && apt-get source -q --download-only "$pkg=$v" >&2) || true
+    done
+    tarball=$(ls "$TORVALE_CACHE/src/${pkg}_"*.orig.tar.* 2>/dev/null | head -n 1 || true)
+    [ -n "$tarball" ] || die "could not fetch the sources of $pkg"
+  fi
+  echo "$tarball"
+}
+
+# Unpacks a source package into its own folder and prints that folder.
+unpack() {
+  local pkg=$1 tarball dir
+  tarball=$(fetch_orig "$pkg")
+  dir="$TORVALE_CACHE/src/$(basename "$tarball" | sed 's/\.orig\.tar\..*//')"
+  if [ ! -f "$dir/.unpacked" ]; then
+    rm -rf "$dir" && mkdir -p "$dir"
+    tar xf "$tarball" -C "$dir"
+    touch "$dir/.unpacked"
+  fi
+  echo "$dir"
+}
+
+# Configures, builds and installs one CMake project into the architecture's prefix,
+# unless a stamp says the same inputs were built before.
+build_dep() {
+  local name=$1 arch=$2 srcdir=$3; shift 3
+  local prefix="$TORVALE_CACHE/prefix/$arch"
+  local key; key=$(printf '%s\n' "$srcdir" "$@" | cat - "$here/cmake/toolchain-$arch.cmake" "$here/cmake/toolchain-common.cmake" \
+      $( [ -f "$srcdir/CMakeLists.txt" ] && echo "$srcdir/CMakeLists.txt" ) | sha1sum | cut -c1-16)
+  local stamp="$prefix/stamps/$name-$key"
+  [ -f "$stamp" ] && return 0
+  say "building $name for $arch"
+  local bdir="$TORVALE_CACHE/depbuild/$arch/$name"
+  rm -rf "$bdir" && mkdir -p "$(dirname "$bdir")"
+  cmake -S "$srcdir" -B "$bdir" -DCMAKE_BUILD_TYPE=Release \
+        -DCMAKE_TOOLCHAIN_FILE="$here/cmake/toolchain-$arch.cmake" \
+        -DCMAKE_INSTALL_PREFIX="$prefix" "$@" >"$bdir.log" 2>&1 || { cat "$bdir.log" >&2; die "configuring $name failed"; }
+  cmake --build "$bdir" -j"$(nproc)" >>"$bdir.log" 2>&1 || { tail -40 "$bdir.log" >&2; die "building $name failed"; }
+  cmake --install "$bdir" >>"$bdir.log" 2>&1 || die "installing $name failed"
+  mkdir -p "$prefix/stamps"
+  rm -f "$prefix/stamps/$name-"*
+  touch "$stamp"
+}
+
+install_packages
+lua_dir=$(unpack lua5.1)/lua-5.1.5
+scite_dir=$(unpack scite)
+png_dir=$(unpack libpng1.6)
+png_dir=$(ls -d "$png_dir"/libpng-*)
+jpeg_dir=$(unpack libjpeg-turbo)
+jpeg_dir=$(ls -d "$jpeg_dir"/libjpeg-turbo-*)
+
+for arch in x86_64 i686; do
+  build_dep lua "$arch" "$here/cmake/deps/lua" -DLUA_SOURCE_DIR="$lua_dir"
+  build_dep scintilla "$arch" "$here/cmake/deps/scintilla" -DSCITE_SOURCE_DIR="$scite_dir"
+  build_dep googletest "$arch" /usr/src/googletest -DBUILD_GMOCK=OFF -Dgtest_disable_pthreads=OFF
+  build_dep libpng "$arch" "$png_dir" -DPNG_SHARED=OFF -DPNG_TESTS=OFF -DPNG_EXECUTABLES=OFF
+  build_dep libjpeg-turbo "$arch" "$jpeg_dir" -DENABLE_SHARED=OFF -DWITH_TURBOJPEG=OFF -DWITH_SIMD=OFF
+done
+say "dependencies ready in $TORVALE_CACHE/prefix"

@@ -1,0 +1,123 @@
+// torvale-run end to end: transcripts, streams and exit codes of real runs.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <fstream>
+#include <string>
+
+namespace {
+
+struct Outcome {
+    DWORD exitCode = 0xFFFFFFFF;
+    std::string out;
+    std::string err;
+};
+
+std::string Directory() {
+    char path[MAX_PATH];
+    GetModuleFileNameA(nullptr, path, MAX_PATH);
+    std::string s = path;
+    return s.substr(0, s.find_last_of('\\') + 1);
+}
+
+std::string ReadAll(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+HANDLE CreateCapture(const std::string& path) {
+    SECURITY_ATTRIBUTES sa = {sizeof sa, nullptr, TRUE};
+    return CreateFileA(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, &sa, CREATE_ALWAYS,
+                       FILE_ATTRIBUTE_NORMAL, nullptr);
+}
+
+// Writes `script` to a file named `name` in a scratch folder and runs the runner on it.
+Outcome RunScript(const std::string& name, const std::string& script, const std::string& options) {
+    std::string dir = Directory() + "runner-scratch\\";
+    CreateDirectoryA(dir.c_str(), nullptr);
+    std::string scriptPath = dir + name;
+    std::ofstream(scriptPath, std::ios::binary) << script;
+    std::string outPath = dir + "stdout.txt", errPath = dir + "stderr.txt";
+    HANDLE out = CreateCapture(outPath), err = CreateCapture(errPath);
+    STARTUPINFOA si = {};
+    si.cb = sizeof si;
+    si.dwFlags = STARTF_USESTDHANDLES;
+    si.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
+    si.hStdOutput = out;
+    si.hStdError = err;
+    std::string command = "\"" + Directory() + "..\\host\\torvale-run.exe\" " + options + " \"" + scriptPath + "\"";
+    PROCESS_INFORMATION pi = {};
+    Outcome outcome;
+    if (CreateProcessA(nullptr, &command[0], nullptr, nullptr, TRUE, 0, nullptr, nullptr, &si, &pi)) {
+        WaitForSingleObject(pi.hProcess, 60000);
+        GetExitCodeProcess(pi.hProcess, &outcome.exitCode);
+        CloseHandle(pi.hProcess);
+        CloseHandle(pi.hThread);
+    }
+    CloseHandle(out);
+    CloseHandle(err);
+    outcome.out = ReadAll(outPath);
+    outcome.err = ReadAll(errPath);
+    return outcome;
+}
+
+const std::string kHeader = "\n___________________\nExecuting t.lua...\n\n";
+
+TEST(Runner, Transcripts) {
+    struct Case {
+        const char* script;
+        std::string transcript;
+        DWORD exitCode;
+        const char* why;
+    } cases[] = {
+        {"print()", kHeader + "\n\nScript finished.", 0, "print with no arguments is a line feed"},
+        {"print(1, nil, true)", kHeader + "1\tnil\ttrue\n\nScript finished.", 0, "tabs between arguments"},
+        {"print('a', setmetatable({}, {__tostring = function() return {} end}))",
+         kHeader + "a\nERROR: line 1, \"tostring\" must return a string to \"print\"", 1,
+         "text collected before a bad tostring is still shown"},
+        {"local x = 1\n\n\n\n\n\nnosuch()",
+         kHeader + "\nERROR: line 7, attempt to call global 'nosuch' (a nil value)", 1, "line of a run-time error"},
+        {"x = = 1", kHeader + "\nERROR: line 1, unexpected symbol near '='", 1, "syntax error"},
+        {"error('a:b:c', 0)", kHeader + "\nERROR: line 0, c", 1, "two colons read as line 0"},
+        {"error('plain', 0)", kHeader + "\nERROR: plain", 1, "no position, unchanged"},
+        {"print('gone') cls() print('kept')", "kept\n\nScript finished.", 0, "cls empties the header too"},
+        {"print(_TORVALE_VERSION, _LUA_VERSION)", kHeader + "Torvale 1.2\tLua 5.1.2\n\nScript finished.", 0,
+         "version globals"},
+    };
+    for (const Case& c : cases) {
+        Outcome o = RunScript("t.lua", c.script, "--transcript");
+        EXPECT_EQ(c.transcript, o.out) << c.why;
+        EXPECT_EQ(c.exitCode, o.exitCode) << c.why;
+    }
+}
+
+TEST(Runner, UntitledHeaderHas22Underscores) {
+    Outcome o = RunScript("Untitled", "", "--transcript");
+    EXPECT_EQ("\n" + std::string(22, '_') + "\nExecuting Untitled...\n\n\nScript finished.", o.out);
+}
+
+TEST(Runner, StreamsPrintsAndReportsOnStderr) {
+    Outcome o = RunScript("t.lua", "print('one') print('two') error('bad')", "");
+    EXPECT_EQ("one\ntwo\n", o.out);
+    EXPECT_EQ("ERROR: line 1, bad\n", o.err);
+    EXPECT_EQ(1u, o.exitCode);
+}
+
+TEST(Runner, TimeoutHaltsLikeTheHaltCommand) {
+    Outcome o = RunScript("t.lua", "print('start') while true do end", "--timeout 0.3 --transcript");
+    EXPECT_EQ(kHeader + "start\n\nHALT: User abort.", o.out);
+    EXPECT_EQ("HALT: User abort.\n", o.err);
+    EXPECT_EQ(2u, o.exitCode);
+    // A zero timeout fires before the worker has begun; the halt must still land.
+    o = RunScript("t.lua", "while true do end", "--timeout 0");
+    EXPECT_EQ(2u, o.exitCode);
+}
+
+TEST(Runner, UsageErrors) {
+    EXPECT_EQ(3u, RunScript("t.lua", "", "--timeout").exitCode);
+    EXPECT_EQ(3u, RunScript("t.lua", "", "--bogus").exitCode);
+    Outcome o = RunScript("t.lua", "", "--transcript nosuchfile.lua");
+    EXPECT_EQ(3u, o.exitCode) << "two scripts";
+}
+
+}  // namespace

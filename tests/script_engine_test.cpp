@@ -1,0 +1,357 @@
+// The engine: runs, errors and halts, registration, the owning-engine link, the
+// argument and table readers, handles and the stack dump.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <thread>
+
+#include "host/script_engine.h"
+
+namespace {
+
+// Reads the argument at `index` (counted after the three leading control arguments)
+// with the reader named by `kind`; returns whether it read, and what.
+// readarg(kind, raise, index, ...)
+int ReadArg(lua_State* L) {
+    CScriptEngine e(L);
+    std::string kind = lua_tostring(L, 1);
+    bool raise = lua_toboolean(L, 2) != 0;
+    int index = static_cast<int>(lua_tointeger(L, 3));
+    for (int i = 0; i < 3; ++i) e.Remove(1);
+    bool ok = false;
+    std::string text;
+    if (kind == "string") {
+        ok = e.GetString(text, index, raise);
+    } else if (kind == "integer") {
+        int v = 0;
+        ok = e.GetInteger(v, index, raise);
+        text = std::to_string(v);
+    } else if (kind == "number") {
+        double v = 0;
+        ok = e.GetNumber(v, index, raise);
+        text = std::to_string(v);
+    } else if (kind == "boolean") {
+        bool v = false;
+        ok = e.GetBoolean(v, index, raise);
+        text = v ? "true" : "false";
+    }
+    e.PushString(ok ? "true " + text : "false");
+    return 1;
+}
+
+// readfield(kind, raise, key, tableIndex, ...): a table reader on the table at
+// tableIndex (counted after the four leading control arguments).
+int ReadField(lua_State* L) {
+    CScriptEngine e(L);
+    std::string kind = lua_tostring(L, 1);
+    bool raise = lua_toboolean(L, 2) != 0;
+    std::string key = lua_tostring(L, 3);
+    int table = static_cast<int>(lua_tointeger(L, 4));
+    for (int i = 0; i < 4; ++i) e.Remove(1);
+    int top = e.GetTop();
+    bool ok = false;
+    std::string text;
+    if (kind == "string") {
+        ok = e.GetTableString(text, key, raise, table);
+    } else if (kind == "integer") {
+        int v = 0;
+        ok = e.GetTableInteger(v, key, raise, table);
+        text = std::to_string(v);
+    } else if (kind == "at") {
+        int v = 0;
+        ok = e.GetTableIntegerAt(v, std::stoi(key), raise, table);
+        text = std::to_string(v);
+    } else if (kind == "boolean") {
+        bool v = false;
+        ok = e.GetTableBoolean(v, key, raise, table);
+        text = v ? "true" : "false";
+    }
+    if (e.GetTop() != top) return luaL_error(L, "stack changed");
+    e.PushString(ok ? "true " + text : "false");
+    return 1;
+}
+
+class EngineTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(engine.Create(true));
+        engine.RegisterFunction("readarg", ReadArg);
+        engine.RegisterFunction("readfield", ReadField);
+    }
+
+    // Runs `script` on this thread; returns Execute's answer.
+    bool Run(const std::string& script) {
+        engine.SetScript(script, "test.lua");
+        return engine.Execute();
+    }
+
+    std::string Result() {
+        std::string text;
+        engine.GetResultText(text);
+        return text;
+    }
+
+    std::string Global(const char* name) {
+        engine.GetGlobal(name);
+        const char* s = engine.ToString(-1);
+        std::string text = s != nullptr ? s : "<not a string>";
+        engine.Pop(1);
+        return text;
+    }
+
+    // Starts `script` on a worker thread, waits until it is running, halts it and
+    // returns the result text.
+    std::string RunAndHalt(const std::string& script) {
+        engine.SetScript(script, "test.lua");
+        bool ok = true;
+        std::thread worker([&] { ok = engine.Execute(); });
+        while (!engine.IsRunning()) Sleep(1);
+        Sleep(20);
+        engine.Halt("User abort.");
+        worker.join();
+        EXPECT_FALSE(ok);
+        return Result();
+    }
+
+    CScriptEngine engine;
+};
+
+TEST_F(EngineTest, HaltStopsEndlessLoops) {
+    // An empty loop makes no call: only the instruction-count hook can stop it.
+    EXPECT_EQ("HALT: User abort.", RunAndHalt("while true do end"));
+    engine.Close();
+    ASSERT_TRUE(engine.Create(true));
+    // pcall catches the first raise; the hook raises again at the next call.
+    EXPECT_EQ("HALT: User abort.",
+              RunAndHalt("while true do pcall(function() while true do end end) end"));
+}
+
+int HaltNow(lua_State* L) {
+    CScriptEngine(L).Halt("User abort.");
+    return 0;
+}
+
+TEST_F(EngineTest, HaltRaisesAtTheNextReturn) {
+    engine.RegisterFunction("haltnow", HaltNow);
+    EXPECT_FALSE(Run("haltnow() after = true"));
+    EXPECT_EQ("HALT: User abort.", Result());
+    engine.GetGlobal("after");
+    EXPECT_TRUE(engine.IsNil(-1));
+}
+
+TEST_F(EngineTest, HaltOutsideARunIsIgnored) {
+    engine.Halt("User abort.");
+    EXPECT_FALSE(engine.IsHaltRequested());
+    EXPECT_TRUE(Run("x = 1"));
+    EXPECT_EQ("", Result());
+}
+
+TEST_F(EngineTest, OutcomeTexts) {
+    struct Case {
+        const char* script;
+        const char* expected;
+        const char* why;
+    } cases[] = {
+        {"x = 1\ny = 2\nz = = 3", "ERROR: [string \"test.lua\"]:3:", "syntax error names its line"},
+        {"\n\nerror('boom')", "ERROR: [string \"test.lua\"]:3: boom", "run-time error with position"},
+        {"error({})", "ERROR: Unknown error.", "error value that is not a string"},
+        {"error('HALT: stopped', 0)", "HALT: stopped", "a HALT text is reported as a halt"},
+        {"error('HALT:x', 0)", "ERROR: HALT:x", "the blank after HALT: is part of the prefix"},
+        {"error(42, 0)", "ERROR: 42", "numbers convert to text"},
+    };
+    for (const Case& c : cases) {
+        engine.Close();
+        ASSERT_TRUE(engine.Create(true));
+        EXPECT_FALSE(Run(c.script)) << c.why;
+        EXPECT_EQ(0u, Result().find(c.expected)) << c.why << ": " << Result();
+    }
+}
+
+TEST(EngineRegistration, DottedNames) {
+    CScriptEngine engine;
+    ASSERT_TRUE(engine.Create(false));
+    engine.RegisterFunction("window.create", HaltNow);
+    engine.SetGlobalNumber("a.b.c", 7);
+    engine.SetGlobalString("plain", "text");
+    // An intermediate value that is not a table is replaced by one.
+    engine.SetGlobalNumber("n", 1);
+    engine.SetGlobalNumber("n.x", 2);
+    lua_State* L = engine.GetState();
+    EXPECT_EQ(0, engine.GetTop());
+    lua_getglobal(L, "window");
+    lua_getfield(L, -1, "create");
+    EXPECT_TRUE(lua_iscfunction(L, -1));
+    lua_getglobal(L, "a");
+    lua_getfield(L, -1, "b");
+    lua_getfield(L, -1, "c");
+    EXPECT_EQ(7, lua_tointeger(L, -1));
+    lua_getglobal(L, "plain");
+    EXPECT_STREQ("text", lua_tostring(L, -1));
+    lua_getglobal(L, "n");
+    lua_getfield(L, -1, "x");
+    EXPECT_EQ(2, lua_tointeger(L, -1));
+    lua_settop(L, 0);
+    // A plain global keeps its dot.
+    engine.PushInteger(5);
+    engine.SetPlainGlobal("d.e");
+    engine.GetGlobal("d.e");
+    EXPECT_EQ(5, engine.ToInteger(-1));
+}
+
+CScriptEngine* g_expectedOwner = nullptr;
+
+// Answers whether the engine reached from this call is the owning one, and whether the
+// attached engine forwards the run's bookkeeping to it.
+int CheckOwner(lua_State* L) {
+    CScriptEngine attached(L);
+    bool same = CScriptEngine::FromState(L) == g_expectedOwner &&
+                attached.GetFrameWindow() == reinterpret_cast<HWND>(0x1234) && attached.IsRunning();
+    attached.PushBoolean(same);
+    return 1;
+}
+
+TEST_F(EngineTest, CoroutinesReachTheOwningEngine) {
+    g_expectedOwner = &engine;
+    engine.SetFrameWindow(reinterpret_cast<HWND>(0x1234));
+    engine.RegisterFunction("checkowner", CheckOwner);
+    ASSERT_TRUE(Run("main = tostring(checkowner())\n"
+                    "co = tostring(coroutine.wrap(function() return checkowner() end)())"));
+    EXPECT_EQ("true", Global("main"));
+    EXPECT_EQ("true", Global("co"));
+    lua_State* foreign = luaL_newstate();
+    EXPECT_EQ(nullptr, CScriptEngine::FromState(foreign));
+    lua_close(foreign);
+}
+
+// Argument errors carry the position of the Lua line that made the call.
+#define AT "[string \"test.lua\"]:1: "
+
+TEST_F(EngineTest, ArgumentAndTableReaders) {
+    struct Case {
+        const char* call;
+        const char* expected;
+        const char* why;
+    } cases[] = {
+        {"readarg('string', false, 2, 1)", "false", "argument 2 missing"},
+        {"readarg('string', false, 2, 1, nil)", "true nil", "a present nil reads as \"nil\""},
+        {"readarg('string', false, 1, 12)", "true 12", "numbers through tostring"},
+        {"readarg('string', false, 0, 1)", "false", "index 0 is never present"},
+        {"readarg('integer', false, 1, '12')", "true 12", "numeric string"},
+        {"readarg('integer', false, 1, '12a')", "false", "not numeric"},
+        {"readarg('integer', false, 1, {})", "false", "table"},
+        {"readarg('integer', false, 1, 7.9)", "true 7", "truncated like lua_tointeger"},
+        {"readarg('number', false, 1, '2.5')", "true 2.500000", "numeric string"},
+        {"readarg('boolean', false, 1, 0)", "true true", "only nil and false are false"},
+        {"readarg('integer', true, 1, {})", AT "bad argument #1 to 'readarg' (expecting number)", "raising"},
+        {"readarg('string', true, 2, 1)", AT "bad argument #2 to 'readarg' (expecting string)", "raising"},
+        {"readfield('integer', false, 'x', 1, {x = '3'})", "true 3", "numeric string field"},
+        {"readfield('integer', false, 'x', 1, {})", "false", "missing field"},
+        {"readfield('integer', true, 'x', 3, 1, 2, {})",
+         AT "bad argument #1 to 'readfield' (expecting number in table at key \"x\")",
+         "table errors name argument 1 wherever the table is"},
+        {"readfield('integer', true, 'x', 1, 5)", AT "bad argument #1 to 'readfield' (expecting table)", "not a table"},
+        {"readfield('at', false, '2', 1, {10, 20})", "true 20", "by position"},
+        {"readfield('at', true, '3', 1, {10, 20})",
+         AT "bad argument #1 to 'readfield' (expecting number in table at index 3)", "missing position"},
+        {"readfield('boolean', false, 'b', 1, {b = 0})", "true true", "0 is true"},
+        {"readfield('boolean', false, 'b', 1, {b = false})", "true false", "false is present"},
+        {"readfield('boolean', true, 'b', 1, {})",
+         AT "bad argument #1 to 'readfield' (expecting boolean in table at key \"b\")", "missing"},
+        {"readfield('string', false, 's', 1, {s = 42})", "true 42", "tostring of a number"},
+        {"readfield('string', false, 's', 1, {s = setmetatable({}, {__tostring = function() return {} end})})",
+         "true ", "a tostring result that is not a string gives an empty text"},
+        {"readfield('string', true, 's', 1, {})",
+         AT "bad argument #1 to 'readfield' (expecting string in table at key \"s\")", "missing"},
+    };
+    for (const Case& c : cases) {
+        std::string script = std::string("local ok, r = pcall(function() return ") + c.call +
+                             " end) result = tostring(r)";
+        ASSERT_TRUE(Run(script)) << Result();
+        EXPECT_EQ(c.expected, Global("result")) << c.call << " (" << c.why << ")";
+    }
+}
+
+int g_windowType = -1;
+
+int CheckWindow(lua_State* L) {
+    CScriptEngine e(L);
+    void* native = nullptr;
+    e.GetTableHandle(native, g_windowType, "hwnd", true, 1);
+    e.PushBoolean(native == reinterpret_cast<void*>(0x10));
+    return 1;
+}
+
+int RemoveWindow(lua_State* L) {
+    CScriptEngine(L).RemoveHandle(reinterpret_cast<void*>(0x10), g_windowType);
+    return 0;
+}
+
+TEST_F(EngineTest, HandlesAreCheckedByType) {
+    g_windowType = engine.RegisterHandleType("window");
+    int imageType = engine.RegisterHandleType("image");
+    EXPECT_EQ(g_windowType + 1, imageType);
+    engine.AddHandle(reinterpret_cast<void*>(0x10), g_windowType);
+    engine.AddHandle(reinterpret_cast<void*>(0x10), imageType);
+    engine.RegisterFunction("checkwindow", CheckWindow);
+    engine.RegisterFunction("removewindow", RemoveWindow);
+    engine.NewTable();
+    engine.SetFieldHandle("hwnd", reinterpret_cast<void*>(0x10), g_windowType);
+    engine.SetGlobal("win");
+    engine.NewTable();
+    engine.SetFieldHandle("hwnd", reinterpret_cast<void*>(0x10), imageType);
+    engine.SetGlobal("img");
+    const char* expected = "[string \"test.lua\"]:2: bad argument #1 to 'checkwindow' (expecting userdata of type \"window\")";
+    ASSERT_TRUE(Run(
+        "good = tostring(checkwindow(win))\n"
+        "local function try(t) local ok, e = pcall(function() return checkwindow(t) end) return e end\n"
+        "wrongtype = try(img)\n"
+        "number = try({hwnd = 16})\n"
+        "missing = try({})\n"
+        "removewindow()\n"
+        "removed = try(win)\n"))
+        << Result();
+    EXPECT_EQ("true", Global("good"));
+    EXPECT_EQ(expected, Global("wrongtype"));
+    EXPECT_EQ(expected, Global("number"));
+    EXPECT_EQ(expected, Global("missing"));
+    EXPECT_EQ(expected, Global("removed"));
+}
+
+int CollectPrint(lua_State* L) {
+    lua_getglobal(L, "lines");
+    lua_pushvalue(L, 1);
+    lua_concat(L, 2);
+    lua_pushliteral(L, "\n");
+    lua_concat(L, 2);
+    lua_setglobal(L, "lines");
+    return 0;
+}
+
+TEST_F(EngineTest, DumpStackListsEveryValue) {
+    engine.RegisterFunction("print", CollectPrint);
+    engine.SetGlobalString("lines", "");
+    engine.DumpStack();
+    EXPECT_EQ("Printing Stack (0 entries):\nEnd Stack\n", Global("lines"));
+
+    engine.SetGlobalString("lines", "");
+    void* pointer = reinterpret_cast<void*>(static_cast<uintptr_t>(0x1234567890ABCDEFull & UINTPTR_MAX));
+    engine.PushNil();
+    engine.PushBoolean(true);
+    engine.PushNumber(2.5);
+    engine.PushString("a\"b\\c\n\t");
+    lua_pushlightuserdata(engine.GetState(), pointer);
+    engine.DumpStack();
+    EXPECT_EQ(5, engine.GetTop());
+    std::string expectedPointer = sizeof(void*) == 8 ? "0x1234567890ABCDEF" : "0x90ABCDEF";
+    EXPECT_EQ("Printing Stack (5 entries):\n"
+              "\t[ 1] NIL\n"
+              "\t[ 2] BOOLEAN true\n"
+              "\t[ 3] NUMBER 2.5\n"
+              "\t[ 4] STRING \"a\\\"b\\\\c\\n\\t\"\n"
+              "\t[ 5] LIGHTUD " + expectedPointer + "\n"
+              "End Stack\n",
+              Global("lines"));
+}
+
+}  // namespace
