@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "host/script_engine.h"
+#include "library/object_model.h"
 
 namespace {
 
@@ -221,6 +222,11 @@ void CScriptEngine::SetFieldHandle(const std::string& key, void* native, int typ
 void CScriptEngine::NewTable() {
     EnsureStack(1);
     lua_newtable(m_state);
+}
+
+void CScriptEngine::NewObject() {
+    NewTable();
+    MakeObject(m_state, -1);
 }
 
 void CScriptEngine::PushInteger(int value) {

@@ -1,7 +1,9 @@
 #include "host/script_library.h"
 
 #include "host/output_library.h"
+#include "host/random_library.h"
 #include "host/script_engine.h"
+#include "library/object_model.h"
 
 void StartScriptLibrary(HINSTANCE) {}
 
@@ -9,6 +11,10 @@ void RegisterScriptLibrary(CScriptEngine& engine) {
     engine.SetGlobalString("_TORVALE_VERSION", "Torvale 1.2");
     engine.SetGlobalString("_LUA_VERSION", "Lua 5.1.2");
     RegisterOutputFunctions(engine);
+    SeedRandom(0);
+    RegisterRandomFunctions(engine);
+    // The modules, in the order core, object, input, image, paint, window.
+    RegisterObjectModule(engine);
 }
 
 void EndScriptRun() {}

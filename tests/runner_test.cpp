@@ -2,8 +2,11 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <algorithm>
 #include <fstream>
 #include <string>
+
+#include "tests/test_files.h"
 
 namespace {
 
@@ -13,18 +16,6 @@ struct Outcome {
     std::string err;
 };
 
-std::string Directory() {
-    char path[MAX_PATH];
-    GetModuleFileNameA(nullptr, path, MAX_PATH);
-    std::string s = path;
-    return s.substr(0, s.find_last_of('\\') + 1);
-}
-
-std::string ReadAll(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
 HANDLE CreateCapture(const std::string& path) {
     SECURITY_ATTRIBUTES sa = {sizeof sa, nullptr, TRUE};
     return CreateFileA(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, &sa, CREATE_ALWAYS,
@@ -33,7 +24,7 @@ HANDLE CreateCapture(const std::string& path) {
 
 // Writes `script` to a file named `name` in a scratch folder and runs the runner on it.
 Outcome RunScript(const std::string& name, const std::string& script, const std::string& options) {
-    std::string dir = Directory() + "runner-scratch\\";
+    std::string dir = TestDirectory() + "runner-scratch\\";
     CreateDirectoryA(dir.c_str(), nullptr);
     std::string scriptPath = dir + name;
     std::ofstream(scriptPath, std::ios::binary) << script;
@@ -45,7 +36,7 @@ Outcome RunScript(const std::string& name, const std::string& script, const std:
     si.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
     si.hStdOutput = out;
     si.hStdError = err;
-    std::string command = "\"" + Directory() + "..\\host\\torvale-run.exe\" " + options + " \"" + scriptPath + "\"";
+    std::string command = "\"" + TestDirectory() + "..\\host\\torvale-run.exe\" " + options + " \"" + scriptPath + "\"";
     PROCESS_INFORMATION pi = {};
     Outcome outcome;
     if (CreateProcessA(nullptr, &command[0], nullptr, nullptr, TRUE, 0, nullptr, nullptr, &si, &pi)) {
@@ -111,6 +102,15 @@ TEST(Runner, TimeoutHaltsLikeTheHaltCommand) {
     // A zero timeout fires before the worker has begun; the halt must still land.
     o = RunScript("t.lua", "while true do end", "--timeout 0");
     EXPECT_EQ(2u, o.exitCode);
+}
+
+TEST(Runner, UnseededRandomNumbersRepeatFromRunToRun) {
+    const char* script = "for i = 1, 10 do print(math.random(1, 100)) end";
+    Outcome first = RunScript("t.lua", script, "");
+    Outcome second = RunScript("t.lua", script, "");
+    EXPECT_EQ(0u, first.exitCode) << first.err;
+    EXPECT_EQ(10, std::count(first.out.begin(), first.out.end(), '\n')) << first.out;
+    EXPECT_EQ(first.out, second.out);
 }
 
 TEST(Runner, UsageErrors) {
