@@ -4,8 +4,9 @@
 #include "host/random_library.h"
 #include "host/script_engine.h"
 #include "library/object_model.h"
+#include "windows/script_windows.h"
 
-void StartScriptLibrary(HINSTANCE) {}
+void StartScriptLibrary(HINSTANCE instance) { RegisterWindowClass(instance); }
 
 void RegisterScriptLibrary(CScriptEngine& engine) {
     engine.SetGlobalString("_TORVALE_VERSION", "Torvale 1.2");
@@ -15,8 +16,11 @@ void RegisterScriptLibrary(CScriptEngine& engine) {
     RegisterRandomFunctions(engine);
     // The modules, in the order core, object, input, image, paint, window.
     RegisterObjectModule(engine);
+    RegisterWindowModule(engine);
 }
 
-void EndScriptRun() {}
+void EndScriptOnWorker() { DestroyScriptWindows(); }
 
-void StopScriptLibrary() {}
+void EndScriptRun() { CloseAllWindows(); }
+
+void StopScriptLibrary() { UnregisterWindowClass(); }

@@ -14,7 +14,7 @@ wine_start() {
     done
     Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
     TORVALE_XVFB_PID=$!
-    trap 'kill $TORVALE_XVFB_PID 2>/dev/null || true; wineserver -k 2>/dev/null || true' EXIT
+    trap 'kill $TORVALE_XVFB_PID 2>/dev/null || true' EXIT
     export DISPLAY=":$n"
     for _ in $(seq 50); do [ -e "/tmp/.X11-unix/X$n" ] && break; sleep 0.1; done
   fi
@@ -24,4 +24,11 @@ wine_start() {
     wineboot -i >/dev/null 2>&1 || true
   fi
   wineserver -p60 >/dev/null 2>&1 || true
+  # Every program runs inside Wine's virtual desktop: with no window manager on the X
+  # server, Wine would otherwise wait two seconds for one at each DestroyWindow.
+  if [ ! -f "$WINEPREFIX/.torvale-desktop" ]; then
+    wine reg add 'HKCU\Software\Wine\Explorer' /v Desktop /d Default /f >/dev/null 2>&1
+    wine reg add 'HKCU\Software\Wine\Explorer\Desktops' /v Default /d 1280x1024 /f >/dev/null 2>&1
+    touch "$WINEPREFIX/.torvale-desktop"
+  fi
 }
