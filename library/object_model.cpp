@@ -89,16 +89,21 @@ struct FireCall {
 // Slots a walk needs besides the results: hooks table, list, function and arguments.
 const int kWalkSlots = 8;
 
-// Calls the function on top with (object, [event name,] event table) for n + 1
-// results. A first result of false consumes the event and leaves the other n on top;
-// otherwise every result is dropped.
-bool CallMayConsume(CScriptEngine& e, int nameIndex, const FireCall& call) {
-    e.PushBoolean(call.userfire);
+// Writes userfire afresh, so no handler can pass a changed value on to the next, then
+// calls the function on top with (object, [event name,] event table).
+void CallHandler(CScriptEngine& e, int nameIndex, bool userfire, int results) {
+    e.PushBoolean(userfire);
     e.SetField(kEvent, "userfire");
     e.PushValue(kObject);
     if (nameIndex != 0) e.PushValue(nameIndex);
     e.PushValue(kEvent);
-    e.Call(nameIndex != 0 ? 3 : 2, call.nresults + 1);
+    e.Call(nameIndex != 0 ? 3 : 2, results);
+}
+
+// Calls the handler on top for n + 1 results. A first result of false consumes the
+// event and leaves the other n on top; otherwise every result is dropped.
+bool CallMayConsume(CScriptEngine& e, int nameIndex, const FireCall& call) {
+    CallHandler(e, nameIndex, call.userfire, call.nresults + 1);
     int first = -(call.nresults + 1);
     if (e.IsBoolean(first) && !e.ToBoolean(first)) {
         e.Remove(first);
@@ -140,11 +145,7 @@ int FireProtected(lua_State* L) {
     e.PushString(*call.event);
     e.GetTable(kObject);
     if (!e.IsFunction(-1)) return 0;
-    e.PushBoolean(call.userfire);
-    e.SetField(kEvent, "userfire");
-    e.PushValue(kObject);
-    e.PushValue(kEvent);
-    e.Call(2, n);
+    CallHandler(e, 0, call.userfire, n);
     return n;
 }
 
@@ -160,12 +161,47 @@ int HasHandlerProtected(lua_State* L) {
     return 0;
 }
 
-// object.addhook(obj, name, func) -> label
-int ScriptAddHook(lua_State* L) {
-    CScriptEngine e(L);
+// The two leading arguments of the object functions: the object and the event name.
+std::string ReadObjectAndEvent(CScriptEngine& e) {
     if (!e.IsTable(1)) e.ArgError(1, "expecting table");
     std::string event;
     e.GetString(event, 2, true);
+    return event;
+}
+
+// The position of the first entry with `label`, or 0; the search ends at the first
+// entry that is not a table.
+int FindHook(CScriptEngine& e, int list, int label) {
+    for (int i = 1;; ++i) {
+        e.PushInteger(i);
+        e.GetTable(list);
+        if (!e.IsTable(-1)) {
+            e.Pop(1);
+            return 0;
+        }
+        int entryLabel = 0;
+        bool found = e.GetTableInteger(entryLabel, "label", false, e.GetTop()) && entryLabel == label;
+        e.Pop(1);
+        if (found) return i;
+    }
+}
+
+// Moves the entries after `position` down by one; the nil past the end closes the list.
+void RemoveEntry(CScriptEngine& e, int list, int position) {
+    for (int j = position;; ++j) {
+        e.PushInteger(j);
+        e.PushInteger(j + 1);
+        e.GetTable(list);
+        bool end = e.IsNil(-1);
+        e.SetTable(list);
+        if (end) return;
+    }
+}
+
+// object.addhook(obj, name, func) -> label
+int ScriptAddHook(lua_State* L) {
+    CScriptEngine e(L);
+    std::string event = ReadObjectAndEvent(e);
     if (!e.IsFunction(3)) e.ArgError(3, "expecting function");
     int hooks = PushSubtable(e, 1, "hooks");
     int list = PushSubtable(e, hooks, event);
@@ -183,44 +219,20 @@ int ScriptAddHook(lua_State* L) {
 // object.removehook(obj, name, label) -> whether a hook was removed
 int ScriptRemoveHook(lua_State* L) {
     CScriptEngine e(L);
-    if (!e.IsTable(1)) e.ArgError(1, "expecting table");
-    std::string event;
-    e.GetString(event, 2, true);
+    std::string event = ReadObjectAndEvent(e);
     int label = 0;
     e.GetInteger(label, 3, true);
     int list = PushHookList(e, 1, event);
-    int found = 0;
-    for (int i = 1; list != 0 && found == 0; ++i) {
-        e.PushInteger(i);
-        e.GetTable(list);
-        if (!e.IsTable(-1)) break;
-        int entryLabel = 0;
-        if (e.GetTableInteger(entryLabel, "label", false, e.GetTop()) && entryLabel == label) found = i;
-        e.Pop(1);
-    }
-    if (found == 0) {
-        e.PushBoolean(false);
-        return 1;
-    }
-    // Move the later entries down by one; the nil past the end closes the list.
-    for (int j = found;; ++j) {
-        e.PushInteger(j);
-        e.PushInteger(j + 1);
-        e.GetTable(list);
-        bool end = e.IsNil(-1);
-        e.SetTable(list);
-        if (end) break;
-    }
-    e.PushBoolean(true);
+    int position = list != 0 ? FindHook(e, list, label) : 0;
+    if (position != 0) RemoveEntry(e, list, position);
+    e.PushBoolean(position != 0);
     return 1;
 }
 
 // object.fireevent(obj, name [, args [, nresults]]) -> nresults values
 int ScriptFireEvent(lua_State* L) {
     CScriptEngine e(L);
-    if (!e.IsTable(1)) e.ArgError(1, "expecting table");
-    std::string event;
-    e.GetString(event, 2, true);
+    std::string event = ReadObjectAndEvent(e);
     int nresults = 0;
     e.GetInteger(nresults, 4, false);
     if (nresults < 0) e.ArgError(4, "expecting non-negative number");

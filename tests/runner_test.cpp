@@ -74,6 +74,8 @@ TEST(Runner, Transcripts) {
         {"print('gone') cls() print('kept')", "kept\n\nScript finished.", 0, "cls empties the header too"},
         {"print(_TORVALE_VERSION, _LUA_VERSION)", kHeader + "Torvale 1.2\tLua 5.1.2\n\nScript finished.", 0,
          "version globals"},
+        {"local o = object.create() print(o:addhook('onx', print), o:addhook('onx', print))",
+         kHeader + "1\t2\n\nScript finished.", 0, "the object module, with labels from 1 in every run"},
     };
     for (const Case& c : cases) {
         Outcome o = RunScript("t.lua", c.script, "--transcript");
