@@ -1,5 +1,6 @@
 #include "host/script_library.h"
 
+#include "graphics/paint.h"
 #include "host/output_library.h"
 #include "host/random_library.h"
 #include "host/script_engine.h"
@@ -16,6 +17,7 @@ void RegisterScriptLibrary(CScriptEngine& engine) {
     RegisterRandomFunctions(engine);
     // The modules, in the order core, object, input, image, paint, window.
     RegisterObjectModule(engine);
+    RegisterPaintLibrary(engine);
     RegisterWindowModule(engine);
 }
 

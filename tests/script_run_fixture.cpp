@@ -1,9 +1,15 @@
 #include "tests/script_run_fixture.h"
 
 #include <shellapi.h>
+#include <winternl.h>
 
+#include <cstdint>
+#include <cstdio>
+
+#include "graphics/paint.h"
 #include "host/script_engine.h"
 #include "windows/script_windows.h"
+#include "windows/window_events.h"
 
 namespace {
 
@@ -27,7 +33,9 @@ int Deliver(lua_State* L, bool send) {
         PostMessageA(hwnd, message, wParam, lParam);
         return 0;
     }
-    lua_pushnumber(L, static_cast<lua_Number>(SendMessageA(hwnd, message, wParam, lParam)));
+    LRESULT result = SendMessageA(hwnd, message, wParam, lParam);
+    RaisePendingWindowError(L);
+    lua_pushnumber(L, static_cast<lua_Number>(result));
     return 1;
 }
 
@@ -49,8 +57,100 @@ int SendRect(lua_State* L) {
 }
 
 int Style(lua_State* L) {
-    lua_pushnumber(L, static_cast<lua_Number>(static_cast<DWORD>(GetWindowLongA(HandleOf(L), GWL_STYLE))));
+    HWND hwnd = HandleOf(L);
+    lua_pushnumber(L, static_cast<lua_Number>(static_cast<DWORD>(GetWindowLongA(hwnd, GWL_STYLE))));
+    lua_pushnumber(L, static_cast<lua_Number>(static_cast<DWORD>(GetWindowLongA(hwnd, GWL_EXSTYLE))));
+    return 2;
+}
+
+// The handle of the control table at `index`, or null for anything else (a menu).
+HWND ControlOf(lua_State* L, int index) {
+    CScriptEngine e(L);
+    for (unsigned kind : {kKindButton, kKindEdit, kKindStatic}) {
+        void* native = nullptr;
+        if (e.GetTableHandle(native, WindowTypeId(kind), "hwnd", false, index)) return static_cast<HWND>(native);
+    }
+    return nullptr;
+}
+
+// command(w, control, code): sends the WM_COMMAND that `control` would send to w with
+// that notification code; a control of nil is a menu command.
+int Command(lua_State* L) {
+    HWND hwnd = HandleOf(L);
+    HWND control = ControlOf(L, 2);
+    WPARAM wParam = MAKEWPARAM(0, static_cast<WORD>(luaL_checkinteger(L, 3)));
+    LRESULT result = SendMessageA(hwnd, WM_COMMAND, wParam, reinterpret_cast<LPARAM>(control));
+    RaisePendingWindowError(L);
+    lua_pushnumber(L, static_cast<lua_Number>(result));
     return 1;
+}
+
+// pixel(w, x, y): the colour of a client pixel of w as "rrggbb".
+int Pixel(lua_State* L) {
+    HWND hwnd = HandleOf(L);
+    HDC dc = GetDC(hwnd);
+    COLORREF c = GetPixel(dc, static_cast<int>(luaL_checkinteger(L, 2)), static_cast<int>(luaL_checkinteger(L, 3)));
+    ReleaseDC(hwnd, dc);
+    char text[8];
+    std::snprintf(text, sizeof text, "%02x%02x%02x", GetRValue(c), GetGValue(c), GetBValue(c));
+    lua_pushstring(L, text);
+    return 1;
+}
+
+// The process's GDI objects. Wine answers GetGuiResources with 0, so there the objects
+// are counted in the shared handle table the process environment block points to.
+int GdiObjectCount() {
+    DWORD count = GetGuiResources(GetCurrentProcess(), GR_GDIOBJECTS);
+    if (count != 0) return static_cast<int>(count);
+    struct HandleEntry {
+        uint64_t object;
+        uint32_t owner;
+        uint16_t unique;
+        uint8_t type;
+        uint8_t flags;
+        uint64_t user;
+    };
+    using QueryProcess = NTSTATUS(WINAPI*)(HANDLE, PROCESSINFOCLASS, PVOID, ULONG, PULONG);
+    auto query = reinterpret_cast<QueryProcess>(
+        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleA("ntdll.dll"), "NtQueryInformationProcess")));
+    PROCESS_BASIC_INFORMATION basic = {};
+    if (query == nullptr || query(GetCurrentProcess(), ProcessBasicInformation, &basic, sizeof basic, nullptr) != 0)
+        return -1;
+    const char* peb = reinterpret_cast<const char*>(basic.PebBaseAddress);
+    const HandleEntry* table = *reinterpret_cast<HandleEntry* const*>(peb + (sizeof(void*) == 8 ? 0xF8 : 0x94));
+    if (table == nullptr) return -1;
+    int live = 0;
+    for (int i = 0; i < 0x10000; ++i) live += table[i].type != 0 ? 1 : 0;
+    return live;
+}
+
+int GdiCount(lua_State* L) {
+    lua_pushinteger(L, GdiObjectCount());
+    return 1;
+}
+
+// dcstate(p): the selected pen, brush and font, text colour, background colour and
+// mode and text alignment of a paint object's device context as one text, and its
+// current position as a second.
+int DcState(lua_State* L) {
+    CScriptEngine e(L);
+    HDC dc = GetPaintDC(e, 1);
+    if (dc == nullptr) return luaL_argerror(L, 1, "expecting a live paint object");
+    char state[160];
+    std::snprintf(state, sizeof state, "%p %p %p %06lx %06lx %d %u", GetCurrentObject(dc, OBJ_PEN),
+                  GetCurrentObject(dc, OBJ_BRUSH), GetCurrentObject(dc, OBJ_FONT),
+                  static_cast<unsigned long>(GetTextColor(dc)), static_cast<unsigned long>(GetBkColor(dc)),
+                  GetBkMode(dc), GetTextAlign(dc));
+    POINT at;
+    GetCurrentPositionEx(dc, &at);
+    lua_pushstring(L, state);
+    lua_pushfstring(L, "%d,%d", static_cast<int>(at.x), static_cast<int>(at.y));
+    return 2;
+}
+
+int Cursor(lua_State* L) {
+    SetCursorPos(static_cast<int>(luaL_checkinteger(L, 1)), static_cast<int>(luaL_checkinteger(L, 2)));
+    return 0;
 }
 
 int KeyState(lua_State* L) {
@@ -81,6 +181,11 @@ void RegisterTestFunctions(CScriptEngine& engine) {
     engine.RegisterFunction("style", Style);
     engine.RegisterFunction("keystate", KeyState);
     engine.RegisterFunction("metrics", Metrics);
+    engine.RegisterFunction("command", Command);
+    engine.RegisterFunction("pixel", Pixel);
+    engine.RegisterFunction("gdicount", GdiCount);
+    engine.RegisterFunction("dcstate", DcState);
+    engine.RegisterFunction("cursor", Cursor);
 }
 
 }  // namespace

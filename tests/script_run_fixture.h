@@ -4,9 +4,13 @@
 //   post(w, message, wParam, lParam) and send(...) deliver a message to the window or
 //   control table w (send returns the result); sendrect(w, message, wParam, l, t, r, b)
 //   sends a message whose lParam points to a RECT and returns the RECT afterwards;
-//   style(w) returns the window's style bits; keystate(vk, down) presses or releases a
-//   key for GetAsyncKeyState; metrics() returns the desktop's right edge, the top of a bottom taskbar
-//   and SM_CYSIZE + SM_CYFRAME.
+//   style(w) returns the window's style and extended style bits; keystate(vk, down) presses
+//   or releases a key for GetAsyncKeyState; metrics() returns the desktop's right edge, the
+//   top of a bottom taskbar and SM_CYSIZE + SM_CYFRAME; command(w, control, code) sends the
+//   WM_COMMAND of a control's notification (control nil: a menu command); pixel(w, x, y)
+//   reads a client pixel as "rrggbb"; gdicount() counts the process's GDI objects;
+//   dcstate(p) describes a paint object's device context (state, current position);
+//   cursor(x, y) moves the mouse pointer.
 #pragma once
 
 #include <gtest/gtest.h>

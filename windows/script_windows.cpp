@@ -48,6 +48,9 @@ const luaL_Reg kWindowFunctions[] = {
     {"window.destroy", WindowDestroy},
     {"window.setposition", WindowSetPosition},
     {"window.getposition", WindowGetPosition},
+    {"window.createbutton", WindowCreateButton},
+    {"window.createedit", WindowCreateEdit},
+    {"window.createstatic", WindowCreateStatic},
     {"window.enable", WindowEnable},
     {"window.disable", WindowDisable},
     {"window.isenabled", WindowIsEnabled},
@@ -63,6 +66,9 @@ const luaL_Reg kWindowMethods[] = {
     {"destroy", WindowDestroy},
     {"setposition", WindowSetPosition},
     {"getposition", WindowGetPosition},
+    {"createbutton", WindowCreateButton},
+    {"createedit", WindowCreateEdit},
+    {"createstatic", WindowCreateStatic},
 };
 
 void RemoveFirst(std::vector<HWND>& list, HWND hwnd) {

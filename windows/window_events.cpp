@@ -99,6 +99,11 @@ LRESULT OnKey(lua_State* L, const MessageCall& c) { return OnKeyMessage(L, c.hwn
 LRESULT OnMouse(lua_State* L, const MessageCall& c) { return OnMouseMessage(L, c.hwnd, c.message, c.wParam, c.lParam); }
 LRESULT OnSize(lua_State* L, const MessageCall& c) { return OnSizeMessage(L, c.hwnd, c.message, c.wParam, c.lParam); }
 LRESULT OnTimer(lua_State* L, const MessageCall& c) { return OnTimerMessage(L, c.hwnd, c.wParam); }
+LRESULT OnPaint(lua_State* L, const MessageCall& c) { return OnPaintMessage(L, c.hwnd); }
+LRESULT OnEraseBackground(lua_State* L, const MessageCall& c) {
+    return OnEraseBackgroundMessage(L, c.hwnd, c.wParam, c.lParam);
+}
+LRESULT OnCommand(lua_State* L, const MessageCall& c) { return OnCommandMessage(L, c.hwnd, c.wParam, c.lParam); }
 
 // The messages that script windows turn into events; every other one goes straight to
 // DefWindowProcA without touching Lua.
@@ -114,6 +119,8 @@ const struct {
     {WM_MBUTTONUP, OnMouse},       {WM_LBUTTONDBLCLK, OnMouse},   {WM_MOUSEWHEEL, OnMouse},
     {WM_MOVE, OnSize},             {WM_SIZE, OnSize},             {WM_SIZING, OnSize},
     {WM_MOVING, OnSize},           {WM_TIMER, OnTimer},
+    {WM_PAINT, OnPaint},           {WM_ERASEBKGND, OnEraseBackground},
+    {WM_COMMAND, OnCommand},
 };
 
 MessageHandler HandlerFor(UINT message) {

@@ -37,3 +37,6 @@ LRESULT OnKeyMessage(lua_State* L, HWND hwnd, UINT message, WPARAM wParam, LPARA
 LRESULT OnMouseMessage(lua_State* L, HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 LRESULT OnSizeMessage(lua_State* L, HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 LRESULT OnTimerMessage(lua_State* L, HWND hwnd, WPARAM timerId);
+LRESULT OnPaintMessage(lua_State* L, HWND hwnd);
+LRESULT OnEraseBackgroundMessage(lua_State* L, HWND hwnd, WPARAM wParam, LPARAM lParam);
+LRESULT OnCommandMessage(lua_State* L, HWND hwnd, WPARAM wParam, LPARAM lParam);
