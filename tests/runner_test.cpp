@@ -16,10 +16,13 @@ struct Outcome {
     std::string err;
 };
 
+// The capture is shared for writing too: a process the runner starts in passing (Wine's
+// desktop, on the first window of a session) inherits the error handle and can outlive
+// the run, and must not lock the next run out of the file.
 HANDLE CreateCapture(const std::string& path) {
     SECURITY_ATTRIBUTES sa = {sizeof sa, nullptr, TRUE};
-    return CreateFileA(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, &sa, CREATE_ALWAYS,
-                       FILE_ATTRIBUTE_NORMAL, nullptr);
+    return CreateFileA(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, &sa,
+                       CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
 }
 
 // Writes `script` to a file named `name` in a scratch folder and runs the runner on it.
