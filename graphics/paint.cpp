@@ -43,6 +43,13 @@ int ReadRequiredInteger(CScriptEngine& e, int index) {
     return value;
 }
 
+// The two required integers at `index` and the one after it: a point or a size.
+POINT ReadPair(CScriptEngine& e, int index) {
+    int x = ReadRequiredInteger(e, index);
+    int y = ReadRequiredInteger(e, index + 1);
+    return POINT{x, y};
+}
+
 bool SameWord(const std::string& text, const char* word) {
     return _mbsicmp(reinterpret_cast<const unsigned char*>(text.c_str()),
                     reinterpret_cast<const unsigned char*>(word)) == 0;
@@ -64,17 +71,24 @@ bool ParseAlignment(const std::string& text, UINT& align) {
 int PaintLine(lua_State* L) {
     CScriptEngine e(L);
     HDC dc = CheckPaint(e);
-    int x1 = ReadRequiredInteger(e, 2);
-    int y1 = ReadRequiredInteger(e, 3);
+    POINT first = ReadPair(e, 2);
     if (e.IsNumber(4)) {
-        int x2 = ReadRequiredInteger(e, 4);
-        int y2 = ReadRequiredInteger(e, 5);
+        POINT second = ReadPair(e, 4);
         PenSpec pen = ReadPen(e, 6, 7);
-        DrawLine(dc, POINT{x1, y1}, POINT{x2, y2}, pen);
+        DrawLine(dc, first, second, pen);
     } else {
         PenSpec pen = ReadPen(e, 4, 5);
-        DrawLine(dc, std::nullopt, POINT{x1, y1}, pen);
+        DrawLine(dc, std::nullopt, first, pen);
     }
+    return 0;
+}
+
+// Reads the outline at `outlineAt`, the fill after it and the width after that, and
+// draws the shape in `box`.
+int DrawShapeWithArguments(CScriptEngine& e, HDC dc, ShapeKind kind, const RECT& box, int outlineAt) {
+    PenSpec pen = ReadPen(e, outlineAt, outlineAt + 2);
+    std::optional<COLORREF> fill = ReadOptionalColour(e, outlineAt + 1);
+    DrawShape(dc, kind, box, pen, fill);
     return 0;
 }
 
@@ -82,27 +96,18 @@ int PaintLine(lua_State* L) {
 int PaintCircle(lua_State* L) {
     CScriptEngine e(L);
     HDC dc = CheckPaint(e);
-    int x = ReadRequiredInteger(e, 2);
-    int y = ReadRequiredInteger(e, 3);
+    POINT c = ReadPair(e, 2);
     int r = ReadRequiredInteger(e, 4);
-    PenSpec pen = ReadPen(e, 5, 7);
-    std::optional<COLORREF> fill = ReadOptionalColour(e, 6);
-    DrawShape(dc, ShapeKind::Ellipse, RECT{x - r, y - r, x + r + 1, y + r + 1}, pen, fill);
-    return 0;
+    return DrawShapeWithArguments(e, dc, ShapeKind::Ellipse, RECT{c.x - r, c.y - r, c.x + r + 1, c.y + r + 1}, 5);
 }
 
 // The ellipse and the rectangle: (p, x, y, w, h [, outline [, fill [, width]]]).
 int PaintBoxShape(lua_State* L, ShapeKind kind) {
     CScriptEngine e(L);
     HDC dc = CheckPaint(e);
-    int x = ReadRequiredInteger(e, 2);
-    int y = ReadRequiredInteger(e, 3);
-    int w = ReadRequiredInteger(e, 4);
-    int h = ReadRequiredInteger(e, 5);
-    PenSpec pen = ReadPen(e, 6, 8);
-    std::optional<COLORREF> fill = ReadOptionalColour(e, 7);
-    DrawShape(dc, kind, RECT{x, y, x + w + 1, y + h + 1}, pen, fill);
-    return 0;
+    POINT at = ReadPair(e, 2);
+    POINT size = ReadPair(e, 4);
+    return DrawShapeWithArguments(e, dc, kind, RECT{at.x, at.y, at.x + size.x + 1, at.y + size.y + 1}, 6);
 }
 
 int PaintEllipse(lua_State* L) { return PaintBoxShape(L, ShapeKind::Ellipse); }
@@ -113,10 +118,9 @@ int PaintRectangle(lua_State* L) { return PaintBoxShape(L, ShapeKind::Rectangle)
 int PaintSetPixel(lua_State* L) {
     CScriptEngine e(L);
     HDC dc = CheckPaint(e);
-    int x = ReadRequiredInteger(e, 2);
-    int y = ReadRequiredInteger(e, 3);
+    POINT at = ReadPair(e, 2);
     COLORREF colour = ReadOptionalColour(e, 4).value_or(RGB(0, 0, 0));
-    SetPixel(dc, x, y, colour);
+    SetPixel(dc, at.x, at.y, colour);
     return 0;
 }
 
@@ -124,9 +128,8 @@ int PaintSetPixel(lua_State* L) {
 int PaintGetPixel(lua_State* L) {
     CScriptEngine e(L);
     HDC dc = CheckPaint(e);
-    int x = ReadRequiredInteger(e, 2);
-    int y = ReadRequiredInteger(e, 3);
-    e.PushColor(GetPixel(dc, x, y));
+    POINT at = ReadPair(e, 2);
+    e.PushColor(GetPixel(dc, at.x, at.y));
     return 1;
 }
 
@@ -136,8 +139,7 @@ int PaintPrint(lua_State* L) {
     HDC dc = CheckPaint(e);
     TextStyle style;
     style.colour = GetSysColor(COLOR_BTNTEXT);
-    int x = ReadRequiredInteger(e, 2);
-    int y = ReadRequiredInteger(e, 3);
+    POINT at = ReadPair(e, 2);
     std::string text;
     e.GetString(text, 4, true);
     std::string align = "left";
@@ -145,7 +147,7 @@ int PaintPrint(lua_State* L) {
     if (!ParseAlignment(align, style.align)) e.ArgError(5, "expecting either left, center, or right alignment");
     style.colour = ReadOptionalColour(e, 6).value_or(style.colour);
     style.background = ReadOptionalColour(e, 7);
-    DrawTextLines(dc, x, y, text, style);
+    DrawTextLines(dc, at.x, at.y, text, style);
     return 0;
 }
 

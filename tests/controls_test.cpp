@@ -13,18 +13,9 @@ const char kPrelude[] =
     "function try(f, ...) local ok, e = pcall(f, ...) return ok and 'ok' or e end\n"
     "w = window.create('Form', 100, 100, 300, 200)\n";
 
-struct Case {
-    const char* name;
-    const char* script;
-    const char* expected;
-};
-
 class ControlsTest : public ScriptRunFixture {
 protected:
-    void Check(const Case& c) {
-        std::string out = RunScript(std::string(kPrelude) + c.script);
-        EXPECT_EQ(std::string(c.expected) + "\nScript finished.", out) << c.name;
-    }
+    void Check(const ScriptCase& c) { ExpectPrinted(kPrelude, c); }
 };
 
 TEST_F(ControlsTest, StyleBitsForEachParameter) {
@@ -128,7 +119,7 @@ TEST_F(ControlsTest, ParameterErrors) {
 }
 
 TEST_F(ControlsTest, TablesAndRegistration) {
-    const Case cases[] = {
+    const ScriptCase cases[] = {
         {"defaults of a button",
          "local b = w:createbutton({x = 5, y = 6})\n"
          "print(b.title, b.x, b.y, b.width, b.height, b.buttontype, b.default, b.threestate, b.pushlike,\n"
@@ -183,11 +174,11 @@ TEST_F(ControlsTest, TablesAndRegistration) {
          "print(e:gettitle(), e.title, p.x, p.y, p.width, p.height, p.totalwidth > 120, e:isenabled())",
          "two\tone\t20\t30\t120\t40\ttrue\tfalse\n"},
     };
-    for (const Case& c : cases) Check(c);
+    for (const ScriptCase& c : cases) Check(c);
 }
 
 TEST_F(ControlsTest, NotificationsArriveOnTheControl) {
-    const Case cases[] = {
+    const ScriptCase cases[] = {
         {"every notification code has its event and parent",
          "local kinds = {\n"
          "  {'createbutton', {[0] = 'onclick', [2] = 'onpushed', [3] = 'onunpushed', [5] = 'ondblclick',\n"
@@ -255,7 +246,7 @@ TEST_F(ControlsTest, NotificationsArriveOnTheControl) {
          "while not done do window.pumpmessages() end",
          "over window\tnil\nout window\tnil\nover button\ttrue\tmouseover\nout button\ttrue\tmouseout\n"},
     };
-    for (const Case& c : cases) Check(c);
+    for (const ScriptCase& c : cases) Check(c);
 }
 
 }  // namespace

@@ -49,18 +49,9 @@ const char kPrelude[] =
     "  return counts\n"
     "end\n";
 
-struct Case {
-    const char* name;
-    const char* script;
-    const char* expected;
-};
-
 class PaintTest : public ScriptRunFixture {
 protected:
-    void Check(const Case& c) {
-        std::string out = RunScript(std::string(kPrelude) + c.script);
-        EXPECT_EQ(std::string(c.expected) + "\nScript finished.", out) << c.name;
-    }
+    void Check(const ScriptCase& c) { ExpectPrinted(kPrelude, c); }
 };
 
 TEST(TextLines, SplitsAtNewlinesOnly) {
@@ -80,7 +71,7 @@ TEST(TextLines, SplitsAtNewlinesOnly) {
 }
 
 TEST_F(PaintTest, ShapesCoverTheirPixels) {
-    const Case cases[] = {
+    const ScriptCase cases[] = {
         {"rectangle with w = 9 covers 10 columns",
          "print(picture(canvas(function(p) p:rectangle(1, 1, 9, 9) end), 0, 0, 12, 12))",
          "............\n"
@@ -125,11 +116,11 @@ TEST_F(PaintTest, ShapesCoverTheirPixels) {
          "print(picture(w, 0, 0, 5, 3)) print(seen)",
          ".....\n.#r#.\n.....\n255 0 0 255 255 255 255\n"},
     };
-    for (const Case& c : cases) Check(c);
+    for (const ScriptCase& c : cases) Check(c);
 }
 
 TEST_F(PaintTest, LinesAndTheCurrentPosition) {
-    const Case cases[] = {
+    const ScriptCase cases[] = {
         {"two points, black, end point excluded",
          "print(picture(canvas(function(p) p:line(1, 1, 5, 5) end), 0, 0, 7, 7))",
          ".......\n.#.....\n..#....\n...#...\n....#..\n.......\n.......\n"},
@@ -146,11 +137,11 @@ TEST_F(PaintTest, LinesAndTheCurrentPosition) {
          "print(bbox(canvas(function(p) p:line(10, 10, 30, 10, BLUE, 5) end), 15, 0, 10, 20))",
          "15,8,24,12\n"},
     };
-    for (const Case& c : cases) Check(c);
+    for (const ScriptCase& c : cases) Check(c);
 }
 
 TEST_F(PaintTest, Text) {
-    const Case cases[] = {
+    const ScriptCase cases[] = {
         {"lines advance by the height of W; empty lines are skipped",
          "local h, wa, wb = paint.printsize('W').height, paint.printsize('a').width, paint.printsize('b').width\n"
          "local w = canvas(function(p) p:print(10, 10, 'a\\n\\nb', 'left', BLUE, RED) end)\n"
@@ -192,7 +183,7 @@ TEST_F(PaintTest, Text) {
          "print(inside.width == t.width, inside.height == t.height)",
          "true\ttrue\t0\n0\ttrue\ttrue\ttrue\ntrue\ttrue\ntrue\ttrue\n"},
     };
-    for (const Case& c : cases) Check(c);
+    for (const ScriptCase& c : cases) Check(c);
 }
 
 TEST_F(PaintTest, ArgumentErrors) {
@@ -279,7 +270,7 @@ TEST_F(PaintTest, DrawingManyTimesLeavesNoGdiObjectsBehind) {
 }
 
 TEST_F(PaintTest, PaintEvents) {
-    const Case cases[] = {
+    const ScriptCase cases[] = {
         {"handler arguments and revocation",
          "local kept, fields\n"
          "local w = canvas(function(p) kept = p end)\n"
@@ -329,7 +320,7 @@ TEST_F(PaintTest, PaintEvents) {
          "erase failed\n"
          "bad argument #1 to '?' (expecting userdata of type \"paint\")\n"},
     };
-    for (const Case& c : cases) Check(c);
+    for (const ScriptCase& c : cases) Check(c);
 }
 
 }  // namespace

@@ -235,3 +235,8 @@ std::string ScriptRunFixture::RunScript(const std::string& script, DWORD timeout
     PumpUntilEnded(timeoutMs);
     return output;
 }
+
+void ScriptRunFixture::ExpectPrinted(const std::string& prelude, const ScriptCase& c) {
+    std::string out = RunScript(prelude + c.script);
+    EXPECT_EQ(std::string(c.expected) + "\nScript finished.", out) << c.name;
+}

@@ -20,8 +20,18 @@
 
 #include "host/run_controller.h"
 
+// A script with the text it must print before the run finishes.
+struct ScriptCase {
+    const char* name;
+    const char* script;
+    const char* expected;
+};
+
 class ScriptRunFixture : public ::testing::Test, public IRunView {
 protected:
+    // Runs `prelude` followed by the case's script and expects its printed text and a
+    // finished run.
+    void ExpectPrinted(const std::string& prelude, const ScriptCase& c);
     void SetUp() override;
     void TearDown() override;
 

@@ -225,26 +225,14 @@ void SetControlFields(CScriptEngine& e, const ControlKind& k, const ControlValue
     e.SetFieldString("type", k.typeName);
     PushWindowTable(e.GetState(), parent);
     e.SetField(-2, "parent");
-    e.GetField(-1, "data");
-    bool hasData = !e.IsNil(-1);
-    e.Pop(1);
-    if (!hasData) {
-        e.NewTable();
-        e.SetField(-2, "data");
-    }
+    SetDefaultData(e);
     for (const luaL_Reg& m : kControlMethods) e.SetFieldFunction(m.name, m.func);
 }
 
 // Stores the control table on top in its window's children under the control's handle.
 void AddToChildren(CScriptEngine& e, HWND parent, HWND control, int typeId) {
     PushWindowTable(e.GetState(), parent);
-    e.GetField(-1, "children");
-    if (!e.IsTable(-1)) {
-        e.Pop(1);
-        e.NewTable();
-        e.SetField(-2, "children");
-        e.GetField(-1, "children");
-    }
+    PushFieldTable(e, "children");
     e.PushHandle(control, typeId);
     e.PushValue(-4);
     e.SetTable(-3);
@@ -258,12 +246,7 @@ int CreateControl(lua_State* L, const ControlKind& k) {
     if (e.IsTable(2)) {
         ReadFromTable(e, k, v);
         e.NewObject();
-        e.PushNil();
-        while (e.Next(2)) {
-            e.PushValue(-2);
-            e.Insert(-2);
-            e.SetTable(-4);
-        }
+        CopyTableFields(e, 2);
     } else {
         ReadPositional(e, k, v);
         e.NewObject();

@@ -103,13 +103,7 @@ void PushOpenWindows(CScriptEngine& e) {
         e.SetPlainGlobal("window");
         e.GetGlobal("window");
     }
-    e.GetField(-1, "openwindows");
-    if (!e.IsTable(-1)) {
-        e.Pop(1);
-        e.NewTable();
-        e.SetField(-2, "openwindows");
-        e.GetField(-1, "openwindows");
-    }
+    PushFieldTable(e, "openwindows");
     e.Remove(-2);
 }
 
@@ -227,6 +221,33 @@ HWND CheckWindowObject(lua_State* L, unsigned kindMask) {
     e.ArgError(1, "expecting object of type " + names.substr(0, blank) + " or" + names.substr(blank));
 }
 
+void CopyTableFields(CScriptEngine& e, int table) {
+    e.PushNil();
+    while (e.Next(table)) {
+        e.PushValue(-2);
+        e.Insert(-2);
+        e.SetTable(-4);
+    }
+}
+
+void PushFieldTable(CScriptEngine& e, const char* key) {
+    e.GetField(-1, key);
+    if (e.IsTable(-1)) return;
+    e.Pop(1);
+    e.NewTable();
+    e.SetField(-2, key);
+    e.GetField(-1, key);
+}
+
+void SetDefaultData(CScriptEngine& e) {
+    e.GetField(-1, "data");
+    bool hasData = !e.IsNil(-1);
+    e.Pop(1);
+    if (hasData) return;
+    e.NewTable();
+    e.SetField(-2, "data");
+}
+
 void DrainMessages(lua_State* L, HWND hwnd) {
     MSG msg;
     while (!HasPendingWindowError(L) && PeekMessageA(&msg, hwnd, 0, 0, PM_REMOVE)) {
@@ -250,12 +271,7 @@ int WindowCreate(lua_State* L) {
         e.GetTableBoolean(resize, "resize", false, 1);
         e.NewObject();
         e.SetFieldBoolean("resize", resize);
-        e.PushNil();
-        while (e.Next(1)) {
-            e.PushValue(-2);
-            e.Insert(-2);
-            e.SetTable(-4);
-        }
+        CopyTableFields(e, 1);
     } else {
         e.GetString(title, 1, false);
         if (e.GetInteger(x, 2, false)) e.GetInteger(y, 3, true);
@@ -313,13 +329,7 @@ LRESULT OnWindowCreate(lua_State* L, HWND hwnd, const CREATESTRUCTA* create) {
     for (const luaL_Reg& m : kWindowMethods) e.SetFieldFunction(m.name, m.func);
     e.NewTable();
     e.SetField(-2, "children");
-    e.GetField(-1, "data");
-    bool hasData = !e.IsNil(-1);
-    e.Pop(1);
-    if (!hasData) {
-        e.NewTable();
-        e.SetField(-2, "data");
-    }
+    SetDefaultData(e);
     PushOpenWindows(e);
     e.PushHandle(hwnd, windowType);
     e.PushValue(-3);

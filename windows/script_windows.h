@@ -59,6 +59,15 @@ void SetHoveredWindow(HWND hwnd);
 LRESULT OnWindowCreate(lua_State* L, HWND hwnd, const CREATESTRUCTA* create);
 void OnWindowDestroy(lua_State* L, HWND hwnd);
 
+// Copies every field of the table at `table` into the table on top, replacing fields of
+// the same name.
+void CopyTableFields(CScriptEngine& e, int table);
+// Pushes the field `key` of the table on top, first storing a new empty table there when
+// the field holds no table.
+void PushFieldTable(CScriptEngine& e, const char* key);
+// Gives the table on top a new empty `data` table unless it holds a data value already.
+void SetDefaultData(CScriptEngine& e);
+
 // Hands a queued message for `hwnd` (or any window when null) on to its procedure, one
 // at a time, until none is left or a handler has failed.
 void DrainMessages(lua_State* L, HWND hwnd);
