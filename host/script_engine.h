@@ -149,8 +149,9 @@ private:
 
     CScriptEngine& Owner();
     void EnsureStack(int extra);
-    void RunHook(lua_Debug* ar);
     static void HookProc(lua_State* L, lua_Debug* ar);
+    [[noreturn]] void RaiseHalt(lua_State* L);
+    void OnLineHook(lua_State* L, int line);
     static void* Allocate(void* ud, void* ptr, size_t osize, size_t nsize);
     const HandleRecord* FindHandle(void* native, int typeId);
     const HandleRecord* LookupHandle(const void* address);
