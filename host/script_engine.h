@@ -148,6 +148,10 @@ private:
     };
 
     CScriptEngine& Owner();
+    // Pushes t[key] of the table at `table`; false when that is not a table.
+    bool PushTableValue(int table, const std::string& key, bool raise);
+    // Pops a table value that does not fit and reports `expected` when raising.
+    bool RejectTableValue(const std::string& expected, bool raise);
     void EnsureStack(int extra);
     static void HookProc(lua_State* L, lua_Debug* ar);
     [[noreturn]] void RaiseHalt(lua_State* L);
