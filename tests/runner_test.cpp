@@ -16,13 +16,10 @@ struct Outcome {
     std::string err;
 };
 
-// The capture is shared for writing too: a process the runner starts in passing (Wine's
-// desktop, on the first window of a session) inherits the error handle and can outlive
-// the run, and must not lock the next run out of the file.
 HANDLE CreateCapture(const std::string& path) {
     SECURITY_ATTRIBUTES sa = {sizeof sa, nullptr, TRUE};
-    return CreateFileA(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, &sa,
-                       CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    return CreateFileA(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, &sa, CREATE_ALWAYS,
+                       FILE_ATTRIBUTE_NORMAL, nullptr);
 }
 
 // Writes `script` to a file named `name` in a scratch folder and runs the runner on it.
@@ -31,7 +28,11 @@ Outcome RunScript(const std::string& name, const std::string& script, const std:
     CreateDirectoryA(dir.c_str(), nullptr);
     std::string scriptPath = dir + name;
     std::ofstream(scriptPath, std::ios::binary) << script;
-    std::string outPath = dir + "stdout.txt", errPath = dir + "stderr.txt";
+    // Fresh capture files for every run: a process the runner starts (Wine's desktop
+    // process, for one) may inherit and keep a handle to an earlier run's files.
+    static int run = 0;
+    std::string tag = std::to_string(++run);
+    std::string outPath = dir + "stdout" + tag + ".txt", errPath = dir + "stderr" + tag + ".txt";
     HANDLE out = CreateCapture(outPath), err = CreateCapture(errPath);
     STARTUPINFOA si = {};
     si.cb = sizeof si;
