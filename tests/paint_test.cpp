@@ -91,7 +91,8 @@ TEST_F(PaintTest, ShapesCoverTheirPixels) {
          "print(picture(canvas(function(p) p:rectangle(1, 1, 4, 3, false, RED) end), 0, 0, 7, 6))",
          ".......\n.rrrr..\n.rrrr..\n.rrrr..\n.......\n.......\n"},
         {"outline false and no fill draws nothing",
-         "print(bbox(canvas(function(p) p:rectangle(1, 1, 9, 9, false) p:ellipse(1, 1, 9, 9, false) end), 0, 0, 20, 20))",
+         "local w = canvas(function(p) p:rectangle(1, 1, 9, 9, false) p:ellipse(1, 1, 9, 9, false) end)\n"
+         "print(bbox(w, 0, 0, 20, 20))",
          "none\n"},
         {"a circle's box is one past its radius",
          "print(picture(canvas(function(p) p:circle(2, 2, 1) end), 0, 0, 5, 5))\n"
@@ -99,7 +100,8 @@ TEST_F(PaintTest, ShapesCoverTheirPixels) {
          "print(bbox(canvas(function(p) p:circle(20, 20, 5, RED, BLUE, 1) end), 0, 0, 40, 40))",
          ".....\n..#..\n.#.#.\n..#..\n.....\n15,15,25,25\n15,15,25,25\n"},
         {"a radius-0 circle stays within (50, 50) to (51, 51)",
-         "local box = bbox(canvas(function(p) p:circle(50, 50, 0) p:circle(50, 50, 0, BLACK, BLACK) end), 40, 40, 20, 20)\n"
+         "local w = canvas(function(p) p:circle(50, 50, 0) p:circle(50, 50, 0, BLACK, BLACK) end)\n"
+         "local box = bbox(w, 40, 40, 20, 20)\n"
          "print(box == 'none' or box == '50,50,50,50')",
          "true\n"},
         {"ellipse box",
@@ -151,8 +153,10 @@ TEST_F(PaintTest, Text) {
          "print(census(w, 10, 10, wa, h).b ~= nil, census(w, 10, 10, wa, h)['.'])",
          "true\nnone\ntrue\ntrue\tnil\n"},
         {"an empty text draws nothing",
-         "print(bbox(canvas(function(p) p:print(10, 10, '', 'left', BLUE, RED) p:print(10, 10, '\\n\\n', 'left', BLUE, RED) end),\n"
-         "           0, 0, 60, 60))",
+         "local w = canvas(function(p)\n"
+         "  p:print(10, 10, '', 'left', BLUE, RED) p:print(10, 10, '\\n\\n', 'left', BLUE, RED)\n"
+         "end)\n"
+         "print(bbox(w, 0, 0, 60, 60))",
          "none\n"},
         {"alignments in any case",
          "local h, wd = paint.printsize('W').height, paint.printsize('ab').width\n"

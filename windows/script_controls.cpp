@@ -88,7 +88,8 @@ DWORD ButtonStyle(CScriptEngine& e, const ControlValues& v, int&, int&) {
     style |= Choose(e, v.Text("align"), kButtonAlign, kAlignError);
     style |= Choose(e, v.Text("valign"), kButtonVAlign,
                     "parameter \"valign\" must be either \"center\", \"top\", or \"bottom\"");
-    style |= Choose(e, v.Text("textalign"), kButtonTextAlign, "parameter \"textalign\" must be either \"left\" or \"right\"");
+    style |= Choose(e, v.Text("textalign"), kButtonTextAlign,
+                    "parameter \"textalign\" must be either \"left\" or \"right\"");
     return style;
 }
 
@@ -121,7 +122,8 @@ DWORD StaticStyle(CScriptEngine& e, const ControlValues& v, int& width, int& hei
         }
     }
     style |= Choose(e, v.Text("align"), kStaticAlign, kAlignError);
-    return style | Choose(e, v.Text("valign"), kStaticVAlign, "parameter \"valign\" must be either \"top\" or \"center\"");
+    return style |
+           Choose(e, v.Text("valign"), kStaticVAlign, "parameter \"valign\" must be either \"top\" or \"center\"");
 }
 
 // Buttons read pushlike before startgroup, though their positions are the other way round.
