@@ -162,6 +162,14 @@ TEST_F(ControlsTest, TablesAndRegistration) {
          "3\ttrue\ttrue\ttrue\t1\n"
          "true\ttrue\tfalse\n"
          "bad argument #1 to '?' (expecting object of type window, button, edit, or static)\n"},
+        {"a control the platform refuses",
+         "refusewindows(true)\n"
+         "local b, e = w:createbutton({x = 0, y = 0})\n"
+         "local s, f = w:createstatic('S', 0, 0)\n"
+         "refusewindows(false)\n"
+         "print(b, e:match('^failed to create button %(error %d+%)$') ~= nil, s, f:match('^failed to create static'))\n"
+         "print(next(w.children), w:createedit({x = 0, y = 0}).type)",
+         "nil\ttrue\tnil\tfailed to create static\nnil\tedit\n"},
         {"a replaced children table is made again",
          "w.children = 5\n"
          "local b = w:createbutton({x = 0, y = 0})\n"

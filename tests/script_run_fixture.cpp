@@ -148,6 +148,21 @@ int DcState(lua_State* L) {
     return 2;
 }
 
+HHOOK g_refusal = nullptr;
+
+LRESULT CALLBACK RefuseCreation(int code, WPARAM wParam, LPARAM lParam) {
+    if (code == HCBT_CREATEWND) return 1;
+    return CallNextHookEx(g_refusal, code, wParam, lParam);
+}
+
+// refusewindows(on): while on, the platform refuses every window this thread creates.
+int RefuseWindows(lua_State* L) {
+    if (g_refusal != nullptr) UnhookWindowsHookEx(g_refusal);
+    g_refusal = lua_toboolean(L, 1) ? SetWindowsHookExA(WH_CBT, RefuseCreation, nullptr, GetCurrentThreadId())
+                                    : nullptr;
+    return 0;
+}
+
 int Cursor(lua_State* L) {
     SetCursorPos(static_cast<int>(luaL_checkinteger(L, 1)), static_cast<int>(luaL_checkinteger(L, 2)));
     return 0;
@@ -186,6 +201,7 @@ void RegisterTestFunctions(CScriptEngine& engine) {
     engine.RegisterFunction("gdicount", GdiCount);
     engine.RegisterFunction("dcstate", DcState);
     engine.RegisterFunction("cursor", Cursor);
+    engine.RegisterFunction("refusewindows", RefuseWindows);
 }
 
 }  // namespace

@@ -10,7 +10,8 @@
 //   WM_COMMAND of a control's notification (control nil: a menu command); pixel(w, x, y)
 //   reads a client pixel as "rrggbb"; gdicount() counts the process's GDI objects;
 //   dcstate(p) describes a paint object's device context (state, current position);
-//   cursor(x, y) moves the mouse pointer.
+//   cursor(x, y) moves the mouse pointer; refusewindows(on) makes the platform refuse
+//   every window the script's thread creates while it is on.
 #pragma once
 
 #include <gtest/gtest.h>
