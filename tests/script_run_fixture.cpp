@@ -189,19 +189,15 @@ int Metrics(lua_State* L) {
     return 3;
 }
 
+const luaL_Reg kTestFunctions[] = {
+    {"post", Post},          {"send", Send},         {"sendrect", SendRect},
+    {"style", Style},        {"keystate", KeyState}, {"metrics", Metrics},
+    {"command", Command},    {"pixel", Pixel},       {"gdicount", GdiCount},
+    {"dcstate", DcState},    {"cursor", Cursor},     {"refusewindows", RefuseWindows},
+};
+
 void RegisterTestFunctions(CScriptEngine& engine) {
-    engine.RegisterFunction("post", Post);
-    engine.RegisterFunction("send", Send);
-    engine.RegisterFunction("sendrect", SendRect);
-    engine.RegisterFunction("style", Style);
-    engine.RegisterFunction("keystate", KeyState);
-    engine.RegisterFunction("metrics", Metrics);
-    engine.RegisterFunction("command", Command);
-    engine.RegisterFunction("pixel", Pixel);
-    engine.RegisterFunction("gdicount", GdiCount);
-    engine.RegisterFunction("dcstate", DcState);
-    engine.RegisterFunction("cursor", Cursor);
-    engine.RegisterFunction("refusewindows", RefuseWindows);
+    for (const luaL_Reg& f : kTestFunctions) engine.RegisterFunction(f.name, f.func);
 }
 
 }  // namespace
