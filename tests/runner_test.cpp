@@ -28,7 +28,11 @@ Outcome RunScript(const std::string& name, const std::string& script, const std:
     CreateDirectoryA(dir.c_str(), nullptr);
     std::string scriptPath = dir + name;
     std::ofstream(scriptPath, std::ios::binary) << script;
-    std::string outPath = dir + "stdout.txt", errPath = dir + "stderr.txt";
+    // Fresh capture files for every run: the console host Wine starts for a child can
+    // hold the previous run's files open for a moment after the child has exited.
+    static int runCount = 0;
+    std::string suffix = std::to_string(++runCount) + ".txt";
+    std::string outPath = dir + "stdout-" + suffix, errPath = dir + "stderr-" + suffix;
     HANDLE out = CreateCapture(outPath), err = CreateCapture(errPath);
     STARTUPINFOA si = {};
     si.cb = sizeof si;
