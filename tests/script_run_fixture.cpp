@@ -74,6 +74,27 @@ int Metrics(lua_State* L) {
     return 3;
 }
 
+int SetCursor(lua_State* L) {
+    SetCursorPos(static_cast<int>(luaL_checkinteger(L, 1)), static_cast<int>(luaL_checkinteger(L, 2)));
+    return 0;
+}
+
+int Lower(lua_State* L) {
+    SetWindowPos(HandleOf(L), HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    return 0;
+}
+
+// above(a, b): b is among the windows below a in the Z order.
+int Above(lua_State* L) {
+    HWND a = HandleOf(L);
+    lua_remove(L, 1);
+    HWND b = HandleOf(L);
+    HWND below = a;
+    while (below != nullptr && below != b) below = GetWindow(below, GW_HWNDNEXT);
+    lua_pushboolean(L, below == b);
+    return 1;
+}
+
 void RegisterTestFunctions(CScriptEngine& engine) {
     engine.RegisterFunction("post", Post);
     engine.RegisterFunction("send", Send);
@@ -81,6 +102,9 @@ void RegisterTestFunctions(CScriptEngine& engine) {
     engine.RegisterFunction("style", Style);
     engine.RegisterFunction("keystate", KeyState);
     engine.RegisterFunction("metrics", Metrics);
+    engine.RegisterFunction("setcursor", SetCursor);
+    engine.RegisterFunction("lower", Lower);
+    engine.RegisterFunction("above", Above);
 }
 
 }  // namespace
@@ -115,6 +139,7 @@ void ScriptRunFixture::PumpUntilEnded(DWORD timeoutMs) {
     MSG msg;
     while (controller.IsBusy()) {
         while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&msg);
+        if (whilePumping) whilePumping();
         if (!halted && GetTickCount() - start > timeoutMs) {
             controller.Halt("User abort.");
             halted = true;

@@ -6,12 +6,15 @@
 //   sends a message whose lParam points to a RECT and returns the RECT afterwards;
 //   style(w) returns the window's style bits; keystate(vk, down) presses or releases a
 //   key for GetAsyncKeyState; metrics() returns the desktop's right edge, the top of a bottom taskbar
-//   and SM_CYSIZE + SM_CYFRAME.
+//   and SM_CYSIZE + SM_CYFRAME; setcursor(x, y) moves the mouse cursor to a screen point;
+//   lower(w) puts a window at the bottom of the Z order and above(a, b) tells whether a
+//   lies above b.
 #pragma once
 
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <functional>
 #include <string>
 
 #include "host/run_controller.h"
@@ -31,6 +34,10 @@ protected:
     void ClearText() override { output.clear(); }
     void SetErrorMarker(int) override {}
     void OnRunEnded(bool finished, const std::string& report) override { lastReport = report; }
+
+    // Called on this thread, again and again, while a run is being served: tests act on
+    // the run's windows from here as a user would.
+    std::function<void()> whilePumping;
 
     CRunController controller{*this};
     HWND frame = nullptr;
