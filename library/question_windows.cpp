@@ -303,21 +303,14 @@ int Ask(lua_State* L, QuestionKind kind) {
     e.GetString(title, 2, false);
     if (CreatePromptWindow(e, title, q) == nullptr) e.RaiseError(spec.failure);
     RunPromptLoop(e, q);
-    switch (kind) {
-        case kPrompt:
-            if (q.cancelled)
-                e.PushNil();
-            else
-                e.PushString(q.text);
-            return 1;
-        case kConfirm:
-            if (q.cancelled)
-                e.PushNil();
-            else
-                e.PushBoolean(q.answer);
-            return 1;
-        default: return 0;
-    }
+    if (kind == kAlert) return 0;
+    if (q.cancelled)
+        e.PushNil();
+    else if (kind == kPrompt)
+        e.PushString(q.text);
+    else
+        e.PushBoolean(q.answer);
+    return 1;
 }
 
 }  // namespace
