@@ -18,7 +18,7 @@ struct Outcome {
 
 HANDLE CreateCapture(const std::string& path) {
     SECURITY_ATTRIBUTES sa = {sizeof sa, nullptr, TRUE};
-    return CreateFileA(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, &sa, CREATE_ALWAYS,
+    return CreateFileA(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, &sa, CREATE_ALWAYS,
                        FILE_ATTRIBUTE_NORMAL, nullptr);
 }
 
@@ -28,11 +28,11 @@ Outcome RunScript(const std::string& name, const std::string& script, const std:
     CreateDirectoryA(dir.c_str(), nullptr);
     std::string scriptPath = dir + name;
     std::ofstream(scriptPath, std::ios::binary) << script;
-    // Fresh capture files for every run: the console host Wine starts for a child can
-    // hold the previous run's files open for a moment after the child has exited.
-    static int runCount = 0;
-    std::string suffix = std::to_string(++runCount) + ".txt";
-    std::string outPath = dir + "stdout-" + suffix, errPath = dir + "stderr-" + suffix;
+    // Fresh capture files for every run: a process the runner starts (Wine's desktop
+    // process, for one) may inherit and keep a handle to an earlier run's files.
+    static int run = 0;
+    std::string tag = std::to_string(++run);
+    std::string outPath = dir + "stdout" + tag + ".txt", errPath = dir + "stderr" + tag + ".txt";
     HANDLE out = CreateCapture(outPath), err = CreateCapture(errPath);
     STARTUPINFOA si = {};
     si.cb = sizeof si;
