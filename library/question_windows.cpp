@@ -37,7 +37,9 @@ struct KindSpec {
 
 const KindSpec kKinds[] = {
     {"TORVALE_SCRIPT_PROMPT", "Prompt", IDI_QUESTION, MB_ICONQUESTION, 200, -90,
-     "failed to create prompt window", {{kIdOk, "OK", 0, 85, BS_DEFPUSHBUTTON}, {kIdCancel, "Cancel", 95, 85, BS_PUSHBUTTON}}, 2},
+     "failed to create prompt window",
+     {{kIdOk, "OK", 0, 85, BS_DEFPUSHBUTTON}, {kIdCancel, "Cancel", 95, 85, BS_PUSHBUTTON}},
+     2},
     {"TORVALE_SCRIPT_ALERT", "Alert", IDI_ASTERISK, MB_ICONINFORMATION, 105, -43,
      "failed to create alert window", {{kIdOk, "OK", 0, 85, BS_DEFPUSHBUTTON}}, 1},
     {"TORVALE_SCRIPT_CONFIRM", "Confirm", IDI_EXCLAMATION, MB_ICONWARNING, 295, -138,
@@ -85,6 +87,8 @@ HWND CreateControl(HWND parent, DWORD exStyle, const char* cls, const char* text
                            reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), g_instance, nullptr);
 }
 
+// Enter and Escape in the prompt's field answer as OK and Cancel; everything else is the
+// edit control's own.
 LRESULT CALLBACK PromptEditProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_CHAR && (wParam == VK_RETURN || wParam == VK_ESCAPE)) {
         PostMessageA(GetParent(hwnd), WM_COMMAND, wParam == VK_RETURN ? kIdOk : kIdCancel, 0);
