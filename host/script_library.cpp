@@ -4,10 +4,16 @@
 #include "host/output_library.h"
 #include "host/random_library.h"
 #include "host/script_engine.h"
+#include "library/core_globals.h"
+#include "library/input.h"
 #include "library/object_model.h"
+#include "library/question_windows.h"
 #include "windows/script_windows.h"
 
-void StartScriptLibrary(HINSTANCE instance) { RegisterWindowClass(instance); }
+void StartScriptLibrary(HINSTANCE instance) {
+    RegisterPromptClasses(instance);
+    RegisterWindowClass(instance);
+}
 
 void RegisterScriptLibrary(CScriptEngine& engine) {
     engine.SetGlobalString("_TORVALE_VERSION", "Torvale 1.2");
@@ -16,13 +22,21 @@ void RegisterScriptLibrary(CScriptEngine& engine) {
     SeedRandom(0);
     RegisterRandomFunctions(engine);
     // The modules, in the order core, object, input, image, paint, window.
+    RegisterCoreModule(engine);
     RegisterObjectModule(engine);
+    RegisterInputModule(engine);
     RegisterPaintLibrary(engine);
     RegisterWindowModule(engine);
 }
 
 void EndScriptOnWorker() { DestroyScriptWindows(); }
 
-void EndScriptRun() { CloseAllWindows(); }
+void EndScriptRun() {
+    CloseAllWindows();
+    EndTimerPeriod();
+}
 
-void StopScriptLibrary() { UnregisterWindowClass(); }
+void StopScriptLibrary() {
+    UnregisterWindowClass();
+    UnregisterPromptClasses();
+}

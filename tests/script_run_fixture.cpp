@@ -189,11 +189,28 @@ int Metrics(lua_State* L) {
     return 3;
 }
 
+int Lower(lua_State* L) {
+    SetWindowPos(HandleOf(L), HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    return 0;
+}
+
+// above(a, b): b is among the windows below a in the Z order.
+int Above(lua_State* L) {
+    HWND a = HandleOf(L);
+    lua_remove(L, 1);
+    HWND b = HandleOf(L);
+    HWND below = a;
+    while (below != nullptr && below != b) below = GetWindow(below, GW_HWNDNEXT);
+    lua_pushboolean(L, below == b);
+    return 1;
+}
+
 const luaL_Reg kTestFunctions[] = {
     {"post", Post},          {"send", Send},         {"sendrect", SendRect},
     {"style", Style},        {"keystate", KeyState}, {"metrics", Metrics},
     {"command", Command},    {"pixel", Pixel},       {"gdicount", GdiCount},
     {"dcstate", DcState},    {"cursor", Cursor},     {"refusewindows", RefuseWindows},
+    {"lower", Lower},        {"above", Above},
 };
 
 void RegisterTestFunctions(CScriptEngine& engine) {
@@ -232,6 +249,7 @@ void ScriptRunFixture::PumpUntilEnded(DWORD timeoutMs) {
     MSG msg;
     while (controller.IsBusy()) {
         while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&msg);
+        if (whilePumping) whilePumping();
         if (!halted && GetTickCount() - start > timeoutMs) {
             controller.Halt("User abort.");
             halted = true;

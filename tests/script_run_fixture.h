@@ -11,12 +11,15 @@
 //   reads a client pixel as "rrggbb"; gdicount() counts the process's GDI objects;
 //   dcstate(p) describes a paint object's device context (state, current position);
 //   cursor(x, y) moves the mouse pointer; refusewindows(on) makes the platform refuse
-//   every window the script's thread creates while it is on.
+//   every window the script's thread creates while it is on;
+//   lower(w) puts a window at the bottom of the Z order and above(a, b) tells whether a
+//   lies above b.
 #pragma once
 
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <functional>
 #include <string>
 
 #include "host/run_controller.h"
@@ -46,6 +49,10 @@ protected:
     void ClearText() override { output.clear(); }
     void SetErrorMarker(int) override {}
     void OnRunEnded(bool finished, const std::string& report) override { lastReport = report; }
+
+    // Called on this thread, again and again, while a run is being served: tests act on
+    // the run's windows from here as a user would.
+    std::function<void()> whilePumping;
 
     CRunController controller{*this};
     HWND frame = nullptr;
