@@ -1,12 +1,16 @@
 #include "host/script_library.h"
 
+#include "graphics/image_library.h"
 #include "host/output_library.h"
 #include "host/random_library.h"
 #include "host/script_engine.h"
 #include "library/object_model.h"
 #include "windows/script_windows.h"
 
-void StartScriptLibrary(HINSTANCE instance) { RegisterWindowClass(instance); }
+void StartScriptLibrary(HINSTANCE instance) {
+    BuildAlphaTable();
+    RegisterWindowClass(instance);
+}
 
 void RegisterScriptLibrary(CScriptEngine& engine) {
     engine.SetGlobalString("_TORVALE_VERSION", "Torvale 1.2");
@@ -16,11 +20,15 @@ void RegisterScriptLibrary(CScriptEngine& engine) {
     RegisterRandomFunctions(engine);
     // The modules, in the order core, object, input, image, paint, window.
     RegisterObjectModule(engine);
+    RegisterImageLibrary(engine);
     RegisterWindowModule(engine);
 }
 
 void EndScriptOnWorker() { DestroyScriptWindows(); }
 
-void EndScriptRun() { CloseAllWindows(); }
+void EndScriptRun() {
+    CloseAllWindows();
+    DestroyAllImages();
+}
 
 void StopScriptLibrary() { UnregisterWindowClass(); }
