@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Writes the picture files the image tests and the example read.
 
-PNG files are encoded here, sample by sample, so their exact contents are known: next to
+PNG and BMP files are encoded here, sample by sample, so their exact contents are known: next to
 each one goes NAME.rgba, the 8-bit red, green, blue and alpha bytes it must load as
 (16-bit samples by their high byte, low depths scaled to 0..255, alpha 0 where a pixel
 matches the tRNS value, palette alpha from tRNS). JPEG files come from ImageMagick's
@@ -167,6 +167,16 @@ def png_fixtures():
     write(TESTS, "1x2049.png", encode_png([[(7,)]] * 2049, 1, 2049, 8, GREY))
 
 
+def bmp_fixtures():
+    """Seeds for fuzzing the BMP reader: 24 bits with row padding, and 32 bits."""
+    for name, width, height, bits in (("rgb24.bmp", 5, 3, 24), ("rgb32.bmp", 3, 2, 32)):
+        stride = (width * bits // 8 + 3) & ~3
+        pixels = bytes((i * 7 + 3) & 0xFF for i in range(stride * height))
+        headers = b"BM" + struct.pack("<IHHI", 54 + len(pixels), 0, 0, 54)
+        headers += struct.pack("<IiiHHIIiiII", 40, width, height, 1, bits, 0, len(pixels), 2835, 2835, 0, 0)
+        write(TESTS, name, headers + pixels)
+
+
 def segments(jpeg):
     """The marker segments between the start of image and the start of scan, and the rest."""
     assert jpeg[:2] == b"\xff\xd8"
@@ -231,6 +241,7 @@ def main():
     os.makedirs(TESTS, exist_ok=True)
     convert = convert_program()
     png_fixtures()
+    bmp_fixtures()
     jpeg_fixtures(convert)
     example_pictures(convert)
 
