@@ -1,7 +1,6 @@
-// image.load: a picture file read whole into memory and decoded into a new image.
-#include <io.h>
+// image.load: a picture file taken into memory whole and decoded into a new image.
+#include <windows.h>
 
-#include <cstdio>
 #include <new>
 #include <string>
 
@@ -12,20 +11,44 @@
 
 namespace {
 
-// The whole file in one read, or null when it cannot be opened, measured, held in
-// memory or read to its end. The name goes to the C runtime as it is.
-std::unique_ptr<uint8_t[]> ReadWholeFile(const char* name, size_t& length) {
-    FILE* file = std::fopen(name, "rb");
-    if (file == nullptr) return nullptr;
-    long size = _filelength(_fileno(file));
-    std::unique_ptr<uint8_t[]> buffer;
-    if (size >= 0) buffer.reset(new (std::nothrow) uint8_t[size > 0 ? size : 1]);
-    if (buffer && std::fread(buffer.get(), 1, static_cast<size_t>(size), file) != static_cast<size_t>(size))
-        buffer.reset();
-    std::fclose(file);
-    length = buffer ? static_cast<size_t>(size) : 0;
-    return buffer;
-}
+// The whole file as one block of memory: a read-only view of it, so the bytes are not
+// copied and no buffer the size of the file has to be obtained first. An empty file
+// gives an empty block.
+class WholeFile {
+public:
+    // The name goes to the platform as it is: relative names start at the current folder.
+    explicit WholeFile(const char* name) {
+        HANDLE file = CreateFileA(name, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                                  FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (file == INVALID_HANDLE_VALUE) return;
+        LARGE_INTEGER size;
+        if (GetFileSizeEx(file, &size) && static_cast<unsigned long long>(size.QuadPart) <= SIZE_MAX) {
+            m_length = static_cast<size_t>(size.QuadPart);
+            if (m_length == 0) {
+                m_read = true;
+            } else if (HANDLE mapping = CreateFileMappingA(file, nullptr, PAGE_READONLY, 0, 0, nullptr)) {
+                m_view = static_cast<const uint8_t*>(MapViewOfFile(mapping, FILE_MAP_READ, 0, 0, 0));
+                m_read = m_view != nullptr;
+                CloseHandle(mapping);
+            }
+        }
+        CloseHandle(file);
+    }
+    ~WholeFile() {
+        if (m_view != nullptr) UnmapViewOfFile(m_view);
+    }
+    WholeFile(const WholeFile&) = delete;
+    WholeFile& operator=(const WholeFile&) = delete;
+
+    bool Read() const { return m_read; }
+    const uint8_t* Data() const { return m_view; }
+    size_t Length() const { return m_length; }
+
+private:
+    const uint8_t* m_view = nullptr;
+    size_t m_length = 0;
+    bool m_read = false;
+};
 
 }  // namespace
 
@@ -33,13 +56,13 @@ int ImageLoad(lua_State* L) {
     CScriptEngine e(L);
     std::string name;
     e.GetString(name, 1, true);
-    size_t length = 0;
-    std::unique_ptr<uint8_t[]> data = ReadWholeFile(name.c_str(), length);
-    if (!data) return PushFailure(e, "failed to read from file resource");
     std::unique_ptr<ImageRecord> record(new (std::nothrow) ImageRecord);
-    bool decoded = record && DecodeImageFile(*record, data.get(), length);
-    data.reset();
-    if (!decoded) return PushFailure(e, "unrecognized image file format");
+    {
+        WholeFile file(name.c_str());
+        if (!file.Read()) return PushFailure(e, "failed to read from file resource");
+        if (!record || !DecodeImageFile(*record, file.Data(), file.Length()))
+            return PushFailure(e, "unrecognized image file format");
+    }
     PushImageObject(e, std::move(record));
     return 1;
 }

@@ -2,8 +2,8 @@
 // image-to-image copy with its alpha-weighted blending.
 //
 // Blending must give exactly what the double-precision rule gives, so the fast path
-// performs the same IEEE double operations as the rule (two products, one sum, one
-// truncation per channel), two channels per SSE2 register. The build keeps the
+// performs the same IEEE double operations as the rule (one division for the factor,
+// two products, one sum and one truncation per channel), two pixels per SSE2 register. The build keeps the
 // compiler from fusing or widening them (no FMA contraction, SSE rather than x87).
 #include "graphics/pixels.h"
 
@@ -37,39 +37,43 @@ inline uint32_t BlendTranslucent(uint32_t d, uint32_t s) {
 
 #if defined(__SSE2__)
 
-// Red, green, blue (and a discarded fourth lane) of one pixel blended with weights f
-// and g, which hold the pixel's factor in both lanes.
-inline __m128i BlendLanes(__m128i d, __m128i s, __m128d f, __m128d g) {
-    __m128d dLow = _mm_cvtepi32_pd(d), dHigh = _mm_cvtepi32_pd(_mm_shuffle_epi32(d, 0xEE));
-    __m128d sLow = _mm_cvtepi32_pd(s), sHigh = _mm_cvtepi32_pd(_mm_shuffle_epi32(s, 0xEE));
-    __m128d low = _mm_add_pd(_mm_mul_pd(dLow, f), _mm_mul_pd(sLow, g));
-    __m128d high = _mm_add_pd(_mm_mul_pd(dHigh, f), _mm_mul_pd(sHigh, g));
-    return _mm_unpacklo_epi64(_mm_cvttpd_epi32(low), _mm_cvttpd_epi32(high));
+// One channel (at bit offset `shift`) of four pixels by the rule, the factors of pixels
+// 0 and 1 in fLow and gLow and of pixels 2 and 3 in fHigh and gHigh; the result is in
+// place at `shift`.
+inline __m128i BlendChannel(__m128i d, __m128i s, int shift, __m128d fLow, __m128d fHigh, __m128d gLow,
+                            __m128d gHigh) {
+    const __m128i byte = _mm_set1_epi32(0xFF);
+    __m128i dc = _mm_and_si128(_mm_srli_epi32(d, shift), byte), sc = _mm_and_si128(_mm_srli_epi32(s, shift), byte);
+    __m128d low = _mm_add_pd(_mm_mul_pd(_mm_cvtepi32_pd(dc), fLow), _mm_mul_pd(_mm_cvtepi32_pd(sc), gLow));
+    __m128d high = _mm_add_pd(_mm_mul_pd(_mm_cvtepi32_pd(_mm_shuffle_epi32(dc, 0xEE)), fHigh),
+                              _mm_mul_pd(_mm_cvtepi32_pd(_mm_shuffle_epi32(sc, 0xEE)), gHigh));
+    return _mm_slli_epi32(_mm_unpacklo_epi64(_mm_cvttpd_epi32(low), _mm_cvttpd_epi32(high)), shift);
 }
 
-// Blends two source pixels onto two destination pixels, each by the full rule.
-inline void BlendTwo(uint32_t* d, const uint32_t* s) {
-    uint32_t d0 = d[0], d1 = d[1], s0 = s[0], s1 = s[1];
-    unsigned dA0 = AlphaOf(d0), dA1 = AlphaOf(d1), sA0 = AlphaOf(s0), sA1 = AlphaOf(s1);
-    // A pair of alpha 0 divides 0 by 0; that lane is not used below.
-    __m128d dA = _mm_set_pd(dA1, dA0), sA = _mm_set_pd(sA1, sA0);
-    __m128d f = _mm_div_pd(dA, _mm_add_pd(dA, sA));
-    __m128d g = _mm_sub_pd(_mm_set1_pd(1.0), f);
-    const __m128i zero = _mm_setzero_si128();
-    __m128i dWide = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(d)), zero);
-    __m128i sWide = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(s)), zero);
-    __m128i first = BlendLanes(_mm_unpacklo_epi16(dWide, zero), _mm_unpacklo_epi16(sWide, zero),
-                               _mm_unpacklo_pd(f, f), _mm_unpacklo_pd(g, g));
-    __m128i second = BlendLanes(_mm_unpackhi_epi16(dWide, zero), _mm_unpackhi_epi16(sWide, zero),
-                                _mm_unpackhi_pd(f, f), _mm_unpackhi_pd(g, g));
-    __m128i packed = _mm_packs_epi32(first, second);
-    packed = _mm_packus_epi16(packed, packed);
-    uint32_t mixed[2];
-    _mm_storel_epi64(reinterpret_cast<__m128i*>(mixed), packed);
-    uint32_t blended0 = (mixed[0] & 0xFFFFFF) | static_cast<uint32_t>(g_alphaTable[dA0 + 256 * sA0]) << 24;
-    uint32_t blended1 = (mixed[1] & 0xFFFFFF) | static_cast<uint32_t>(g_alphaTable[dA1 + 256 * sA1]) << 24;
-    d[0] = sA0 == 255 ? s0 : sA0 == 0 ? d0 : blended0;
-    d[1] = sA1 == 255 ? s1 : sA1 == 0 ? d1 : blended1;
+// Blends four source pixels onto four destination pixels, each by the full rule.
+inline void BlendFour(uint32_t* dest, const uint32_t* source) {
+    __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dest));
+    __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(source));
+    __m128i dA = _mm_srli_epi32(d, 24), sA = _mm_srli_epi32(s, 24);
+    __m128d dLow = _mm_cvtepi32_pd(dA), dHigh = _mm_cvtepi32_pd(_mm_shuffle_epi32(dA, 0xEE));
+    __m128d sLow = _mm_cvtepi32_pd(sA), sHigh = _mm_cvtepi32_pd(_mm_shuffle_epi32(sA, 0xEE));
+    // A pair of alpha 0 divides 0 by 0; such a pixel keeps the destination below.
+    __m128d fLow = _mm_div_pd(dLow, _mm_add_pd(dLow, sLow)), fHigh = _mm_div_pd(dHigh, _mm_add_pd(dHigh, sHigh));
+    const __m128d one = _mm_set1_pd(1.0);
+    __m128d gLow = _mm_sub_pd(one, fLow), gHigh = _mm_sub_pd(one, fHigh);
+    __m128i out = _mm_or_si128(BlendChannel(d, s, 0, fLow, fHigh, gLow, gHigh),
+                               BlendChannel(d, s, 8, fLow, fHigh, gLow, gHigh));
+    out = _mm_or_si128(out, BlendChannel(d, s, 16, fLow, fHigh, gLow, gHigh));
+    alignas(16) uint32_t index[4];
+    _mm_store_si128(reinterpret_cast<__m128i*>(index), _mm_or_si128(dA, _mm_slli_epi32(sA, 8)));
+    __m128i alpha = _mm_set_epi32(g_alphaTable[index[3]], g_alphaTable[index[2]], g_alphaTable[index[1]],
+                                  g_alphaTable[index[0]]);
+    out = _mm_or_si128(out, _mm_slli_epi32(alpha, 24));
+    // Source alpha 255 copies the source, 0 keeps the destination.
+    __m128i opaque = _mm_cmpeq_epi32(sA, _mm_set1_epi32(255)), clear = _mm_cmpeq_epi32(sA, _mm_setzero_si128());
+    out = _mm_or_si128(_mm_andnot_si128(opaque, out), _mm_and_si128(opaque, s));
+    out = _mm_or_si128(_mm_andnot_si128(clear, out), _mm_and_si128(clear, d));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(dest), out);
 }
 
 void BlendRow(uint32_t* d, const uint32_t* s, int n) {
@@ -83,8 +87,7 @@ void BlendRow(uint32_t* d, const uint32_t* s, int n) {
         if (_mm_movemask_epi8(_mm_cmpeq_epi32(alpha, opaque)) == 0xFFFF) {
             std::memmove(d + i, s + i, 4 * sizeof(uint32_t));
         } else if (_mm_movemask_epi8(_mm_cmpeq_epi32(alpha, zero)) != 0xFFFF) {
-            BlendTwo(d + i, s + i);
-            BlendTwo(d + i + 2, s + i + 2);
+            BlendFour(d + i, s + i);
         }
     }
     for (; i < n; ++i) d[i] = BlendPixel(d[i], s[i]);
