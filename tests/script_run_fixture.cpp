@@ -74,6 +74,18 @@ int Metrics(lua_State* L) {
     return 3;
 }
 
+// windowpixel(w, x, y): red, green and blue of the window's client pixel, as drawn.
+int WindowPixel(lua_State* L) {
+    HWND hwnd = HandleOf(L);
+    HDC dc = GetDC(hwnd);
+    COLORREF c = GetPixel(dc, static_cast<int>(luaL_checkinteger(L, 2)), static_cast<int>(luaL_checkinteger(L, 3)));
+    ReleaseDC(hwnd, dc);
+    lua_pushinteger(L, GetRValue(c));
+    lua_pushinteger(L, GetGValue(c));
+    lua_pushinteger(L, GetBValue(c));
+    return 3;
+}
+
 void RegisterTestFunctions(CScriptEngine& engine) {
     engine.RegisterFunction("post", Post);
     engine.RegisterFunction("send", Send);
@@ -81,6 +93,7 @@ void RegisterTestFunctions(CScriptEngine& engine) {
     engine.RegisterFunction("style", Style);
     engine.RegisterFunction("keystate", KeyState);
     engine.RegisterFunction("metrics", Metrics);
+    engine.RegisterFunction("windowpixel", WindowPixel);
 }
 
 }  // namespace

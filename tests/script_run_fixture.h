@@ -6,7 +6,8 @@
 //   sends a message whose lParam points to a RECT and returns the RECT afterwards;
 //   style(w) returns the window's style bits; keystate(vk, down) presses or releases a
 //   key for GetAsyncKeyState; metrics() returns the desktop's right edge, the top of a bottom taskbar
-//   and SM_CYSIZE + SM_CYFRAME.
+//   and SM_CYSIZE + SM_CYFRAME; windowpixel(w, x, y) returns the red, green and blue of a
+//   client pixel of w as drawn.
 #pragma once
 
 #include <gtest/gtest.h>
