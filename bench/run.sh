@@ -21,16 +21,16 @@ best_of_three() {
 printf '%-10s %10s %10s %10s %12s %12s\n' case torvale plain hooked vs-plain vs-hooked
 for script in "$here"/lua/*.lua; do
   name=$(basename "$script" .lua)
-  ours=$(best_of_three wine "$runner" "$script")
-  plain=$(best_of_three wine "$reference" "$script")
-  hooked=$(best_of_three wine "$reference" --hook "$script")
+  ours=$(best_of_three "$here/../scripts/wine-run" "$runner" "$script")
+  plain=$(best_of_three "$here/../scripts/wine-run" "$reference" "$script")
+  hooked=$(best_of_three "$here/../scripts/wine-run" "$reference" --hook "$script")
   awk -v n="$name" -v o="$ours" -v p="$plain" -v h="$hooked" \
     'BEGIN{printf "%-10s %9.3fs %9.3fs %9.3fs %11.3fx %11.3fx\n", n, o, p, h, o/p, o/h}'
 done
 
 best=""
 for _ in 1 2 3; do
-  t=$(wine "$runner" "$here/print.lua" 2>&1 >/dev/null | head -n 1)
+  t=$("$here/../scripts/wine-run" "$runner" "$here/print.lua" 2>&1 >/dev/null | head -n 1)
   if [ -z "$best" ] || awk "BEGIN{exit !($t < $best)}"; then best=$t; fi
 done
 echo "print: 10000 lines of 40 characters in ${best}s (target: under 1 s)"

@@ -148,9 +148,14 @@ private:
     };
 
     CScriptEngine& Owner();
+    // Pushes t[key] of the table at `table`; false when that is not a table.
+    bool PushTableValue(int table, const std::string& key, bool raise);
+    // Pops a table value that does not fit and reports `expected` when raising.
+    bool RejectTableValue(const std::string& expected, bool raise);
     void EnsureStack(int extra);
-    void RunHook(lua_Debug* ar);
     static void HookProc(lua_State* L, lua_Debug* ar);
+    [[noreturn]] void RaiseHalt(lua_State* L);
+    void OnLineHook(lua_State* L, int line);
     static void* Allocate(void* ud, void* ptr, size_t osize, size_t nsize);
     const HandleRecord* FindHandle(void* native, int typeId);
     const HandleRecord* LookupHandle(const void* address);

@@ -30,7 +30,11 @@ Outcome RunScript(const std::string& name, const std::string& script, const std:
     CreateDirectoryA(dir.c_str(), nullptr);
     std::string scriptPath = dir + name;
     std::ofstream(scriptPath, std::ios::binary) << script;
-    std::string outPath = dir + "stdout.txt", errPath = dir + "stderr.txt";
+    // Fresh capture files for every run: a process the runner starts (Wine's desktop
+    // process, for one) may inherit and keep a handle to an earlier run's files.
+    static int run = 0;
+    std::string tag = std::to_string(++run);
+    std::string outPath = dir + "stdout" + tag + ".txt", errPath = dir + "stderr" + tag + ".txt";
     HANDLE out = CreateCapture(outPath), err = CreateCapture(errPath);
     STARTUPINFOA si = {};
     si.cb = sizeof si;

@@ -119,6 +119,15 @@ TEST_F(EngineTest, HaltRaisesAtTheNextReturn) {
     EXPECT_TRUE(engine.IsNil(-1));
 }
 
+TEST_F(EngineTest, HaltInsideACoroutineEndsTheRun) {
+    engine.RegisterFunction("haltnow", HaltNow);
+    // The halt is raised on the coroutine's own thread; resume hands it back to the
+    // main chunk, where the hook raises it again.
+    EXPECT_FALSE(Run("coroutine.resume(coroutine.create(function() haltnow() end))\n"
+                     "while true do end"));
+    EXPECT_EQ("HALT: User abort.", Result());
+}
+
 TEST_F(EngineTest, HaltOutsideARunIsIgnored) {
     engine.Halt("User abort.");
     EXPECT_FALSE(engine.IsHaltRequested());

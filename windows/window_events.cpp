@@ -237,6 +237,16 @@ bool KeyDown(int key) { return (GetAsyncKeyState(key) & 0x8000) != 0; }
 
 }  // namespace
 
+void SetKeyStateFields(lua_State* L) {
+    CScriptEngine e(L);
+    e.SetFieldBoolean("alt", KeyDown(VK_MENU));
+    e.SetFieldBoolean("ctrl", KeyDown(VK_CONTROL));
+    e.SetFieldBoolean("lbutton", KeyDown(VK_LBUTTON));
+    e.SetFieldBoolean("mbutton", KeyDown(VK_MBUTTON));
+    e.SetFieldBoolean("rbutton", KeyDown(VK_RBUTTON));
+    e.SetFieldBoolean("shift", KeyDown(VK_SHIFT));
+}
+
 void PushMouseEventArgs(lua_State* L, HWND target, UINT code, WPARAM keyState, LPARAM position) {
     CScriptEngine e(L);
     POINT cursor;
@@ -254,12 +264,7 @@ void PushMouseEventArgs(lua_State* L, HWND target, UINT code, WPARAM keyState, L
         e.SetFieldInteger("y", client.y);
         e.SetFieldInteger("screenx", cursor.x);
         e.SetFieldInteger("screeny", cursor.y);
-        e.SetFieldBoolean("alt", KeyDown(VK_MENU));
-        e.SetFieldBoolean("ctrl", KeyDown(VK_CONTROL));
-        e.SetFieldBoolean("lbutton", KeyDown(VK_LBUTTON));
-        e.SetFieldBoolean("mbutton", KeyDown(VK_MBUTTON));
-        e.SetFieldBoolean("rbutton", KeyDown(VK_RBUTTON));
-        e.SetFieldBoolean("shift", KeyDown(VK_SHIFT));
+        SetKeyStateFields(L);
         return;
     }
     double wheel = 0;

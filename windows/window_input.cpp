@@ -4,8 +4,6 @@
 
 namespace {
 
-bool KeyDown(int key) { return (GetAsyncKeyState(key) & 0x8000) != 0; }
-
 void PushKeyArgs(lua_State* L, UINT message, WPARAM wParam, LPARAM lParam) {
     CScriptEngine e(L);
     e.NewTable();
@@ -18,12 +16,7 @@ void PushKeyArgs(lua_State* L, UINT message, WPARAM wParam, LPARAM lParam) {
     e.SetFieldBoolean("extended", (lParam & (1 << 24)) != 0);
     e.SetFieldBoolean("wasdown", (lParam & (1 << 30)) != 0);
     e.SetFieldBoolean("isdown", (lParam & (1u << 31)) == 0);
-    e.SetFieldBoolean("alt", KeyDown(VK_MENU));
-    e.SetFieldBoolean("ctrl", KeyDown(VK_CONTROL));
-    e.SetFieldBoolean("lbutton", KeyDown(VK_LBUTTON));
-    e.SetFieldBoolean("mbutton", KeyDown(VK_MBUTTON));
-    e.SetFieldBoolean("rbutton", KeyDown(VK_RBUTTON));
-    e.SetFieldBoolean("shift", KeyDown(VK_SHIFT));
+    SetKeyStateFields(L);
 }
 
 void FireMouse(lua_State* L, HWND hwnd, const char* eventName, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -35,7 +28,7 @@ void FireMouse(lua_State* L, HWND hwnd, const char* eventName, UINT message, WPA
 }  // namespace
 
 LRESULT OnKeyMessage(lua_State* L, HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == WM_KEYDOWN && wParam == VK_F7 && KeyDown(VK_SHIFT)) {
+    if (message == WM_KEYDOWN && wParam == VK_F7 && (GetAsyncKeyState(VK_SHIFT) & 0x8000) != 0) {
         CScriptEngine(L).Halt("User abort.");
         return 0;
     }
