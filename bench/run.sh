@@ -43,4 +43,4 @@ if [ ! -f "$pictures/plasma.jpg" ]; then
   "$convert" -seed 7 -size 2048x2048 plasma:fractal -depth 8 "$pictures/plasma.png"
   "$convert" "$pictures/plasma.png" -quality 90 "$pictures/plasma.jpg"
 fi
-wine "$build/bench/image-bench.exe" "$pictures/plasma.png" "$pictures/plasma.jpg"
+"$here/../scripts/wine-run" "$build/bench/image-bench.exe" "$pictures/plasma.png" "$pictures/plasma.jpg"

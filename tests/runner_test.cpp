@@ -16,8 +16,6 @@ struct Outcome {
     std::string err;
 };
 
-// Shared for writing too: under Wine the previous run's inherited handle can outlive
-// the wait for its process by a moment, and the file must still be replaced.
 HANDLE CreateCapture(const std::string& path) {
     SECURITY_ATTRIBUTES sa = {sizeof sa, nullptr, TRUE};
     return CreateFileA(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, &sa, CREATE_ALWAYS,
