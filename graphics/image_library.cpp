@@ -24,6 +24,14 @@ const luaL_Reg kImageMethods[] = {
     {"replacecolor", ImageReplaceColor},
 };
 
+// The image of argument 1 and the point of arguments 2 and 3, all required.
+ImageRecord* GetImageAndPoint(CScriptEngine& e, int& x, int& y) {
+    ImageRecord* image = GetImageRecord(e, 1, true);
+    e.GetInteger(x, 2, true);
+    e.GetInteger(y, 3, true);
+    return image;
+}
+
 }  // namespace
 
 void RegisterImageLibrary(CScriptEngine& engine) {
@@ -83,10 +91,8 @@ int ImageCreate(lua_State* L) {
 
 int ImageGetPixel(lua_State* L) {
     CScriptEngine e(L);
-    ImageRecord* image = GetImageRecord(e, 1, true);
     int x = 0, y = 0;
-    e.GetInteger(x, 2, true);
-    e.GetInteger(y, 3, true);
+    ImageRecord* image = GetImageAndPoint(e, x, y);
     if (image->Contains(x, y))
         e.PushColorAlpha(image->Row(y)[x]);
     else
@@ -96,10 +102,8 @@ int ImageGetPixel(lua_State* L) {
 
 int ImageSetPixel(lua_State* L) {
     CScriptEngine e(L);
-    ImageRecord* image = GetImageRecord(e, 1, true);
     int x = 0, y = 0;
-    e.GetInteger(x, 2, true);
-    e.GetInteger(y, 3, true);
+    ImageRecord* image = GetImageAndPoint(e, x, y);
     // A point outside changes nothing, so its colour is not even looked at.
     if (!image->Contains(x, y)) return 0;
     DWORD colour = 0;

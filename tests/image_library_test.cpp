@@ -29,22 +29,13 @@ std::string Prelude() {
            "function u32(v) return string.char(v % 256, math.floor(v / 256) % 256, math.floor(v / 65536) % 256, math.floor(v / 16777216)) end\n";
 }
 
-struct Case {
-    const char* name;
-    const char* script;
-    const char* expected;
-};
-
 class ImageLibraryTest : public ScriptRunFixture {
 protected:
-    void Check(const Case& c) {
-        std::string out = RunScript(Prelude() + c.script);
-        EXPECT_EQ(std::string(c.expected) + "\nScript finished.", out) << c.name;
-    }
+    void Check(const ScriptCase& c) { ExpectPrints(Prelude(), c); }
 };
 
 TEST_F(ImageLibraryTest, ObjectsAndPixels) {
-    const Case cases[] = {
+    const ScriptCase cases[] = {
         {"created white",
          "local a = image.create(3, 2)\n"
          "print(a.width, a.height, type(a.himg), type(a.addhook), type(a.hooks), type(a.replacecolor))\n"
@@ -90,11 +81,11 @@ TEST_F(ImageLibraryTest, ObjectsAndPixels) {
          "bad argument #2 to '?' (expecting \"paint\" object)\n"
          "ok\n"},
     };
-    for (const Case& c : cases) Check(c);
+    for (const ScriptCase& c : cases) Check(c);
 }
 
 TEST_F(ImageLibraryTest, BlitsBetweenImages) {
-    const Case cases[] = {
+    const ScriptCase cases[] = {
         {"worked examples",
          "local function one(c) local i = image.create(1, 1) i:clear(c) return i end\n"
          "local s = one({100, 0, 0, 128})\n"
@@ -113,12 +104,12 @@ TEST_F(ImageLibraryTest, BlitsBetweenImages) {
          "image.blit(src, e, 0, 0, 4, 0, 2, 1) print(e:getpixel(0, 0).r, e:getpixel(1, 0).r, e:getpixel(2, 0).r)",
          "3\t5\t255\n255\t255\n4\t5\t255\n"},
     };
-    for (const Case& c : cases) Check(c);
+    for (const ScriptCase& c : cases) Check(c);
 }
 
 TEST_F(ImageLibraryTest, LoadingFiles) {
     std::string empty = TestDirectory() + "data\\images\\empty.bin";
-    const Case cases[] = {
+    const ScriptCase cases[] = {
         {"formats",
          "local i = image.load(DATA .. 'rgba8.png') print(i.width, i.height, same(i, 'rgba8.rgba'))\n"
          "i = image.load(DATA .. 'palette4-trns.png') print(same(i, 'palette4-trns.rgba'), i:getpixel(0, 0).a)\n"
@@ -144,7 +135,7 @@ TEST_F(ImageLibraryTest, LoadingFiles) {
          "nil\tunrecognized image file format\n"
          "bad argument #1 to '?' (expecting string)\n"},
     };
-    for (const Case& c : cases) Check(c);
+    for (const ScriptCase& c : cases) Check(c);
     DeleteFileA(empty.c_str());
     DeleteFileA((TestDirectory() + "data\\images\\one.bmp").c_str());
 }

@@ -18,22 +18,13 @@ const char kPrelude[] =
     "w = window.create('images', 0, 0, 120, 80)\n"
     "bg = at(w, 110, 70)\n";
 
-struct Case {
-    const char* name;
-    const char* script;
-    const char* expected;
-};
-
 class ImagePaintTest : public ScriptRunFixture {
 protected:
-    void Check(const Case& c) {
-        std::string out = RunScript(std::string(kPrelude) + c.script);
-        EXPECT_EQ(std::string(c.expected) + "\nScript finished.", out) << c.name;
-    }
+    void Check(const ScriptCase& c) { ExpectPrints(kPrelude, c); }
 };
 
 TEST_F(ImagePaintTest, DrawingOntoWindows) {
-    const Case cases[] = {
+    const ScriptCase cases[] = {
         {"whole image: opaque pixels only",
          "paintwith(w, function(self, p) img:blit(p, 10, 10) end)\n"
          "print(at(w, 10, 10), at(w, 13, 13), at(w, 11, 11) == bg, at(w, 12, 12) == bg, at(w, 14, 14) == bg)",
@@ -68,7 +59,7 @@ TEST_F(ImagePaintTest, DrawingOntoWindows) {
          "bad argument #2 to '?' (expecting \"paint\" object)\n"
          "bad argument #2 to '?' (expecting \"paint\" or \"image\" object)\n"},
     };
-    for (const Case& c : cases) Check(c);
+    for (const ScriptCase& c : cases) Check(c);
 }
 
 }  // namespace

@@ -143,3 +143,7 @@ std::string ScriptRunFixture::RunScript(const std::string& script, DWORD timeout
     PumpUntilEnded(timeoutMs);
     return output;
 }
+
+void ScriptRunFixture::ExpectPrints(const std::string& prelude, const ScriptCase& c) {
+    EXPECT_EQ(std::string(c.expected) + "\nScript finished.", RunScript(prelude + c.script)) << c.name;
+}

@@ -17,6 +17,13 @@
 
 #include "host/run_controller.h"
 
+// A script and what it prints before the closing report.
+struct ScriptCase {
+    const char* name;
+    const char* script;
+    const char* expected;
+};
+
 class ScriptRunFixture : public ::testing::Test, public IRunView {
 protected:
     void SetUp() override;
@@ -25,6 +32,9 @@ protected:
     // Runs `script` to its end (or until `timeoutMs` passes, then halts it) and returns
     // the output window's text after the run header.
     std::string RunScript(const std::string& script, DWORD timeoutMs = 10000);
+    // Runs `prelude` followed by the case's script and expects its printed text and then
+    // "Script finished.".
+    void ExpectPrints(const std::string& prelude, const ScriptCase& c);
     // Serves the frame's messages until the run has ended.
     void PumpUntilEnded(DWORD timeoutMs);
 
