@@ -9,8 +9,10 @@ namespace {
 
 const UINT_PTR kFlushTimer = 1;
 // The shortest time between two writes into the control; a write that took long
-// stretches it to twice its own duration.
-const DWORD kMinFlushInterval = 40;
+// stretches it to three times its own duration, so writing takes at most a quarter of
+// the frame's time however long the text grows.
+const DWORD kMinFlushInterval = 100;
+const DWORD kFlushIntervalPerCost = 3;
 
 }  // namespace
 
@@ -84,7 +86,7 @@ void COutputBar::Flush() {
     SendMessageA(edit, EM_LINESCROLL, 0, 10000);
     m_pending.clear();
     m_lastFlush = GetTickCount();
-    m_flushInterval = std::max(kMinFlushInterval, 2 * (m_lastFlush - start));
+    m_flushInterval = std::max(kMinFlushInterval, kFlushIntervalPerCost * (m_lastFlush - start));
 }
 
 void COutputBar::ClearText() {

@@ -1,10 +1,10 @@
 // The floating "Output" tool window: a read-only edit control showing what scripts
 // print. Its close box only hides it (the frame's View Output shows it again).
 //
-// Appended text is collected and written into the control at most every few dozen
-// milliseconds (and at once after a quiet spell), always at the end of the control:
-// the edit control spends about the same time on one insertion of a line as on one of
-// thousands, so a script printing many lines keeps the IDE responsive.
+// Appended text is collected and written into the control at most every tenth of a
+// second (at once after a quiet spell), always at the end of the control: the edit
+// control spends about as long on inserting one line as on inserting thousands, so a
+// script printing many lines keeps the IDE responsive and its output linear in time.
 #pragma once
 
 #include <windows.h>

@@ -29,27 +29,23 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
     return line;
 }
 
-// The message loop; the frame's bars are brought up to date whenever the queue empties.
-int RunMessageLoop(CMainFrame& frame) {
+}  // namespace
+
+bool PumpWaitingMessages(CMainFrame& frame, int* exitCode) {
     MSG msg;
-    bool idle = true;
-    for (;;) {
-        if (idle && !PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE)) {
-            if (frame.GetSafeHwnd() != nullptr) frame.OnIdle();
-            idle = false;
+    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        if (msg.message == WM_QUIT) {
+            if (exitCode != nullptr) *exitCode = static_cast<int>(msg.wParam);
+            return false;
         }
-        BOOL got = GetMessageA(&msg, nullptr, 0, 0);
-        if (got <= 0) break;
-        if (!frame.PreTranslateMessage(msg)) {
+        if (frame.GetSafeHwnd() == nullptr || !frame.PreTranslateMessage(msg)) {
             TranslateMessage(&msg);
             DispatchMessageA(&msg);
         }
-        idle = true;
     }
-    return static_cast<int>(msg.wParam);
+    if (frame.GetSafeHwnd() != nullptr) frame.OnIdle();
+    return true;
 }
-
-}  // namespace
 
 bool RegisterIdeControls(HINSTANCE instance) {
     INITCOMMONCONTROLSEX controls = {sizeof controls, ICC_BAR_CLASSES | ICC_COOL_CLASSES | ICC_WIN95_CLASSES};
@@ -82,7 +78,7 @@ int CScriptApp::Run(HINSTANCE instance, const std::vector<std::string>& argument
                 dialogs.ShowMessage(hwnd, line.problem, MB_OK);
             else if (!line.script.empty() && frame.OpenDocument(line.script) && line.run)
                 SendMessageA(hwnd, WM_COMMAND, ID_SCRIPT_RUN, 0);
-            status = RunMessageLoop(frame);
+            while (PumpWaitingMessages(frame, &status)) WaitMessage();
             DestroyIcon(big);
             DestroyIcon(small);
         } else {

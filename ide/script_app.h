@@ -10,8 +10,15 @@
 #include <string>
 #include <vector>
 
+class CMainFrame;
+
 // The common controls and the editor's window classes; once per process.
 bool RegisterIdeControls(HINSTANCE instance);
+
+// One turn of the IDE's message loop: handles the messages waiting for this thread (the
+// frame's accelerators and the output window's dialog keys first), then brings the
+// frame's bars up to date. False when WM_QUIT came, with its code in `exitCode`.
+bool PumpWaitingMessages(CMainFrame& frame, int* exitCode = nullptr);
 
 class CScriptApp {
 public:

@@ -9,7 +9,10 @@ namespace {
 
 const char kFrameClass[] = "TorvaleFrameWindow";
 // Owned windows belong above their owner, but Wine may stack a frame that becomes
-// active over them a moment after the activation. Idle time puts them back.
+// active over them a moment after the activation. Idle time puts them back, looking at
+// most this often (the look asks the window manager for every top-level window).
+const DWORD kOwnedWindowsCheckPeriod = 200;
+
 BOOL CALLBACK RaiseOwnedWindow(HWND window, LPARAM frameParam) {
     HWND frame = reinterpret_cast<HWND>(frameParam);
     if (GetWindow(window, GW_OWNER) != frame || !IsWindowVisible(window)) return TRUE;
@@ -121,7 +124,11 @@ void CFrameWindow::OnIdle() {
         }
     }
     if (m_statusBar.GetSafeHwnd() != nullptr) m_statusBar.UpdateKeyIndicators();
-    EnumThreadWindows(GetCurrentThreadId(), RaiseOwnedWindow, reinterpret_cast<LPARAM>(m_hwnd));
+    DWORD now = GetTickCount();
+    if (now - m_ownedWindowsChecked >= kOwnedWindowsCheckPeriod) {
+        m_ownedWindowsChecked = now;
+        EnumThreadWindows(GetCurrentThreadId(), RaiseOwnedWindow, reinterpret_cast<LPARAM>(m_hwnd));
+    }
 }
 
 bool CFrameWindow::IsCommandEnabled(UINT id) {

@@ -77,6 +77,7 @@ private:
 
     HACCEL m_accelerators = nullptr;
     bool m_quitOnDestroy = false;
+    DWORD m_ownedWindowsChecked = 0;
     std::string m_tipText;
     std::wstring m_tipTextWide;
 };
