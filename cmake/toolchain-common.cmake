@@ -9,5 +9,6 @@ set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 # The programs must start under Wine without the MinGW runtime DLLs beside them.
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-static -static-libgcc -static-libstdc++")
-# Test programs run under Wine; ./torvale sets up its prefix and display.
-set(CMAKE_CROSSCOMPILING_EMULATOR wine)
+# Test programs run under Wine in a virtual desktop; ./torvale sets up the prefix, the
+# display and the desktop.
+set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_CURRENT_LIST_DIR}/../scripts/wine-run)

@@ -47,6 +47,7 @@ CRunController::StartResult CRunController::Run(const std::string& text, const s
     }
     m_engine.SetFrameWindow(m_frame);
     RegisterScriptLibrary(m_engine);
+    if (m_registrationHook != nullptr) m_registrationHook(m_engine);
     m_engine.SetScript(text, title);
     m_printInProgress = false;
     m_pendingPrint.clear();
@@ -69,6 +70,7 @@ void CRunController::Halt(const std::string& reason) { m_engine.Halt(reason); }
 DWORD WINAPI CRunController::WorkerProc(LPVOID parameter) {
     CScriptEngine* engine = static_cast<CScriptEngine*>(parameter);
     bool succeeded = engine->Execute();
+    EndScriptOnWorker();
     SendMessageA(engine->GetFrameWindow(), WM_SCRIPT_FINISHED, succeeded ? 1 : 0, 0);
     return 0;
 }

@@ -53,6 +53,9 @@ public:
     bool IsBusy() const { return m_busy; }
     void Halt(const std::string& reason);
     CScriptEngine& Engine() { return m_engine; }
+    // Registers more functions after the script library at every run (tests use it
+    // to give scripts ways to drive their windows).
+    void SetRegistrationHook(void (*hook)(CScriptEngine&)) { m_registrationHook = hook; }
 
     // Handles the run messages; false for any other message.
     bool HandleMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result);
@@ -71,4 +74,5 @@ private:
     bool m_busy = false;
     std::string m_pendingPrint;
     bool m_printInProgress = false;
+    void (*m_registrationHook)(CScriptEngine&) = nullptr;
 };

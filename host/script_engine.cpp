@@ -168,27 +168,27 @@ void CScriptEngine::RemoveBreakpoint(int line) {
 
 void CScriptEngine::RemoveAllBreakpoints() { Owner().m_breakpoints.clear(); }
 
+// Runs on every call, return and hundredth instruction of every thread of the state,
+// so its common path is kept to the two flag tests and the event compare.
 void CScriptEngine::HookProc(lua_State* L, lua_Debug* ar) {
     CScriptEngine* engine = FromState(L);
-    if (engine != nullptr) engine->RunHook(ar);
+    if (engine == nullptr) return;
+    if (engine->m_haltRequested.load(std::memory_order_acquire)) engine->RaiseHalt(L);
+    if (ar->event == LUA_HOOKLINE && engine->m_breakpointsEnabled) engine->OnLineHook(L, ar->currentline);
 }
 
-// Raises the halt text on the thread that is running. The common path is the test of
-// the halt flag, the event compare and the test of the breakpoints flag.
-void CScriptEngine::RunHook(lua_Debug* ar) {
-    lua_State* L = m_state;
-    if (m_haltRequested.load(std::memory_order_acquire)) {
-        lua_pushlstring(L, m_haltText.data(), m_haltText.size());
-        lua_error(L);
-    }
-    if (ar->event != LUA_HOOKLINE || !m_breakpointsEnabled) return;
+// Raised on the thread the hook runs on, which may be a coroutine.
+void CScriptEngine::RaiseHalt(lua_State* L) {
+    lua_pushlstring(L, m_haltText.data(), m_haltText.size());
+    lua_error(L);
+    __builtin_unreachable();
+}
+
+void CScriptEngine::OnLineHook(lua_State* L, int line) {
     for (size_t i = 0; i < m_breakpoints.size(); ++i) {
-        if (m_breakpoints[i] != ar->currentline) continue;
-        OnBreakpoint(m_breakpoints[i]);
-        if (m_haltRequested.load(std::memory_order_acquire)) {
-            lua_pushlstring(L, m_haltText.data(), m_haltText.size());
-            lua_error(L);
-        }
+        if (m_breakpoints[i] != line) continue;
+        OnBreakpoint(line);
+        if (m_haltRequested.load(std::memory_order_acquire)) RaiseHalt(L);
     }
 }
 

@@ -71,6 +71,15 @@ public:
     bool GetTableBoolean(bool& out, const std::string& key, bool raise, int table);
     bool GetTableHandle(void*& out, int typeId, const std::string& key, bool raise, int table);
 
+    // Colour tables: components by position, short key (r, g, b, a) or long key (red,
+    // green, blue, alpha), packed with red in the lowest byte; alpha defaults to 255.
+    // A missing colour or one that is not a table fails ("expecting color").
+    bool GetColor(COLORREF& out, int index, bool raise);
+    bool GetColorAlpha(DWORD& out, int index, bool raise);
+    // Push a new colour table with every component under all three of its names.
+    void PushColor(COLORREF packed);
+    void PushColorAlpha(DWORD packed);
+
     // Field and table operations.
     void PushTableField(const std::string& key, int table);
     void GetField(int table, const std::string& key);
@@ -86,6 +95,8 @@ public:
     void SetFieldFunction(const std::string& key, lua_CFunction fn);
     void SetFieldHandle(const std::string& key, void* native, int typeId);
     void NewTable();
+    // Pushes a new empty table made into a script object.
+    void NewObject();
     void PushInteger(int value);
     void PushNumber(double value);
     void PushBoolean(bool value);
@@ -137,9 +148,14 @@ private:
     };
 
     CScriptEngine& Owner();
+    // Pushes t[key] of the table at `table`; false when that is not a table.
+    bool PushTableValue(int table, const std::string& key, bool raise);
+    // Pops a table value that does not fit and reports `expected` when raising.
+    bool RejectTableValue(const std::string& expected, bool raise);
     void EnsureStack(int extra);
-    void RunHook(lua_Debug* ar);
     static void HookProc(lua_State* L, lua_Debug* ar);
+    [[noreturn]] void RaiseHalt(lua_State* L);
+    void OnLineHook(lua_State* L, int line);
     static void* Allocate(void* ud, void* ptr, size_t osize, size_t nsize);
     const HandleRecord* FindHandle(void* native, int typeId);
     const HandleRecord* LookupHandle(const void* address);

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "host/script_engine.h"
+#include "library/object_model.h"
 
 namespace {
 
@@ -61,41 +62,37 @@ bool CScriptEngine::GetNumber(double& out, int index, bool raise) {
     return true;
 }
 
-bool CScriptEngine::GetTableString(std::string& out, const std::string& key, bool raise,
-                                   int table) {
-    lua_State* L = m_state;
-    if (!lua_istable(L, table)) {
+bool CScriptEngine::PushTableValue(int table, const std::string& key, bool raise) {
+    if (!lua_istable(m_state, table)) {
         if (raise) ArgError(1, "expecting table");
         return false;
     }
     EnsureStack(3);
-    lua_getfield(L, table, key.c_str());
-    if (lua_isnil(L, -1)) {
-        lua_pop(L, 1);
-        if (raise) ArgError(1, "expecting string in table at key \"" + key + "\"");
-        return false;
-    }
-    out = ToText(L, -1);
-    lua_pop(L, 1);
+    lua_getfield(m_state, table, key.c_str());
+    return true;
+}
+
+bool CScriptEngine::RejectTableValue(const std::string& expected, bool raise) {
+    lua_pop(m_state, 1);
+    if (raise) ArgError(1, expected);
+    return false;
+}
+
+bool CScriptEngine::GetTableString(std::string& out, const std::string& key, bool raise,
+                                   int table) {
+    if (!PushTableValue(table, key, raise)) return false;
+    if (lua_isnil(m_state, -1)) return RejectTableValue("expecting string in table at key \"" + key + "\"", raise);
+    out = ToText(m_state, -1);
+    lua_pop(m_state, 1);
     return true;
 }
 
 bool CScriptEngine::GetTableInteger(int& out, const std::string& key, bool raise, int table) {
-    lua_State* L = m_state;
-    if (!lua_istable(L, table)) {
-        if (raise) ArgError(1, "expecting table");
-        return false;
-    }
-    EnsureStack(1);
-    lua_getfield(L, table, key.c_str());
-    if (lua_isnumber(L, -1)) {
-        out = static_cast<int>(lua_tointeger(L, -1));
-        lua_pop(L, 1);
-        return true;
-    }
-    lua_pop(L, 1);
-    if (raise) ArgError(1, "expecting number in table at key \"" + key + "\"");
-    return false;
+    if (!PushTableValue(table, key, raise)) return false;
+    if (!lua_isnumber(m_state, -1)) return RejectTableValue("expecting number in table at key \"" + key + "\"", raise);
+    out = static_cast<int>(lua_tointeger(m_state, -1));
+    lua_pop(m_state, 1);
+    return true;
 }
 
 bool CScriptEngine::GetTableIntegerAt(int& out, int i, bool raise, int table) {
@@ -107,43 +104,24 @@ bool CScriptEngine::GetTableIntegerAt(int& out, int i, bool raise, int table) {
     EnsureStack(1);
     lua_pushinteger(L, i);
     lua_gettable(L, table);
-    if (lua_isnumber(L, -1)) {
-        out = static_cast<int>(lua_tointeger(L, -1));
-        lua_pop(L, 1);
-        return true;
-    }
+    if (!lua_isnumber(L, -1)) return RejectTableValue("expecting number in table at index " + std::to_string(i), raise);
+    out = static_cast<int>(lua_tointeger(L, -1));
     lua_pop(L, 1);
-    if (raise) ArgError(1, "expecting number in table at index " + std::to_string(i));
-    return false;
+    return true;
 }
 
 bool CScriptEngine::GetTableBoolean(bool& out, const std::string& key, bool raise, int table) {
-    lua_State* L = m_state;
-    if (!lua_istable(L, table)) {
-        if (raise) ArgError(1, "expecting table");
-        return false;
-    }
-    EnsureStack(1);
-    lua_getfield(L, table, key.c_str());
-    if (!lua_isnil(L, -1)) {
-        out = lua_toboolean(L, -1) != 0;
-        lua_pop(L, 1);
-        return true;
-    }
-    lua_pop(L, 1);
-    if (raise) ArgError(1, "expecting boolean in table at key \"" + key + "\"");
-    return false;
+    if (!PushTableValue(table, key, raise)) return false;
+    if (lua_isnil(m_state, -1)) return RejectTableValue("expecting boolean in table at key \"" + key + "\"", raise);
+    out = lua_toboolean(m_state, -1) != 0;
+    lua_pop(m_state, 1);
+    return true;
 }
 
 bool CScriptEngine::GetTableHandle(void*& out, int typeId, const std::string& key, bool raise,
                                    int table) {
     lua_State* L = m_state;
-    if (!lua_istable(L, table)) {
-        if (raise) ArgError(1, "expecting table");
-        return false;
-    }
-    EnsureStack(1);
-    lua_getfield(L, table, key.c_str());
+    if (!PushTableValue(table, key, raise)) return false;
     if (lua_type(L, -1) == LUA_TLIGHTUSERDATA) {
         const HandleRecord* record = Owner().LookupHandle(lua_touserdata(L, -1));
         if (record != nullptr && record->typeId == typeId) {
@@ -152,10 +130,7 @@ bool CScriptEngine::GetTableHandle(void*& out, int typeId, const std::string& ke
             return true;
         }
     }
-    lua_pop(L, 1);
-    if (raise)
-        ArgError(1, "expecting userdata of type \"" + Owner().HandleTypeName(typeId) + "\"");
-    return false;
+    return RejectTableValue("expecting userdata of type \"" + Owner().HandleTypeName(typeId) + "\"", raise);
 }
 
 void CScriptEngine::PushTableField(const std::string& key, int table) {
@@ -221,6 +196,11 @@ void CScriptEngine::SetFieldHandle(const std::string& key, void* native, int typ
 void CScriptEngine::NewTable() {
     EnsureStack(1);
     lua_newtable(m_state);
+}
+
+void CScriptEngine::NewObject() {
+    NewTable();
+    MakeObject(m_state, -1);
 }
 
 void CScriptEngine::PushInteger(int value) {

@@ -1,16 +1,42 @@
 #include "host/script_library.h"
 
+#include "graphics/paint.h"
 #include "host/output_library.h"
+#include "host/random_library.h"
 #include "host/script_engine.h"
+#include "library/core_globals.h"
+#include "library/input.h"
+#include "library/object_model.h"
+#include "library/question_windows.h"
+#include "windows/script_windows.h"
 
-void StartScriptLibrary(HINSTANCE) {}
+void StartScriptLibrary(HINSTANCE instance) {
+    RegisterPromptClasses(instance);
+    RegisterWindowClass(instance);
+}
 
 void RegisterScriptLibrary(CScriptEngine& engine) {
     engine.SetGlobalString("_TORVALE_VERSION", "Torvale 1.2");
     engine.SetGlobalString("_LUA_VERSION", "Lua 5.1.2");
     RegisterOutputFunctions(engine);
+    SeedRandom(0);
+    RegisterRandomFunctions(engine);
+    // The modules, in the order core, object, input, image, paint, window.
+    RegisterCoreModule(engine);
+    RegisterObjectModule(engine);
+    RegisterInputModule(engine);
+    RegisterPaintLibrary(engine);
+    RegisterWindowModule(engine);
 }
 
-void EndScriptRun() {}
+void EndScriptOnWorker() { DestroyScriptWindows(); }
 
-void StopScriptLibrary() {}
+void EndScriptRun() {
+    CloseAllWindows();
+    EndTimerPeriod();
+}
+
+void StopScriptLibrary() {
+    UnregisterWindowClass();
+    UnregisterPromptClasses();
+}

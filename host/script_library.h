@@ -10,6 +10,9 @@ class CScriptEngine;
 void StartScriptLibrary(HINSTANCE instance);
 // Sets the run's globals and registers every module on a fresh engine.
 void RegisterScriptLibrary(CScriptEngine& engine);
+// Called on the worker once the script has ended, before it reports the end: what the
+// worker thread owns (its windows) can only be destroyed there.
+void EndScriptOnWorker();
 // Called by the frame while the worker waits in its end message.
 void EndScriptRun();
 void StopScriptLibrary();

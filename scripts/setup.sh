@@ -72,7 +72,9 @@ unpack() {
 build_dep() {
   local name=$1 arch=$2 srcdir=$3; shift 3
   local prefix="$TORVALE_CACHE/prefix/$arch"
-  local key; key=$(printf '%s\n' "$srcdir" "$@" | cat - "$here/cmake/toolchain-$arch.cmake" "$here/cmake/toolchain-common.cmake" \
+  # The key names the inputs, not the checkout they sit in: every worktree shares the
+  # cache, and a path in the key would make each one rebuild over the others.
+  local key; key=$(printf '%s\n' "${srcdir#"$here"/}" "$@" | cat - "$here/cmake/toolchain-$arch.cmake" "$here/cmake/toolchain-common.cmake" \
       $( [ -f "$srcdir/CMakeLists.txt" ] && echo "$srcdir/CMakeLists.txt" ) | sha1sum | cut -c1-16)
   local stamp="$prefix/stamps/$name-$key"
   [ -f "$stamp" ] && return 0
@@ -97,6 +99,10 @@ png_dir=$(ls -d "$png_dir"/libpng-*)
 jpeg_dir=$(unpack libjpeg-turbo)
 jpeg_dir=$(ls -d "$jpeg_dir"/libjpeg-turbo-*)
 
+# One set-up at a time: builds from several worktrees share the build folders and the prefix.
+mkdir -p "$TORVALE_CACHE"
+exec 9>"$TORVALE_CACHE/setup.lock"
+flock 9
 for arch in x86_64 i686; do
   build_dep lua "$arch" "$here/cmake/deps/lua" -DLUA_SOURCE_DIR="$lua_dir"
   build_dep scintilla "$arch" "$here/cmake/deps/scintilla" -DSCITE_SOURCE_DIR="$scite_dir"

@@ -1,22 +1,29 @@
 # Wine and X for running the Windows programs: a prefix of our own in the cache, an
 # Xvfb display when there is none, and one wineserver kept alive through a session so
 # every program starts fast.
-export WINEPREFIX="$TORVALE_CACHE/wine"
+export WINEPREFIX="${TORVALE_WINEPREFIX:-$TORVALE_CACHE/wine}"
 export WINEDEBUG=-all
 export WINEDLLOVERRIDES="mscoree,mshtml="
 export WINEARCH=win64
 
+# One X display serves every run: Wine's processes share one wineserver, which cannot
+# serve windows on two X servers at once. It is left running for the next command,
+# except under CI, where nothing may outlive the run.
+TORVALE_DISPLAY_NUMBER=77
+
 wine_start() {
   if [ -z "${DISPLAY:-}" ]; then
-    local n
-    for n in $(seq 90 130); do
-      [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ] || break
-    done
-    Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
-    TORVALE_XVFB_PID=$!
-    trap 'kill $TORVALE_XVFB_PID 2>/dev/null || true; wineserver -k 2>/dev/null || true' EXIT
+    local n=$TORVALE_DISPLAY_NUMBER
+    if ! pgrep -f "Xvfb :$n " >/dev/null 2>&1; then
+      rm -f "/tmp/.X$n-lock" "/tmp/.X11-unix/X$n"
+      Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
+      if [ "${CI:-}" = true ]; then
+        TORVALE_XVFB_PID=$!
+        trap 'kill $TORVALE_XVFB_PID 2>/dev/null || true' EXIT
+      fi
+      for _ in $(seq 50); do [ -e "/tmp/.X11-unix/X$n" ] && break; sleep 0.1; done
+    fi
     export DISPLAY=":$n"
-    for _ in $(seq 50); do [ -e "/tmp/.X11-unix/X$n" ] && break; sleep 0.1; done
   fi
   if [ ! -f "$WINEPREFIX/system.reg" ]; then
     say "creating the Wine prefix"
@@ -24,4 +31,12 @@ wine_start() {
     wineboot -i >/dev/null 2>&1 || true
   fi
   wineserver -p60 >/dev/null 2>&1 || true
+  # Programs run inside a virtual desktop of Wine's, named after the display (see
+  # scripts/wine-run): with no window manager on the X server, Wine would otherwise wait
+  # two seconds for one at every DestroyWindow.
+  local desktop="torvale${DISPLAY//[^0-9]/_}"
+  if [ ! -f "$WINEPREFIX/.desktop-$desktop" ]; then
+    wine reg add 'HKCU\Software\Wine\Explorer\Desktops' /v "$desktop" /d 1280x1024 /f >/dev/null 2>&1
+    touch "$WINEPREFIX/.desktop-$desktop"
+  fi
 }

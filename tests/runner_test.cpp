@@ -2,8 +2,11 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <algorithm>
 #include <fstream>
 #include <string>
+
+#include "tests/test_files.h"
 
 namespace {
 
@@ -13,31 +16,23 @@ struct Outcome {
     std::string err;
 };
 
-std::string Directory() {
-    char path[MAX_PATH];
-    GetModuleFileNameA(nullptr, path, MAX_PATH);
-    std::string s = path;
-    return s.substr(0, s.find_last_of('\\') + 1);
-}
-
-std::string ReadAll(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
 HANDLE CreateCapture(const std::string& path) {
     SECURITY_ATTRIBUTES sa = {sizeof sa, nullptr, TRUE};
-    return CreateFileA(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, &sa, CREATE_ALWAYS,
+    return CreateFileA(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, &sa, CREATE_ALWAYS,
                        FILE_ATTRIBUTE_NORMAL, nullptr);
 }
 
 // Writes `script` to a file named `name` in a scratch folder and runs the runner on it.
 Outcome RunScript(const std::string& name, const std::string& script, const std::string& options) {
-    std::string dir = Directory() + "runner-scratch\\";
+    std::string dir = TestDirectory() + "runner-scratch\\";
     CreateDirectoryA(dir.c_str(), nullptr);
     std::string scriptPath = dir + name;
     std::ofstream(scriptPath, std::ios::binary) << script;
-    std::string outPath = dir + "stdout.txt", errPath = dir + "stderr.txt";
+    // Fresh capture files for every run: a process the runner starts (Wine's desktop
+    // process, for one) may inherit and keep a handle to an earlier run's files.
+    static int run = 0;
+    std::string tag = std::to_string(++run);
+    std::string outPath = dir + "stdout" + tag + ".txt", errPath = dir + "stderr" + tag + ".txt";
     HANDLE out = CreateCapture(outPath), err = CreateCapture(errPath);
     STARTUPINFOA si = {};
     si.cb = sizeof si;
@@ -45,7 +40,7 @@ Outcome RunScript(const std::string& name, const std::string& script, const std:
     si.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
     si.hStdOutput = out;
     si.hStdError = err;
-    std::string command = "\"" + Directory() + "..\\host\\torvale-run.exe\" " + options + " \"" + scriptPath + "\"";
+    std::string command = "\"" + TestDirectory() + "..\\host\\torvale-run.exe\" " + options + " \"" + scriptPath + "\"";
     PROCESS_INFORMATION pi = {};
     Outcome outcome;
     if (CreateProcessA(nullptr, &command[0], nullptr, nullptr, TRUE, 0, nullptr, nullptr, &si, &pi)) {
@@ -83,6 +78,8 @@ TEST(Runner, Transcripts) {
         {"print('gone') cls() print('kept')", "kept\n\nScript finished.", 0, "cls empties the header too"},
         {"print(_TORVALE_VERSION, _LUA_VERSION)", kHeader + "Torvale 1.2\tLua 5.1.2\n\nScript finished.", 0,
          "version globals"},
+        {"local o = object.create() print(o:addhook('onx', print), o:addhook('onx', print))",
+         kHeader + "1\t2\n\nScript finished.", 0, "the object module, with labels from 1 in every run"},
     };
     for (const Case& c : cases) {
         Outcome o = RunScript("t.lua", c.script, "--transcript");
@@ -111,6 +108,15 @@ TEST(Runner, TimeoutHaltsLikeTheHaltCommand) {
     // A zero timeout fires before the worker has begun; the halt must still land.
     o = RunScript("t.lua", "while true do end", "--timeout 0");
     EXPECT_EQ(2u, o.exitCode);
+}
+
+TEST(Runner, UnseededRandomNumbersRepeatFromRunToRun) {
+    const char* script = "for i = 1, 10 do print(math.random(1, 100)) end";
+    Outcome first = RunScript("t.lua", script, "");
+    Outcome second = RunScript("t.lua", script, "");
+    EXPECT_EQ(0u, first.exitCode) << first.err;
+    EXPECT_EQ(10, std::count(first.out.begin(), first.out.end(), '\n')) << first.out;
+    EXPECT_EQ(first.out, second.out);
 }
 
 TEST(Runner, UsageErrors) {

@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "host/script_engine.h"
+#include "tests/script_fixture.h"
 
 namespace {
 
@@ -72,32 +73,12 @@ int ReadField(lua_State* L) {
     return 1;
 }
 
-class EngineTest : public ::testing::Test {
+class EngineTest : public ScriptFixture {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(engine.Create(true));
+        ScriptFixture::SetUp();
         engine.RegisterFunction("readarg", ReadArg);
         engine.RegisterFunction("readfield", ReadField);
-    }
-
-    // Runs `script` on this thread; returns Execute's answer.
-    bool Run(const std::string& script) {
-        engine.SetScript(script, "test.lua");
-        return engine.Execute();
-    }
-
-    std::string Result() {
-        std::string text;
-        engine.GetResultText(text);
-        return text;
-    }
-
-    std::string Global(const char* name) {
-        engine.GetGlobal(name);
-        const char* s = engine.ToString(-1);
-        std::string text = s != nullptr ? s : "<not a string>";
-        engine.Pop(1);
-        return text;
     }
 
     // Starts `script` on a worker thread, waits until it is running, halts it and
@@ -113,8 +94,6 @@ protected:
         EXPECT_FALSE(ok);
         return Result();
     }
-
-    CScriptEngine engine;
 };
 
 TEST_F(EngineTest, HaltStopsEndlessLoops) {
@@ -138,6 +117,15 @@ TEST_F(EngineTest, HaltRaisesAtTheNextReturn) {
     EXPECT_EQ("HALT: User abort.", Result());
     engine.GetGlobal("after");
     EXPECT_TRUE(engine.IsNil(-1));
+}
+
+TEST_F(EngineTest, HaltInsideACoroutineEndsTheRun) {
+    engine.RegisterFunction("haltnow", HaltNow);
+    // The halt is raised on the coroutine's own thread; resume hands it back to the
+    // main chunk, where the hook raises it again.
+    EXPECT_FALSE(Run("coroutine.resume(coroutine.create(function() haltnow() end))\n"
+                     "while true do end"));
+    EXPECT_EQ("HALT: User abort.", Result());
 }
 
 TEST_F(EngineTest, HaltOutsideARunIsIgnored) {
@@ -224,9 +212,6 @@ TEST_F(EngineTest, CoroutinesReachTheOwningEngine) {
     lua_close(foreign);
 }
 
-// Argument errors carry the position of the Lua line that made the call.
-#define AT "[string \"test.lua\"]:1: "
-
 TEST_F(EngineTest, ArgumentAndTableReaders) {
     struct Case {
         const char* call;
@@ -264,12 +249,8 @@ TEST_F(EngineTest, ArgumentAndTableReaders) {
         {"readfield('string', true, 's', 1, {})",
          AT "bad argument #1 to 'readfield' (expecting string in table at key \"s\")", "missing"},
     };
-    for (const Case& c : cases) {
-        std::string script = std::string("local ok, r = pcall(function() return ") + c.call +
-                             " end) result = tostring(r)";
-        ASSERT_TRUE(Run(script)) << Result();
-        EXPECT_EQ(c.expected, Global("result")) << c.call << " (" << c.why << ")";
-    }
+    for (const Case& c : cases)
+        EXPECT_EQ(c.expected, Eval(std::string("return ") + c.call)) << c.call << " (" << c.why << ")";
 }
 
 int g_windowType = -1;

@@ -1,0 +1,209 @@
+#include "library/input.h"
+
+#include <cstring>
+#include <string>
+
+#include "host/script_engine.h"
+#include "library/key_names.h"
+#include "windows/script_windows.h"
+
+namespace {
+
+JoystickApi g_joystick = SystemJoystickApi();
+
+const int kJoystickCount = 16;
+// dwButtons has one bit per button, so no more can be reported.
+const UINT kMostButtons = 32;
+const DWORD kPovCentred = 36000;
+
+bool KeyDown(int code) { return (GetAsyncKeyState(code) & 0x8000) != 0; }
+
+int InputGetKeyboard(lua_State* L) {
+    CScriptEngine e(L);
+    e.NewTable();
+    for (int code = 1; code <= 255; ++code) {
+        e.PushInteger(code);
+        e.PushBoolean(KeyDown(code));
+        e.SetTable(-3);
+    }
+    return 1;
+}
+
+// A key by its code, or by a string that Lua reads as a number, or by a character it
+// types.
+int InputGetKey(lua_State* L) {
+    CScriptEngine e(L);
+    int code = 0;
+    if (e.IsNumber(1)) {
+        e.GetInteger(code, 1, true);
+    } else if (e.IsString(1)) {
+        std::string text;
+        e.GetString(text, 1, true);
+        if (text.empty()) e.ArgError(1, "expecting virtual key or character");
+        code = KeyCodeForText(text);
+        if (code < 0) e.ArgError(1, "cannot translate character to virtual key");
+    } else {
+        e.ArgError(1, "expecting virtual key or character");
+    }
+    e.PushBoolean(KeyDown(code));
+    return 1;
+}
+
+int InputGetMouse(lua_State* L) {
+    CScriptEngine e(L);
+    HWND hwnd = GetWindowHandle(e, 1);
+    POINT cursor;
+    GetCursorPos(&cursor);
+    e.NewTable();
+    e.SetFieldInteger("screenx", cursor.x);
+    e.SetFieldInteger("screeny", cursor.y);
+    e.SetFieldBoolean("lbutton", KeyDown(VK_LBUTTON));
+    e.SetFieldBoolean("mbutton", KeyDown(VK_MBUTTON));
+    e.SetFieldBoolean("rbutton", KeyDown(VK_RBUTTON));
+    if (hwnd == nullptr) return 1;
+    RECT client;
+    GetClientRect(hwnd, &client);
+    MapWindowPoints(hwnd, nullptr, reinterpret_cast<POINT*>(&client), 2);
+    e.SetFieldBoolean("over", PtInRect(&client, cursor) && WindowFromPoint(cursor) == hwnd);
+    POINT local = cursor;
+    MapWindowPoints(nullptr, hwnd, &local, 1);
+    e.SetFieldInteger("x", local.x);
+    e.SetFieldInteger("y", local.y);
+    return 1;
+}
+
+// A fixed-size text member, which need not end in a NUL.
+std::string MemberText(const char* text, size_t size) { return std::string(text, strnlen(text, size)); }
+
+void SetCapsFields(CScriptEngine& e, const JOYCAPSA& c) {
+    e.NewTable();
+    e.SetFieldNumber("wMid", c.wMid);
+    e.SetFieldNumber("wPid", c.wPid);
+    e.SetFieldString("szPname", MemberText(c.szPname, sizeof c.szPname));
+    const struct {
+        const char* name;
+        UINT JOYCAPSA::*member;
+    } numbers[] = {
+        {"wXmin", &JOYCAPSA::wXmin},       {"wXmax", &JOYCAPSA::wXmax},
+        {"wYmin", &JOYCAPSA::wYmin},       {"wYmax", &JOYCAPSA::wYmax},
+        {"wZmin", &JOYCAPSA::wZmin},       {"wZmax", &JOYCAPSA::wZmax},
+        {"wNumButtons", &JOYCAPSA::wNumButtons}, {"wPeriodMin", &JOYCAPSA::wPeriodMin},
+        {"wPeriodMax", &JOYCAPSA::wPeriodMax}, {"wRmin", &JOYCAPSA::wRmin},
+        {"wRmax", &JOYCAPSA::wRmax},       {"wUmin", &JOYCAPSA::wUmin},
+        {"wUmax", &JOYCAPSA::wUmax},       {"wVmin", &JOYCAPSA::wVmin},
+        {"wVmax", &JOYCAPSA::wVmax},       {"wCaps", &JOYCAPSA::wCaps},
+        {"wMaxAxes", &JOYCAPSA::wMaxAxes}, {"wNumAxes", &JOYCAPSA::wNumAxes},
+        {"wMaxButtons", &JOYCAPSA::wMaxButtons},
+    };
+    for (const auto& n : numbers) e.SetFieldNumber(n.name, c.*n.member);
+    e.SetFieldString("szRegKey", MemberText(c.szRegKey, sizeof c.szRegKey));
+    e.SetFieldString("szOEMVxD", MemberText(c.szOEMVxD, sizeof c.szOEMVxD));
+    e.SetField(-2, "caps");
+}
+
+// Every member as a 32-bit signed integer, as the record holds them.
+void SetInfoFields(CScriptEngine& e, const JOYINFOEX& info) {
+    const struct {
+        const char* name;
+        DWORD JOYINFOEX::*member;
+    } members[] = {
+        {"dwSize", &JOYINFOEX::dwSize},       {"dwFlags", &JOYINFOEX::dwFlags},
+        {"dwXpos", &JOYINFOEX::dwXpos},       {"dwYpos", &JOYINFOEX::dwYpos},
+        {"dwZpos", &JOYINFOEX::dwZpos},       {"dwRpos", &JOYINFOEX::dwRpos},
+        {"dwUpos", &JOYINFOEX::dwUpos},       {"dwVpos", &JOYINFOEX::dwVpos},
+        {"dwButtons", &JOYINFOEX::dwButtons}, {"dwButtonNumber", &JOYINFOEX::dwButtonNumber},
+        {"dwPOV", &JOYINFOEX::dwPOV},         {"dwReserved1", &JOYINFOEX::dwReserved1},
+        {"dwReserved2", &JOYINFOEX::dwReserved2},
+    };
+    e.NewTable();
+    for (const auto& m : members) e.SetFieldInteger(m.name, static_cast<int>(info.*m.member));
+    e.SetField(-2, "info");
+}
+
+void SetButtons(CScriptEngine& e, UINT count, DWORD pressed) {
+    e.NewTable();
+    for (UINT i = 1; i <= count && i <= kMostButtons; ++i) {
+        e.PushInteger(static_cast<int>(i));
+        e.PushBoolean((pressed >> (i - 1) & 1) != 0);
+        e.SetTable(-3);
+    }
+    e.SetField(-2, "button");
+}
+
+// The optional axes, each present when the device reports it.
+void SetAxes(CScriptEngine& e, const JOYCAPSA& c, const JOYINFOEX& info) {
+    e.SetFieldNumber("x", NormaliseAxis(info.dwXpos, c.wXmin, c.wXmax));
+    e.SetFieldNumber("y", NormaliseAxis(info.dwYpos, c.wYmin, c.wYmax));
+    const struct {
+        UINT flag;
+        const char* name;
+        DWORD pos;
+        UINT min, max;
+    } optional[] = {
+        {JOYCAPS_HASZ, "z", info.dwZpos, c.wZmin, c.wZmax},
+        {JOYCAPS_HASR, "r", info.dwRpos, c.wRmin, c.wRmax},
+        {JOYCAPS_HASU, "u", info.dwUpos, c.wUmin, c.wUmax},
+        {JOYCAPS_HASV, "v", info.dwVpos, c.wVmin, c.wVmax},
+    };
+    for (const auto& axis : optional)
+        if (c.wCaps & axis.flag) e.SetFieldNumber(axis.name, NormaliseAxis(axis.pos, axis.min, axis.max));
+    if (c.wCaps & JOYCAPS_HASPOV) e.SetFieldNumber("pov", info.dwPOV <= kPovCentred ? info.dwPOV / 100.0 : -1);
+}
+
+int InputGetJoystick(lua_State* L) {
+    CScriptEngine e(L);
+    int number = 1;
+    bool details = false;
+    e.GetInteger(number, 1, false);
+    e.GetBoolean(details, 2, false);
+    if (number < 1 || number > kJoystickCount) e.ArgError(1, "joystick number must be between 1 and 16");
+    UINT id = static_cast<UINT>(number - 1);
+    JOYINFOEX info = {};
+    info.dwSize = sizeof info;
+    info.dwFlags = JOY_RETURNALL;
+    if (g_joystick.getPosEx(id, &info) != JOYERR_NOERROR) {
+        e.PushNil();
+        e.PushString("joystick not found");
+        return 2;
+    }
+    // Without capabilities the device reports nothing beyond its X and Y readings, and
+    // those have no known range.
+    JOYCAPSA caps = {};
+    if (g_joystick.getDevCaps(id, &caps, sizeof caps) != JOYERR_NOERROR) caps = JOYCAPSA();
+    e.NewTable();
+    if (details) {
+        SetCapsFields(e, caps);
+        SetInfoFields(e, info);
+    }
+    SetButtons(e, caps.wNumButtons, info.dwButtons);
+    SetAxes(e, caps, info);
+    return 1;
+}
+
+const luaL_Reg kInputFunctions[] = {
+    {"getjoystick", InputGetJoystick},
+    {"getmouse", InputGetMouse},
+    {"getkey", InputGetKey},
+    {"getkeyboard", InputGetKeyboard},
+};
+
+}  // namespace
+
+JoystickApi SystemJoystickApi() { return {joyGetPosEx, joyGetDevCapsA}; }
+
+void SetJoystickApi(const JoystickApi& api) { g_joystick = api; }
+
+double NormaliseAxis(uint32_t pos, uint32_t min, uint32_t max) {
+    double range = static_cast<double>(max) - static_cast<double>(min);
+    if (range == 0) return 0;
+    return 2 * ((static_cast<double>(pos) - static_cast<double>(min)) - range / 2) / range;
+}
+
+void RegisterInputModule(CScriptEngine& engine) {
+    engine.NewTable();
+    engine.NewTable();
+    BuildKeyTable(engine.GetState());
+    engine.SetField(-2, "key");
+    for (const luaL_Reg& f : kInputFunctions) engine.SetFieldFunction(f.name, f.func);
+    engine.SetPlainGlobal("input");
+}

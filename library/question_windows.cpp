@@ -1,0 +1,367 @@
+#include "library/question_windows.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "host/script_engine.h"
+#include "windows/script_windows.h"
+#include "windows/window_events.h"
+
+namespace {
+
+enum QuestionKind { kPrompt, kAlert, kConfirm };
+
+enum ControlId { kIdIcon = 0, kIdMessage = 1, kIdEdit = 2, kIdOk = 3, kIdCancel = 4, kIdNo = 5 };
+
+const char kDefaultPromptMessage[] = "Please input your data:";
+
+struct ButtonSpec {
+    int id;
+    const char* text;
+    int offset;  // from the row's left edge
+    int width;
+    DWORD style;
+};
+
+struct KindSpec {
+    const char* className;
+    const char* title;
+    LPCSTR icon;
+    UINT beep;
+    int minWidth;
+    int rowLeft;  // the button row's left edge, from the middle of the client area
+    const char* failure;
+    ButtonSpec buttons[3];
+    int buttonCount;
+};
+
+const KindSpec kKinds[] = {
+    {"TORVALE_SCRIPT_PROMPT", "Prompt", IDI_QUESTION, MB_ICONQUESTION, 200, -90,
+     "failed to create prompt window",
+     {{kIdOk, "OK", 0, 85, BS_DEFPUSHBUTTON}, {kIdCancel, "Cancel", 95, 85, BS_PUSHBUTTON}},
+     2},
+    {"TORVALE_SCRIPT_ALERT", "Alert", IDI_ASTERISK, MB_ICONINFORMATION, 105, -43,
+     "failed to create alert window", {{kIdOk, "OK", 0, 85, BS_DEFPUSHBUTTON}}, 1},
+    {"TORVALE_SCRIPT_CONFIRM", "Confirm", IDI_EXCLAMATION, MB_ICONWARNING, 295, -138,
+     "failed to create confirm window",
+     {{kIdOk, "Yes", 0, 85, BS_PUSHBUTTON},
+      {kIdNo, "No", 95, 84, BS_PUSHBUTTON},
+      {kIdCancel, "Cancel", 190, 85, BS_PUSHBUTTON}},
+     3},
+};
+
+const DWORD kQuestionStyle = WS_POPUP | WS_CAPTION | WS_SYSMENU;
+const int kMargin = 10;
+const int kButtonHeight = 24;
+const int kEditRowHeight = 30;
+const int kEditHeight = 20;
+
+// One open question: what it shows and, once closed, what it answers. It lives in the
+// script function's frame; its window holds its address.
+struct Question {
+    QuestionKind kind;
+    std::string message;
+    HWND hwnd = nullptr;
+    HWND edit = nullptr;
+    bool cancelled = true;
+    bool answer = false;
+    std::string text;
+    bool closed = false;
+};
+
+HINSTANCE g_instance = nullptr;
+// Open questions, innermost last. A handler that asks while a question is open stacks
+// a second one on top; only the innermost takes input, and the script windows stay
+// disabled until the last one closes.
+std::vector<Question*> g_questions;
+
+Question* QuestionOf(HWND hwnd) { return reinterpret_cast<Question*>(GetWindowLongPtrA(hwnd, GWLP_USERDATA)); }
+
+void SetDefaultFont(HWND control) {
+    SendMessageA(control, WM_SETFONT, reinterpret_cast<WPARAM>(GetStockObject(DEFAULT_GUI_FONT)), TRUE);
+}
+
+HWND CreateControl(HWND parent, DWORD exStyle, const char* cls, const char* text, DWORD style, int id, int x,
+                   int y, int width, int height) {
+    return CreateWindowExA(exStyle, cls, text, WS_CHILD | WS_VISIBLE | style, x, y, width, height, parent,
+                           reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), g_instance, nullptr);
+}
+
+// Enter and Escape in the prompt's field answer as OK and Cancel; everything else is the
+// edit control's own.
+LRESULT CALLBACK PromptEditProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_CHAR && (wParam == VK_RETURN || wParam == VK_ESCAPE)) {
+        PostMessageA(GetParent(hwnd), WM_COMMAND, wParam == VK_RETURN ? kIdOk : kIdCancel, 0);
+        return 0;
+    }
+    WNDPROC previous = reinterpret_cast<WNDPROC>(GetWindowLongPtrA(hwnd, GWLP_USERDATA));
+    return CallWindowProcA(previous, hwnd, message, wParam, lParam);
+}
+
+// Lays out the controls. Everything the window shows was read from the script before
+// the window was created, so nothing here touches Lua.
+void OnCreate(QuestionKind kind, HWND hwnd, Question& q) {
+    const KindSpec& spec = kKinds[kind];
+    q.hwnd = hwnd;
+    if (g_questions.empty())
+        EnableAllWindows(false);
+    else
+        EnableWindow(g_questions.back()->hwnd, FALSE);
+    g_questions.push_back(&q);
+
+    SIZE text;
+    MeasureText(q.message, text);
+    RECT client;
+    GetClientRect(hwnd, &client);
+    int cw = client.right - client.left;
+    int cxIcon = GetSystemMetrics(SM_CXICON), cyIcon = GetSystemMetrics(SM_CYICON);
+
+    HWND icon = CreateControl(hwnd, 0, "STATIC", "", SS_ICON, kIdIcon, kMargin, kMargin, cxIcon, cyIcon);
+    SendMessageA(icon, STM_SETIMAGE, IMAGE_ICON, reinterpret_cast<LPARAM>(LoadIconA(nullptr, spec.icon)));
+
+    // A message shorter than the icon is centred against it and ends level with it.
+    int y = kMargin, height = text.cy;
+    if (height < cyIcon) {
+        y = kMargin + (cyIcon - height) / 2;
+        height = cyIcon - y + kMargin;
+    }
+    int left = cxIcon + 2 * kMargin;
+    SetDefaultFont(CreateControl(hwnd, 0, "STATIC", q.message.c_str(), 0, kIdMessage, left, y, text.cx, height));
+    y += height + kMargin;
+
+    if (kind == kPrompt) {
+        q.edit = CreateControl(hwnd, WS_EX_CLIENTEDGE, "EDIT", "", ES_AUTOHSCROLL, kIdEdit, left, y,
+                               cw - cxIcon - 3 * kMargin, kEditHeight);
+        SetDefaultFont(q.edit);
+        SetWindowLongPtrA(q.edit, GWLP_USERDATA, GetWindowLongPtrA(q.edit, GWLP_WNDPROC));
+        SetWindowLongPtrA(q.edit, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(PromptEditProc));
+        y += kEditRowHeight;
+    }
+
+    int rowLeft = cw / 2 + spec.rowLeft;
+    for (int i = 0; i < spec.buttonCount; ++i) {
+        const ButtonSpec& b = spec.buttons[i];
+        SetDefaultFont(CreateControl(hwnd, 0, "BUTTON", b.text, b.style, b.id, rowLeft + b.offset, y, b.width,
+                                     kButtonHeight));
+    }
+    MessageBeep(spec.beep);
+}
+
+void OnDestroy(HWND hwnd, Question& q) {
+    q.closed = true;
+    SetWindowLongPtrA(hwnd, GWLP_USERDATA, 0);
+    g_questions.erase(std::remove(g_questions.begin(), g_questions.end(), &q), g_questions.end());
+    if (g_questions.empty())
+        EnableAllWindows(true);
+    else
+        EnableWindow(g_questions.back()->hwnd, TRUE);
+}
+
+bool HasButton(QuestionKind kind, int id) {
+    const KindSpec& spec = kKinds[kind];
+    for (int i = 0; i < spec.buttonCount; ++i)
+        if (spec.buttons[i].id == id) return true;
+    return false;
+}
+
+void OnButton(QuestionKind kind, HWND hwnd, Question& q, int id) {
+    if (!HasButton(kind, id)) return;
+    if (id == kIdOk && q.edit != nullptr) {
+        int length = GetWindowTextLengthA(q.edit);
+        std::vector<char> buffer(static_cast<size_t>(length) + 1, '\0');
+        int copied = GetWindowTextA(q.edit, buffer.data(), length + 1);
+        q.text.assign(buffer.data(), copied > 0 ? copied : 0);
+    }
+    if (id != kIdCancel) {
+        q.cancelled = false;
+        q.answer = id == kIdOk;
+    }
+    PostMessageA(hwnd, WM_CLOSE, 0, 0);
+}
+
+// Keys typed to the window itself: an alert closes on Enter, Escape and Space, a
+// confirm on Escape only.
+void OnChar(QuestionKind kind, HWND hwnd, WPARAM key) {
+    bool closes = kind == kAlert ? key == VK_RETURN || key == VK_ESCAPE || key == VK_SPACE
+                                 : kind == kConfirm && key == VK_ESCAPE;
+    if (closes) PostMessageA(hwnd, WM_CLOSE, 0, 0);
+}
+
+LRESULT PromptWindowProc(QuestionKind kind, HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_CREATE) {
+        Question* q = static_cast<Question*>(reinterpret_cast<CREATESTRUCTA*>(lParam)->lpCreateParams);
+        SetWindowLongPtrA(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(q));
+        OnCreate(kind, hwnd, *q);
+        return 0;
+    }
+    Question* q = QuestionOf(hwnd);
+    if (q == nullptr) return DefWindowProcA(hwnd, message, wParam, lParam);
+    switch (message) {
+        case WM_SETFOCUS:
+            if (q->edit != nullptr) SetFocus(q->edit);
+            return 0;
+        case WM_CHAR: OnChar(kind, hwnd, wParam); return 0;
+        case WM_COMMAND:
+            if (HIWORD(wParam) == 0) OnButton(kind, hwnd, *q, LOWORD(wParam));
+            return 0;
+        case WM_DESTROY: OnDestroy(hwnd, *q); return 0;
+        default: return DefWindowProcA(hwnd, message, wParam, lParam);
+    }
+}
+
+template <QuestionKind kind>
+LRESULT CALLBACK QuestionClassProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    return PromptWindowProc(kind, hwnd, message, wParam, lParam);
+}
+
+const WNDPROC kClassProcs[] = {QuestionClassProc<kPrompt>, QuestionClassProc<kAlert>, QuestionClassProc<kConfirm>};
+
+// Closes a question that is still open: its destruction records the cancelled answer.
+void Close(Question& q) {
+    if (!q.closed && q.hwnd != nullptr) DestroyWindow(q.hwnd);
+}
+
+// Raises a script window handler's error left by the platform call that has just
+// returned, closing the question first so that no window outlives its answer.
+void RaiseAfterClosing(lua_State* L, Question& q) {
+    if (!HasPendingWindowError(L)) return;
+    Close(q);
+    RaisePendingWindowError(L);
+}
+
+// Sizes the window from its message, centres it over the frame when that is visible
+// (else over the desktop) and shows it.
+HWND CreatePromptWindow(CScriptEngine& e, const std::string& title, Question& q) {
+    const KindSpec& spec = kKinds[q.kind];
+    SIZE text;
+    MeasureText(q.message.empty() ? "X" : q.message, text);
+    int cxIcon = GetSystemMetrics(SM_CXICON), cyIcon = GetSystemMetrics(SM_CYICON);
+    int width = std::max<int>(text.cx + cxIcon + 3 * kMargin, spec.minWidth);
+    int height = std::max<int>(text.cy, cyIcon) + 54 + (q.kind == kPrompt ? kEditRowHeight : 0);
+    RECT desktop;
+    GetWindowRect(GetDesktopWindow(), &desktop);
+    width = std::min(width, static_cast<int>(0.6 * desktop.right));
+    height = std::min(height, static_cast<int>(0.9 * desktop.bottom));
+
+    RECT frame = {0, 0, width, height};
+    AdjustWindowRect(&frame, kQuestionStyle, FALSE);
+    width = frame.right - frame.left;
+    height = frame.bottom - frame.top;
+    HWND reference = e.GetFrameWindow();
+    if (reference == nullptr || !IsWindowVisible(reference)) reference = GetDesktopWindow();
+    RECT r;
+    GetWindowRect(reference, &r);
+    int x = (r.right - r.left - width) / 2 + r.left;
+    int y = (r.bottom - r.top - height) / 2 + r.top;
+
+    HWND hwnd = CreateWindowExA(0, spec.className, title.c_str(), kQuestionStyle, x, y, width, height, nullptr,
+                                nullptr, g_instance, &q);
+    lua_State* L = e.GetState();
+    RaiseAfterClosing(L, q);
+    if (hwnd == nullptr) return nullptr;
+    ShowWindow(hwnd, SW_SHOW);
+    RaiseAfterClosing(L, q);
+    UpdateWindow(hwnd);
+    RaiseAfterClosing(L, q);
+    return hwnd;
+}
+
+// Serves every message of the thread until the question is closed. A halt request, a
+// quit message (never posted for a question) and a handler error close it as
+// cancelled; the error is raised once the window is gone.
+void RunPromptLoop(CScriptEngine& e, Question& q) {
+    lua_State* L = e.GetState();
+    while (!q.closed) {
+        if (e.IsHaltRequested()) {
+            Close(q);
+            break;
+        }
+        MSG msg;
+        if (!PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            Sleep(10);
+            continue;
+        }
+        if (msg.message == WM_QUIT) {
+            Close(q);
+            break;
+        }
+        TranslateMessage(&msg);
+        DispatchMessageA(&msg);
+        if (HasPendingWindowError(L)) Close(q);
+    }
+    RaisePendingWindowError(L);
+}
+
+int Ask(lua_State* L, QuestionKind kind) {
+    CScriptEngine e(L);
+    const KindSpec& spec = kKinds[kind];
+    Question q;
+    q.kind = kind;
+    if (kind == kPrompt) {
+        q.message = kDefaultPromptMessage;
+        e.GetString(q.message, 1, false);
+    } else {
+        e.GetString(q.message, 1, true);
+    }
+    std::string title = spec.title;
+    e.GetString(title, 2, false);
+    if (CreatePromptWindow(e, title, q) == nullptr) e.RaiseError(spec.failure);
+    RunPromptLoop(e, q);
+    if (kind == kAlert) return 0;
+    if (q.cancelled)
+        e.PushNil();
+    else if (kind == kPrompt)
+        e.PushString(q.text);
+    else
+        e.PushBoolean(q.answer);
+    return 1;
+}
+
+}  // namespace
+
+void RegisterPromptClasses(HINSTANCE instance) {
+    g_instance = instance;
+    for (int kind = kPrompt; kind <= kConfirm; ++kind) {
+        WNDCLASSA wc = {};
+        wc.style = CS_HREDRAW | CS_VREDRAW;
+        wc.lpfnWndProc = kClassProcs[kind];
+        wc.hInstance = instance;
+        wc.hIcon = LoadIconA(instance, MAKEINTRESOURCEA(128));
+        wc.hCursor = LoadCursorA(nullptr, reinterpret_cast<LPCSTR>(IDC_ARROW));
+        wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
+        wc.lpszClassName = kKinds[kind].className;
+        RegisterClassA(&wc);
+    }
+}
+
+void UnregisterPromptClasses() {
+    for (int kind = kConfirm; kind >= kPrompt; --kind) UnregisterClassA(kKinds[kind].className, g_instance);
+}
+
+int ScriptPrompt(lua_State* L) { return Ask(L, kPrompt); }
+
+int ScriptAlert(lua_State* L) { return Ask(L, kAlert); }
+
+int ScriptConfirm(lua_State* L) { return Ask(L, kConfirm); }
+
+void MeasureText(const std::string& text, SIZE& size) {
+    HDC dc = GetDC(nullptr);
+    HGDIOBJ oldFont = SelectObject(dc, GetStockObject(DEFAULT_GUI_FONT));
+    LONG lineHeight = 0;
+    int lines = 0;
+    size.cx = 0;
+    size_t start = 0;
+    do {
+        size_t end = text.find('\n', start);
+        size_t length = (end == std::string::npos ? text.size() : end) - start;
+        SIZE line = {0, 0};
+        GetTextExtentPoint32A(dc, text.data() + start, static_cast<int>(length), &line);
+        size.cx = std::max(size.cx, line.cx);
+        lineHeight = std::max(lineHeight, line.cy);
+        ++lines;
+        start = end == std::string::npos ? text.size() : end + 1;
+    } while (start < text.size());
+    size.cy = lines * lineHeight;
+    SelectObject(dc, oldFont);
+    ReleaseDC(nullptr, dc);
+}

@@ -1,0 +1,46 @@
+// A fresh engine with the standard libraries for Lua-level tests, run on this thread.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "host/script_engine.h"
+
+class ScriptFixture : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(engine.Create(true)); }
+
+    // Runs `script`; returns Execute's answer.
+    bool Run(const std::string& script) {
+        engine.SetScript(script, "test.lua");
+        return engine.Execute();
+    }
+
+    std::string Result() {
+        std::string text;
+        engine.GetResultText(text);
+        return text;
+    }
+
+    std::string Global(const char* name) {
+        engine.GetGlobal(name);
+        const char* s = engine.ToString(-1);
+        std::string text = s != nullptr ? s : "<not a string>";
+        engine.Pop(1);
+        return text;
+    }
+
+    // Runs `body` as a function under pcall and returns tostring of what it returned
+    // or of the error it raised.
+    std::string Eval(const std::string& body) {
+        if (!Run("local ok, r = pcall(function() " + body + " end) result = tostring(r)"))
+            return "run failed: " + Result();
+        return Global("result");
+    }
+
+    CScriptEngine engine;
+};
+
+// Errors raised from a one-line script carry this position.
+#define AT "[string \"test.lua\"]:1: "

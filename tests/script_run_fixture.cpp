@@ -1,0 +1,272 @@
+#include "tests/script_run_fixture.h"
+
+#include <shellapi.h>
+#include <winternl.h>
+
+#include <cstdint>
+#include <cstdio>
+
+#include "graphics/paint.h"
+#include "host/script_engine.h"
+#include "windows/script_windows.h"
+#include "windows/window_events.h"
+
+namespace {
+
+const char kFrameClass[] = "TorvaleTestRunFrame";
+CRunController* g_controller = nullptr;
+
+LRESULT CALLBACK FrameProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    LRESULT result = 0;
+    if (g_controller != nullptr && g_controller->HandleMessage(message, wParam, lParam, &result)) return result;
+    return DefWindowProcA(hwnd, message, wParam, lParam);
+}
+
+HWND HandleOf(lua_State* L) { return CheckWindowObject(L, kKindAny); }
+
+int Deliver(lua_State* L, bool send) {
+    HWND hwnd = HandleOf(L);
+    WPARAM wParam = static_cast<WPARAM>(luaL_optnumber(L, 3, 0));
+    LPARAM lParam = static_cast<LPARAM>(luaL_optnumber(L, 4, 0));
+    UINT message = static_cast<UINT>(luaL_checkinteger(L, 2));
+    if (!send) {
+        PostMessageA(hwnd, message, wParam, lParam);
+        return 0;
+    }
+    LRESULT result = SendMessageA(hwnd, message, wParam, lParam);
+    RaisePendingWindowError(L);
+    lua_pushnumber(L, static_cast<lua_Number>(result));
+    return 1;
+}
+
+int Post(lua_State* L) { return Deliver(L, false); }
+int Send(lua_State* L) { return Deliver(L, true); }
+
+int SendRect(lua_State* L) {
+    HWND hwnd = HandleOf(L);
+    UINT message = static_cast<UINT>(luaL_checkinteger(L, 2));
+    WPARAM edge = static_cast<WPARAM>(luaL_checkinteger(L, 3));
+    RECT r = {static_cast<LONG>(luaL_checkinteger(L, 4)), static_cast<LONG>(luaL_checkinteger(L, 5)),
+              static_cast<LONG>(luaL_checkinteger(L, 6)), static_cast<LONG>(luaL_checkinteger(L, 7))};
+    SendMessageA(hwnd, message, edge, reinterpret_cast<LPARAM>(&r));
+    lua_pushinteger(L, r.left);
+    lua_pushinteger(L, r.top);
+    lua_pushinteger(L, r.right);
+    lua_pushinteger(L, r.bottom);
+    return 4;
+}
+
+int Style(lua_State* L) {
+    HWND hwnd = HandleOf(L);
+    lua_pushnumber(L, static_cast<lua_Number>(static_cast<DWORD>(GetWindowLongA(hwnd, GWL_STYLE))));
+    lua_pushnumber(L, static_cast<lua_Number>(static_cast<DWORD>(GetWindowLongA(hwnd, GWL_EXSTYLE))));
+    return 2;
+}
+
+// The handle of the control table at `index`, or null for anything else (a menu).
+HWND ControlOf(lua_State* L, int index) {
+    CScriptEngine e(L);
+    for (unsigned kind : {kKindButton, kKindEdit, kKindStatic}) {
+        void* native = nullptr;
+        if (e.GetTableHandle(native, WindowTypeId(kind), "hwnd", false, index)) return static_cast<HWND>(native);
+    }
+    return nullptr;
+}
+
+// command(w, control, code): sends the WM_COMMAND that `control` would send to w with
+// that notification code; a control of nil is a menu command.
+int Command(lua_State* L) {
+    HWND hwnd = HandleOf(L);
+    HWND control = ControlOf(L, 2);
+    WPARAM wParam = MAKEWPARAM(0, static_cast<WORD>(luaL_checkinteger(L, 3)));
+    LRESULT result = SendMessageA(hwnd, WM_COMMAND, wParam, reinterpret_cast<LPARAM>(control));
+    RaisePendingWindowError(L);
+    lua_pushnumber(L, static_cast<lua_Number>(result));
+    return 1;
+}
+
+// pixel(w, x, y): the colour of a client pixel of w as "rrggbb".
+int Pixel(lua_State* L) {
+    HWND hwnd = HandleOf(L);
+    HDC dc = GetDC(hwnd);
+    COLORREF c = GetPixel(dc, static_cast<int>(luaL_checkinteger(L, 2)), static_cast<int>(luaL_checkinteger(L, 3)));
+    ReleaseDC(hwnd, dc);
+    char text[8];
+    std::snprintf(text, sizeof text, "%02x%02x%02x", GetRValue(c), GetGValue(c), GetBValue(c));
+    lua_pushstring(L, text);
+    return 1;
+}
+
+// The process's GDI objects. Wine answers GetGuiResources with 0, so there the objects
+// are counted in the shared handle table the process environment block points to.
+int GdiObjectCount() {
+    DWORD count = GetGuiResources(GetCurrentProcess(), GR_GDIOBJECTS);
+    if (count != 0) return static_cast<int>(count);
+    struct HandleEntry {
+        uint64_t object;
+        uint32_t owner;
+        uint16_t unique;
+        uint8_t type;
+        uint8_t flags;
+        uint64_t user;
+    };
+    using QueryProcess = NTSTATUS(WINAPI*)(HANDLE, PROCESSINFOCLASS, PVOID, ULONG, PULONG);
+    auto query = reinterpret_cast<QueryProcess>(
+        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleA("ntdll.dll"), "NtQueryInformationProcess")));
+    PROCESS_BASIC_INFORMATION basic = {};
+    if (query == nullptr || query(GetCurrentProcess(), ProcessBasicInformation, &basic, sizeof basic, nullptr) != 0)
+        return -1;
+    const char* peb = reinterpret_cast<const char*>(basic.PebBaseAddress);
+    const HandleEntry* table = *reinterpret_cast<HandleEntry* const*>(peb + (sizeof(void*) == 8 ? 0xF8 : 0x94));
+    if (table == nullptr) return -1;
+    int live = 0;
+    for (int i = 0; i < 0x10000; ++i) live += table[i].type != 0 ? 1 : 0;
+    return live;
+}
+
+int GdiCount(lua_State* L) {
+    lua_pushinteger(L, GdiObjectCount());
+    return 1;
+}
+
+// dcstate(p): the selected pen, brush and font, text colour, background colour and
+// mode and text alignment of a paint object's device context as one text, and its
+// current position as a second.
+int DcState(lua_State* L) {
+    CScriptEngine e(L);
+    HDC dc = GetPaintDC(e, 1);
+    if (dc == nullptr) return luaL_argerror(L, 1, "expecting a live paint object");
+    char state[160];
+    std::snprintf(state, sizeof state, "%p %p %p %06lx %06lx %d %u", GetCurrentObject(dc, OBJ_PEN),
+                  GetCurrentObject(dc, OBJ_BRUSH), GetCurrentObject(dc, OBJ_FONT),
+                  static_cast<unsigned long>(GetTextColor(dc)), static_cast<unsigned long>(GetBkColor(dc)),
+                  GetBkMode(dc), GetTextAlign(dc));
+    POINT at;
+    GetCurrentPositionEx(dc, &at);
+    lua_pushstring(L, state);
+    lua_pushfstring(L, "%d,%d", static_cast<int>(at.x), static_cast<int>(at.y));
+    return 2;
+}
+
+HHOOK g_refusal = nullptr;
+
+LRESULT CALLBACK RefuseCreation(int code, WPARAM wParam, LPARAM lParam) {
+    if (code == HCBT_CREATEWND) return 1;
+    return CallNextHookEx(g_refusal, code, wParam, lParam);
+}
+
+// refusewindows(on): while on, the platform refuses every window this thread creates.
+int RefuseWindows(lua_State* L) {
+    if (g_refusal != nullptr) UnhookWindowsHookEx(g_refusal);
+    g_refusal = lua_toboolean(L, 1) ? SetWindowsHookExA(WH_CBT, RefuseCreation, nullptr, GetCurrentThreadId())
+                                    : nullptr;
+    return 0;
+}
+
+int Cursor(lua_State* L) {
+    SetCursorPos(static_cast<int>(luaL_checkinteger(L, 1)), static_cast<int>(luaL_checkinteger(L, 2)));
+    return 0;
+}
+
+int KeyState(lua_State* L) {
+    INPUT input = {};
+    input.type = INPUT_KEYBOARD;
+    input.ki.wVk = static_cast<WORD>(luaL_checkinteger(L, 1));
+    input.ki.dwFlags = lua_toboolean(L, 2) ? 0 : KEYEVENTF_KEYUP;
+    SendInput(1, &input, sizeof input);
+    return 0;
+}
+
+int Metrics(lua_State* L) {
+    RECT area;
+    GetWindowRect(GetDesktopWindow(), &area);
+    APPBARDATA bar = {};
+    bar.cbSize = sizeof bar;
+    if (SHAppBarMessage(ABM_GETTASKBARPOS, &bar) && bar.uEdge == ABE_BOTTOM) area.bottom = bar.rc.top;
+    lua_pushinteger(L, area.right);
+    lua_pushinteger(L, area.bottom);
+    lua_pushinteger(L, GetSystemMetrics(SM_CYSIZE) + GetSystemMetrics(SM_CYFRAME));
+    return 3;
+}
+
+int Lower(lua_State* L) {
+    SetWindowPos(HandleOf(L), HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    return 0;
+}
+
+// above(a, b): b is among the windows below a in the Z order.
+int Above(lua_State* L) {
+    HWND a = HandleOf(L);
+    lua_remove(L, 1);
+    HWND b = HandleOf(L);
+    HWND below = a;
+    while (below != nullptr && below != b) below = GetWindow(below, GW_HWNDNEXT);
+    lua_pushboolean(L, below == b);
+    return 1;
+}
+
+const luaL_Reg kTestFunctions[] = {
+    {"post", Post},          {"send", Send},         {"sendrect", SendRect},
+    {"style", Style},        {"keystate", KeyState}, {"metrics", Metrics},
+    {"command", Command},    {"pixel", Pixel},       {"gdicount", GdiCount},
+    {"dcstate", DcState},    {"cursor", Cursor},     {"refusewindows", RefuseWindows},
+    {"lower", Lower},        {"above", Above},
+};
+
+void RegisterTestFunctions(CScriptEngine& engine) {
+    for (const luaL_Reg& f : kTestFunctions) engine.RegisterFunction(f.name, f.func);
+}
+
+}  // namespace
+
+void ScriptRunFixture::SetUp() {
+    WNDCLASSA wc = {};
+    wc.lpfnWndProc = FrameProc;
+    wc.hInstance = GetModuleHandleA(nullptr);
+    wc.lpszClassName = kFrameClass;
+    RegisterClassA(&wc);
+    frame = CreateWindowExA(0, kFrameClass, "", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, wc.hInstance, nullptr);
+    ASSERT_NE(nullptr, frame);
+    g_controller = &controller;
+    controller.SetRegistrationHook(RegisterTestFunctions);
+    controller.AttachFrame(frame);
+}
+
+void ScriptRunFixture::TearDown() {
+    controller.DetachFrame();
+    g_controller = nullptr;
+    DestroyWindow(frame);
+    UnregisterClassA(kFrameClass, GetModuleHandleA(nullptr));
+}
+
+void ScriptRunFixture::AppendText(const std::string& text, Text kind) {
+    if (kind != Text::Header) output += text;
+}
+
+void ScriptRunFixture::PumpUntilEnded(DWORD timeoutMs) {
+    DWORD start = GetTickCount();
+    bool halted = false;
+    MSG msg;
+    while (controller.IsBusy()) {
+        while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&msg);
+        if (whilePumping) whilePumping();
+        if (!halted && GetTickCount() - start > timeoutMs) {
+            controller.Halt("User abort.");
+            halted = true;
+        }
+        if (controller.IsBusy()) MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
+    }
+}
+
+std::string ScriptRunFixture::RunScript(const std::string& script, DWORD timeoutMs) {
+    output.clear();
+    lastReport.clear();
+    if (controller.Run(script, "test.lua") != CRunController::StartResult::Started) return "<not started>";
+    PumpUntilEnded(timeoutMs);
+    return output;
+}
+
+void ScriptRunFixture::ExpectPrinted(const std::string& prelude, const ScriptCase& c) {
+    std::string out = RunScript(prelude + c.script);
+    EXPECT_EQ(std::string(c.expected) + "\nScript finished.", out) << c.name;
+}

@@ -1,0 +1,61 @@
+// Whole runs in-process: a message-only window stands in for the frame, this thread for
+// the user-interface thread, and the script runs on a worker as it does in the IDE.
+// Scripts get a few extra functions to drive their windows as the platform would:
+//   post(w, message, wParam, lParam) and send(...) deliver a message to the window or
+//   control table w (send returns the result); sendrect(w, message, wParam, l, t, r, b)
+//   sends a message whose lParam points to a RECT and returns the RECT afterwards;
+//   style(w) returns the window's style and extended style bits; keystate(vk, down) presses
+//   or releases a key for GetAsyncKeyState; metrics() returns the desktop's right edge, the
+//   top of a bottom taskbar and SM_CYSIZE + SM_CYFRAME; command(w, control, code) sends the
+//   WM_COMMAND of a control's notification (control nil: a menu command); pixel(w, x, y)
+//   reads a client pixel as "rrggbb"; gdicount() counts the process's GDI objects;
+//   dcstate(p) describes a paint object's device context (state, current position);
+//   cursor(x, y) moves the mouse pointer; refusewindows(on) makes the platform refuse
+//   every window the script's thread creates while it is on;
+//   lower(w) puts a window at the bottom of the Z order and above(a, b) tells whether a
+//   lies above b.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <functional>
+#include <string>
+
+#include "host/run_controller.h"
+
+// A script with the text it must print before the run finishes.
+struct ScriptCase {
+    const char* name;
+    const char* script;
+    const char* expected;
+};
+
+class ScriptRunFixture : public ::testing::Test, public IRunView {
+protected:
+    // Runs `prelude` followed by the case's script and expects its printed text and a
+    // finished run.
+    void ExpectPrinted(const std::string& prelude, const ScriptCase& c);
+    void SetUp() override;
+    void TearDown() override;
+
+    // Runs `script` to its end (or until `timeoutMs` passes, then halts it) and returns
+    // the output window's text after the run header.
+    std::string RunScript(const std::string& script, DWORD timeoutMs = 10000);
+    // Serves the frame's messages until the run has ended.
+    void PumpUntilEnded(DWORD timeoutMs);
+
+    void AppendText(const std::string& text, Text kind) override;
+    void ClearText() override { output.clear(); }
+    void SetErrorMarker(int) override {}
+    void OnRunEnded(bool finished, const std::string& report) override { lastReport = report; }
+
+    // Called on this thread, again and again, while a run is being served: tests act on
+    // the run's windows from here as a user would.
+    std::function<void()> whilePumping;
+
+    CRunController controller{*this};
+    HWND frame = nullptr;
+    std::string output;
+    std::string lastReport;
+};

@@ -1,0 +1,271 @@
+// Script windows end to end: creation and the registries, events from real messages,
+// pumping, timers, halting and geometry. Each case is a script whose printed lines are
+// compared with the expected output.
+#include <string>
+
+#include "tests/script_run_fixture.h"
+
+namespace {
+
+// Message numbers and a drain helper shared by the scripts.
+const char kPrelude[] =
+    "WM_CLOSE, WM_KEYDOWN, WM_KEYUP, WM_CHAR = 16, 256, 257, 258\n"
+    "WM_MOUSEMOVE, WM_LBUTTONDOWN, WM_LBUTTONUP, WM_RBUTTONDOWN = 512, 513, 514, 516\n"
+    "WM_MOUSEWHEEL, WM_SIZING, WM_MOVING = 522, 532, 534\n"
+    "function drain() while window.hasmessages() do window.pumpmessages() end end\n"
+    "function try(f, ...) local ok, e = pcall(f, ...) return ok and 'ok' or e end\n";
+
+struct Case {
+    const char* name;
+    const char* script;
+    const char* expected;
+};
+
+class WindowsTest : public ScriptRunFixture {
+protected:
+    void Check(const Case& c) {
+        std::string out = RunScript(std::string(kPrelude) + c.script);
+        EXPECT_EQ(std::string(c.expected) + "\nScript finished.", out) << c.name;
+    }
+};
+
+TEST_F(WindowsTest, CreationAndRegistry) {
+    const Case cases[] = {
+        {"defaults",
+         "print(window.getcount())\n"
+         "local w = window.create()\n"
+         "print(w.title, w.resize, type(w.hwnd), type(w.children), type(w.data), w.width > 0, w.totalwidth > w.width)\n"
+         "print(window.getcount(), window.openwindows[w.hwnd] == w, type(w.settimer), w.enable)",
+         "0\nTorvale Window\ttrue\tuserdata\ttable\ttable\ttrue\ttrue\n1\ttrue\tfunction\tnil\n"},
+        {"client size",
+         "local w = window.create('A', 10, 20, 300, 200)\n"
+         "local p = w:getposition()\n"
+         "print(w.width, w.height, p.width, p.height, p.totalwidth > 300, p.totalheight > 200)",
+         "300\t200\t300\t200\ttrue\ttrue\n"},
+        {"y required after x",
+         "print(try(window.create, 'A', 10))",
+         "bad argument #3 to '?' (expecting number)\n"},
+        {"placement clamps",
+         "local right, bottom, lift = metrics()\n"
+         "local a = window.create({x = 100})\n"
+         "local b = window.create({x = 100000, y = 100000})\n"
+         "local pa, pb = a:getposition(), b:getposition()\n"
+         "print(pa.x, pa.y, pb.x == right - 120, pb.y == bottom - lift)",
+         "100\t0\ttrue\ttrue\n"},
+        {"resize false",
+         "local WS_THICKFRAME, WS_MAXIMIZEBOX = 0x40000, 0x10000\n"
+         "local function has(w, bit) return math.floor(style(w) / bit) % 2 == 1 end\n"
+         "local a = window.create({resize = false})\n"
+         "local b = window.create({resize = 0})\n"
+         "print(has(a, WS_THICKFRAME), has(a, WS_MAXIMIZEBOX), has(b, WS_THICKFRAME))",
+         "false\tfalse\ttrue\n"},
+        {"creation table fields",
+         "local d = {}\n"
+         "local kids = {}\n"
+         "local w = window.create({data = d, mine = 'kept', children = kids, title = 'T'})\n"
+         "print(w.data == d, w.mine, w.children ~= kids, w.title)",
+         "true\tkept\ttrue\tT\n"},
+        {"oncreate refuses",
+         "local w, e = window.create({oncreate = function() return false end})\n"
+         "print(w, e:match('^failed to create window %(error %d+%)$') ~= nil, window.getcount())",
+         "nil\ttrue\t0\n"},
+        {"oncreate sees the new table",
+         "local w = window.create({oncreate = function(self, a) print(type(self.hwnd), a.userfire) end})",
+         "userdata\tfalse\n"},
+        {"close and onclose",
+         "local w = window.create()\n"
+         "w.onclose = function() return false end\n"
+         "print(window.close(w), window.getcount())\n"
+         "w.onclose = function() end\n"
+         "print(w:close(), window.getcount())",
+         "false\t1\ntrue\t0\n"},
+        {"onclose error keeps the window",
+         "local w = window.create()\n"
+         "w.onclose = function() error('no', 0) end\n"
+         "print(try(window.close, w), window.getcount())",
+         "no\t1\n"},
+        {"destroyed tables",
+         "local w = window.create('Old')\n"
+         "window.destroy(w)\n"
+         "print(w.title, window.openwindows[w.hwnd], window.getcount())\n"
+         "print(try(window.close, w))\n"
+         "print(try(window.settitle, w, 'x'))",
+         "Old\tnil\t0\n"
+         "bad argument #1 to '?' (expecting object of type \"window\")\n"
+         "bad argument #1 to '?' (expecting object of type window, button, edit, or static)\n"},
+        {"window global replaced",
+         "local create = window.create\n"
+         "window = 5\n"
+         "local w = create('A')\n"
+         "local n = 0 for k in pairs(window) do n = n + 1 end\n"
+         "print(type(window), n, window.openwindows[w.hwnd] == w)",
+         "table\t1\ttrue\n"},
+        {"openwindows replaced",
+         "local w = window.create('A')\n"
+         "w.onkeydown = function() end\n"
+         "window.openwindows = {}\n"
+         "post(w, WM_KEYDOWN, 65, 0)\n"
+         "print(try(drain))",
+         "failed to locate window table in window.openwindows\n"},
+        {"pump with no window returns",
+         "window.pumpmessages() print(window.hasmessages())",
+         "false\n"},
+    };
+    for (const Case& c : cases) Check(c);
+}
+
+TEST_F(WindowsTest, EventsFromMessages) {
+    const Case cases[] = {
+        {"settext replacement",
+         "local w = window.create('A')\n"
+         "w.onsettext = function(self, a) return a.title == 'A' and 'B' or {title = 5} end\n"
+         "window.settitle(w, 'A')\n"
+         "print(window.gettitle(w), w.title)\n"
+         "w:settitle('C')\n"
+         "print(w:gettitle(), w.title)\n"
+         "w.onsettext = nil\n"
+         "w:settitle(12)\n"
+         "print(w:gettitle())",
+         "B\tA\n5\tC\n12\n"},
+        {"keyboard order and fields",
+         "local w = window.create('K')\n"
+         "w.onkeydown = function(self, a) print('down', a.key, a.isdown, a.wasdown, a.scancode) end\n"
+         "w.onchar = function(self, a) print('char', a.char, a['repeat'], a.isdown) end\n"
+         "w.onkeyup = function(self, a) print('up', a.key, a.isdown, a.wasdown) end\n"
+         "post(w, WM_KEYDOWN, 65, 0x001E0001) drain()\n"
+         "post(w, WM_KEYUP, 65, 0xC01E0001) drain()",
+         "down\t65\ttrue\tfalse\t30\nchar\ta\t1\ttrue\nup\t65\tfalse\ttrue\n"},
+        {"F7 without shift is an ordinary key",
+         "local w = window.create('K')\n"
+         "w.onkeydown = function(self, a) print(a.key) end\n"
+         "post(w, WM_KEYDOWN, 118, 1) drain()",
+         "118\n"},
+        {"mouse buttons",
+         "local w = window.create('M')\n"
+         "w.onmousedown = function(self, a) print('down', a.message, a.x, a.y, a.wheel, a.lbutton) end\n"
+         "w.onclick = function(self, a) print('click', a.message) end\n"
+         "w.onmouseup = function(self, a) print('up', a.message) end\n"
+         "post(w, WM_LBUTTONDOWN, 1, 20 * 65536 + 10)\n"
+         "post(w, WM_LBUTTONUP, 0, 20 * 65536 + 10)\n"
+         "post(w, WM_RBUTTONDOWN, 2, 0)\n"
+         "drain()",
+         "down\tlbuttondown\t10\t20\t0\ttrue\nclick\tlbuttondown\nup\tlbuttonup\ndown\trbuttondown\t0\t0\t0\tfalse\n"},
+        {"wheel notches and unsigned positions",
+         "local w = window.create('W')\n"
+         "w.onmousewheel = function(self, a) print(a.message, a.wheel, a.x, a.y) end\n"
+         "post(w, WM_MOUSEWHEEL, 120 * 65536, 65535 * 65536 + 65526)\n"
+         "post(w, WM_MOUSEWHEEL, (65536 - 120) * 65536, 5)\n"
+         "drain()",
+         "mousewheel\t1\t65526\t65535\nmousewheel\t-1\t5\t0\n"},
+        {"hover moves between windows",
+         "local a = window.create('A', 0, 0, 100, 100)\n"
+         "local b = window.create('B', 300, 0, 100, 100)\n"
+         "a.onmouseover = function(self, e) print('over A', e.message) end\n"
+         "a.onmouseout = function(self, e) print('out A', e.message) end\n"
+         "b.onmouseover = function() print('over B') end\n"
+         "post(a, WM_MOUSEMOVE, 0, 5) window.pumpmessages()\n"
+         "post(a, WM_MOUSEMOVE, 0, 6) window.pumpmessages()\n"
+         "post(b, WM_MOUSEMOVE, 0, 5) window.pumpmessages()",
+         "over A\tmouseover\nout A\tmouseout\nover B\n"},
+        {"handler errors surface from the pump",
+         "local w = window.create('E')\n"
+         "w.onkeydown = function() error({code = 7}) end\n"
+         "post(w, WM_KEYDOWN, 65, 0)\n"
+         "local ok, e = pcall(drain)\n"
+         "print(ok, type(e) == 'table' and e.code)",
+         "false\t7\n"},
+        {"timers",
+         "local w = window.create('T')\n"
+         "local n, done = 0, false\n"
+         "w.ontimer = function(self, a)\n"
+         "  if a.id == 8 then done = true return false end\n"
+         "  n = n + 1 print('tick', a.id) if n == 2 then return false end\n"
+         "end\n"
+         "w:settimer(7, 20) w:settimer(8, 300)\n"
+         "while not done do window.pumpmessages() end\n"
+         "print(n, try(window.settimer, w, 1))",
+         "tick\t7\ntick\t7\n2\tbad argument #3 to '?' (expecting number)\n"},
+        {"invalidate makes a repaint pending",
+         "local w = window.create('I') drain()\n"
+         "print(window.hasmessages()) w:invalidate() print(window.hasmessages())",
+         "false\ntrue\n"},
+    };
+    for (const Case& c : cases) Check(c);
+}
+
+TEST_F(WindowsTest, SizeMoveAndMethods) {
+    const Case cases[] = {
+        {"onsizing reshapes per dragged edge",
+         "local w = window.create('S', 100, 100, 300, 200)\n"
+         "local fw, fh = w.totalwidth - 300, w.totalheight - 200\n"
+         "w.onsizing = function(self, a) return 300, 200 end\n"
+         "local l, t, r, b = sendrect(w, WM_SIZING, 8, 100, 100, 500, 500)\n"
+         "print(l, t, r - l - fw, b - t - fh, w.width, w.height)\n"
+         "l, t, r, b = sendrect(w, WM_SIZING, 4, 100, 100, 500, 500)\n"
+         "print(r, b, r - l - fw, b - t - fh)\n"
+         "w.onsizing = function(self, a) return a.width, a.height end\n"
+         "l, t, r, b = sendrect(w, WM_SIZING, 2, 100, 100, 520, 430)\n"
+         "print(l, t, r, b)",
+         "100\t100\t300\t200\t300\t200\n500\t500\t300\t200\n100\t100\t520\t430\n"},
+        {"onmoving pins the window",
+         "local w = window.create('M', 100, 100, 300, 200)\n"
+         "w.onmoving = function(self, a) print(a.side, a.x) return 50, 60 end\n"
+         "local l, t, r, b = sendrect(w, WM_MOVING, 9, 200, 210, 500, 520)\n"
+         "print(l, t, r - l, b - t)\n"
+         "w.onmoving = function() end\n"
+         "print(sendrect(w, WM_MOVING, 9, 200, 210, 500, 520))",
+         "nil\t200\n50\t60\t300\t310\n200\t210\t500\t520\n"},
+        {"setposition and getposition",
+         "local w = window.create('P', 100, 100, 300, 200)\n"
+         "local moves = 0 w.onmove = function() moves = moves + 1 end\n"
+         "w:setposition(10, 20)\n"
+         "local p = w:getposition() print(p.x, p.y, p.width, p.height, moves > 0)\n"
+         "w:setposition(nil, nil, 250, 150)\n"
+         "p = w:getposition() print(p.x, p.y, p.width, p.height, w.width, w.height)\n"
+         "w:setposition({width = 200, height = 100})\n"
+         "p = w:getposition() print(p.width, p.height)\n"
+         "print(try(w.setposition, w, {y = 5}))\n"
+         "print(try(w.setposition, w, 1))",
+         "10\t20\t300\t200\ttrue\n10\t20\t250\t150\t250\t150\n200\t100\n"
+         "bad argument #1 to '?' (expecting number in table at key \"x\")\n"
+         "bad argument #3 to '?' (expecting number)\n"},
+        {"enable and disable",
+         "local w = window.create('D')\n"
+         "window.disable(w) print(window.isenabled(w))\n"
+         "window.enable(w) print(window.isenabled(w), w.enable)",
+         "false\ntrue\tnil\n"},
+        {"onsize on minimize",
+         "local w = window.create('Z', 100, 100, 300, 200)\n"
+         "w.onsize = function(self, a) print(a.type, a.width, a.height) end\n"
+         "send(w, 0x112, 0xF020, 0)\n"
+         "print(w.width, w.height)",
+         "minimized\t0\t0\n0\t0\n"},
+    };
+    for (const Case& c : cases) Check(c);
+}
+
+TEST_F(WindowsTest, HaltReachesAScriptWaitingForMessages) {
+    std::string out = RunScript("local w = window.create('H') while window.getcount() > 0 do window.pumpmessages() end",
+                                300);
+    EXPECT_EQ("\nHALT: User abort.", out);
+}
+
+TEST_F(WindowsTest, ShiftF7InAScriptWindowHalts) {
+    std::string out = RunScript(
+        std::string(kPrelude) +
+        "local w = window.create('F')\n"
+        "w.onkeydown = function(self, a) print('key', a.key) end\n"
+        "keystate(16, true)\n"
+        "post(w, WM_KEYDOWN, 118, 1)\n"
+        "local ok = pcall(function() while true do window.pumpmessages() end end)\n"
+        "keystate(16, false)\n");
+    keybd_event(VK_SHIFT, 0, KEYEVENTF_KEYUP, 0);
+    EXPECT_EQ("\nHALT: User abort.", out);
+}
+
+TEST_F(WindowsTest, NoWindowOutlivesItsRun) {
+    RunScript("window.create('Left open') window.create({title = 'Also open'})");
+    EXPECT_EQ(nullptr, FindWindowA("TORVALE_SCRIPT_WINDOW", nullptr));
+}
+
+}  // namespace

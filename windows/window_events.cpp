@@ -1,0 +1,293 @@
+// The window procedure's frame, event firing, handler errors, the mouse argument table
+// and the events of closing, focus and window text.
+#include "windows/window_events.h"
+
+#include "host/script_engine.h"
+#include "library/object_model.h"
+#include "windows/script_windows.h"
+
+namespace {
+
+// Registry key of a handler error waiting to be raised again.
+char g_pendingErrorKey;
+
+struct MessageCall;
+using MessageHandler = LRESULT (*)(lua_State* L, const MessageCall& call);
+
+struct MessageCall {
+    HWND hwnd;
+    UINT message;
+    WPARAM wParam;
+    LPARAM lParam;
+    MessageHandler handler;
+    LRESULT result;
+};
+
+// What a message answers when its handling failed part-way: nothing after the failed
+// firing runs, so a window being created is not created, a refused close keeps the
+// window, and a proposed rectangle stays as it was.
+LRESULT FailedResult(UINT message) {
+    switch (message) {
+        case WM_CREATE: return -1;
+        case WM_CLOSE:
+        case WM_SIZING:
+        case WM_MOVING: return 1;
+        default: return 0;
+    }
+}
+
+// Fires a message's event with an empty argument table and the given result count,
+// when the window has a handler for it; returns whether it fired.
+bool FireSimple(lua_State* L, HWND hwnd, const char* eventName, int nresults) {
+    if (!WindowHasHandler(L, hwnd, eventName)) return false;
+    CScriptEngine(L).NewTable();
+    FireWindowEventOrRaise(L, hwnd, eventName, nresults);
+    return true;
+}
+
+LRESULT OnClose(lua_State* L, HWND hwnd) {
+    if (FireSimple(L, hwnd, "onclose", 1)) {
+        CScriptEngine e(L);
+        bool refused = e.IsBoolean(-1) && !e.ToBoolean(-1);
+        e.Pop(1);
+        if (refused) return 1;
+    }
+    DestroyWindow(hwnd);
+    return 0;
+}
+
+LRESULT OnSetText(lua_State* L, HWND hwnd, WPARAM wParam, LPARAM lParam) {
+    CScriptEngine e(L);
+    std::string text = lParam != 0 ? reinterpret_cast<const char*>(lParam) : "";
+    PushWindowTable(L, hwnd);
+    e.SetFieldString("title", text);
+    e.Pop(1);
+    if (WindowHasHandler(L, hwnd, "onsettext")) {
+        e.NewTable();
+        e.SetFieldString("title", text);
+        FireWindowEventOrRaise(L, hwnd, "onsettext", 1);
+        if (e.IsTable(-1)) {
+            e.GetField(-1, "title");
+            if (e.IsString(-1)) text = e.ToString(-1);
+            e.Pop(1);
+        } else if (e.IsString(-1)) {
+            text = e.ToString(-1);
+        }
+        e.Pop(1);
+    }
+    return DefWindowProcA(hwnd, WM_SETTEXT, wParam, reinterpret_cast<LPARAM>(text.c_str()));
+}
+
+LRESULT OnCreate(lua_State* L, const MessageCall& c) {
+    return OnWindowCreate(L, c.hwnd, reinterpret_cast<CREATESTRUCTA*>(c.lParam));
+}
+LRESULT OnDestroy(lua_State* L, const MessageCall& c) {
+    OnWindowDestroy(L, c.hwnd);
+    return 0;
+}
+LRESULT OnCloseMessage(lua_State* L, const MessageCall& c) { return OnClose(L, c.hwnd); }
+LRESULT OnSetFocus(lua_State* L, const MessageCall& c) {
+    FireSimple(L, c.hwnd, "onfocus", 0);
+    return 0;
+}
+LRESULT OnKillFocus(lua_State* L, const MessageCall& c) {
+    FireSimple(L, c.hwnd, "onblur", 0);
+    return 0;
+}
+LRESULT OnSetTextMessage(lua_State* L, const MessageCall& c) { return OnSetText(L, c.hwnd, c.wParam, c.lParam); }
+LRESULT OnKey(lua_State* L, const MessageCall& c) { return OnKeyMessage(L, c.hwnd, c.message, c.wParam, c.lParam); }
+LRESULT OnMouse(lua_State* L, const MessageCall& c) { return OnMouseMessage(L, c.hwnd, c.message, c.wParam, c.lParam); }
+LRESULT OnSize(lua_State* L, const MessageCall& c) { return OnSizeMessage(L, c.hwnd, c.message, c.wParam, c.lParam); }
+LRESULT OnTimer(lua_State* L, const MessageCall& c) { return OnTimerMessage(L, c.hwnd, c.wParam); }
+LRESULT OnPaint(lua_State* L, const MessageCall& c) { return OnPaintMessage(L, c.hwnd); }
+LRESULT OnEraseBackground(lua_State* L, const MessageCall& c) {
+    return OnEraseBackgroundMessage(L, c.hwnd, c.wParam, c.lParam);
+}
+LRESULT OnCommand(lua_State* L, const MessageCall& c) { return OnCommandMessage(L, c.hwnd, c.wParam, c.lParam); }
+
+// The messages that script windows turn into events; every other one goes straight to
+// DefWindowProcA without touching Lua.
+const struct {
+    UINT message;
+    MessageHandler handler;
+} kMessageHandlers[] = {
+    {WM_CREATE, OnCreate},         {WM_DESTROY, OnDestroy},       {WM_CLOSE, OnCloseMessage},
+    {WM_SETFOCUS, OnSetFocus},     {WM_KILLFOCUS, OnKillFocus},   {WM_SETTEXT, OnSetTextMessage},
+    {WM_KEYDOWN, OnKey},           {WM_KEYUP, OnKey},             {WM_CHAR, OnKey},
+    {WM_MOUSEMOVE, OnMouse},       {WM_LBUTTONDOWN, OnMouse},     {WM_RBUTTONDOWN, OnMouse},
+    {WM_MBUTTONDOWN, OnMouse},     {WM_LBUTTONUP, OnMouse},       {WM_RBUTTONUP, OnMouse},
+    {WM_MBUTTONUP, OnMouse},       {WM_LBUTTONDBLCLK, OnMouse},   {WM_MOUSEWHEEL, OnMouse},
+    {WM_MOVE, OnSize},             {WM_SIZE, OnSize},             {WM_SIZING, OnSize},
+    {WM_MOVING, OnSize},           {WM_TIMER, OnTimer},
+    {WM_PAINT, OnPaint},           {WM_ERASEBKGND, OnEraseBackground},
+    {WM_COMMAND, OnCommand},
+};
+
+MessageHandler HandlerFor(UINT message) {
+    for (const auto& entry : kMessageHandlers)
+        if (entry.message == message) return entry.handler;
+    return nullptr;
+}
+
+int ProtectedDispatch(lua_State* L) {
+    MessageCall* call = static_cast<MessageCall*>(lua_touserdata(L, 1));
+    lua_remove(L, 1);
+    call->result = call->handler(L, *call);
+    return 0;
+}
+
+void RecordError(lua_State* L) {
+    if (HasPendingWindowError(L)) {
+        lua_pop(L, 1);
+        return;
+    }
+    lua_pushlightuserdata(L, &g_pendingErrorKey);
+    lua_insert(L, -2);
+    lua_rawset(L, LUA_REGISTRYINDEX);
+}
+
+}  // namespace
+
+LRESULT CALLBACK ScriptWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    lua_State* L;
+    if (message == WM_CREATE) {
+        // The creating call's state, with the new window table on top of its stack.
+        L = static_cast<lua_State*>(reinterpret_cast<CREATESTRUCTA*>(lParam)->lpCreateParams);
+    } else {
+        // Events run on the run's main state: the state stored at creation may be a
+        // coroutine that has since been suspended or has finished.
+        L = reinterpret_cast<lua_State*>(GetWindowLongPtrA(hwnd, GWLP_USERDATA));
+        CScriptEngine* owner = CScriptEngine::FromState(L);
+        if (owner != nullptr) L = owner->GetState();
+    }
+    MessageHandler handler = HandlerFor(message);
+    if (L == nullptr || handler == nullptr || !lua_checkstack(L, 4))
+        return DefWindowProcA(hwnd, message, wParam, lParam);
+    MessageCall call = {hwnd, message, wParam, lParam, handler, 0};
+    int top = lua_gettop(L);
+    lua_pushcfunction(L, ProtectedDispatch);
+    lua_pushlightuserdata(L, &call);
+    int nargs = 1;
+    if (message == WM_CREATE) {
+        lua_pushvalue(L, top);
+        nargs = 2;
+    }
+    if (lua_pcall(L, nargs, 0, 0) != 0) {
+        RecordError(L);
+        call.result = FailedResult(message);
+    }
+    lua_settop(L, top);
+    return call.result;
+}
+
+bool HasPendingWindowError(lua_State* L) {
+    lua_pushlightuserdata(L, &g_pendingErrorKey);
+    lua_rawget(L, LUA_REGISTRYINDEX);
+    bool pending = !lua_isnil(L, -1);
+    lua_pop(L, 1);
+    return pending;
+}
+
+void RaisePendingWindowError(lua_State* L) {
+    lua_checkstack(L, 3);
+    lua_pushlightuserdata(L, &g_pendingErrorKey);
+    lua_rawget(L, LUA_REGISTRYINDEX);
+    if (lua_isnil(L, -1)) {
+        lua_pop(L, 1);
+        return;
+    }
+    lua_pushlightuserdata(L, &g_pendingErrorKey);
+    lua_pushnil(L);
+    lua_rawset(L, LUA_REGISTRYINDEX);
+    lua_error(L);
+}
+
+bool WindowHasHandler(lua_State* L, HWND hwnd, const std::string& eventName) {
+    if (HasPendingWindowError(L)) return false;
+    PushWindowTable(L, hwnd);
+    bool has = HasHandler(L, eventName, -1);
+    lua_pop(L, 1);
+    return has;
+}
+
+bool FireWindowEvent(lua_State* L, HWND hwnd, const std::string& eventName, int nresults,
+                     bool userfire) {
+    PushWindowTable(L, hwnd);
+    lua_insert(L, -2);
+    return FireEvent(L, eventName, nresults, userfire);
+}
+
+void FireWindowEventOrRaise(lua_State* L, HWND hwnd, const std::string& eventName, int nresults) {
+    if (!FireWindowEvent(L, hwnd, eventName, nresults, false)) lua_error(L);
+}
+
+namespace {
+
+const char* MouseMessageName(UINT code) {
+    switch (code) {
+        case WM_MOUSEMOVE: return "mousemove";
+        case WM_LBUTTONDOWN:
+        case WM_LBUTTONDBLCLK: return "lbuttondown";
+        case WM_LBUTTONUP: return "lbuttonup";
+        case WM_RBUTTONDOWN: return "rbuttondown";
+        case WM_RBUTTONUP: return "rbuttonup";
+        case WM_MBUTTONDOWN: return "mbuttondown";
+        case WM_MBUTTONUP: return "mbuttonup";
+        case WM_MOUSEWHEEL: return "mousewheel";
+        case WM_MOUSEHOVER: return "mouseover";
+        case WM_MOUSELEAVE: return "mouseout";
+        default: return "unknown";
+    }
+}
+
+bool KeyDown(int key) { return (GetAsyncKeyState(key) & 0x8000) != 0; }
+
+}  // namespace
+
+void SetKeyStateFields(lua_State* L) {
+    CScriptEngine e(L);
+    e.SetFieldBoolean("alt", KeyDown(VK_MENU));
+    e.SetFieldBoolean("ctrl", KeyDown(VK_CONTROL));
+    e.SetFieldBoolean("lbutton", KeyDown(VK_LBUTTON));
+    e.SetFieldBoolean("mbutton", KeyDown(VK_MBUTTON));
+    e.SetFieldBoolean("rbutton", KeyDown(VK_RBUTTON));
+    e.SetFieldBoolean("shift", KeyDown(VK_SHIFT));
+}
+
+void PushMouseEventArgs(lua_State* L, HWND target, UINT code, WPARAM keyState, LPARAM position) {
+    CScriptEngine e(L);
+    POINT cursor;
+    GetCursorPos(&cursor);
+    e.NewTable();
+    if (GetParent(target) != nullptr) {
+        PushWindowTable(L, GetParent(target));
+        e.SetField(-2, "parent");
+    }
+    e.SetFieldString("message", MouseMessageName(code));
+    if (code == WM_MOUSELEAVE) {
+        POINT client = cursor;
+        MapWindowPoints(nullptr, target, &client, 1);
+        e.SetFieldInteger("x", client.x);
+        e.SetFieldInteger("y", client.y);
+        e.SetFieldInteger("screenx", cursor.x);
+        e.SetFieldInteger("screeny", cursor.y);
+        SetKeyStateFields(L);
+        return;
+    }
+    double wheel = 0;
+    if (code == WM_MOUSEWHEEL) {
+        wheel = static_cast<short>(HIWORD(keyState)) / 120.0;
+        keyState = LOWORD(keyState);
+    }
+    e.SetFieldNumber("wheel", wheel);
+    e.SetFieldInteger("x", LOWORD(position));
+    e.SetFieldInteger("y", HIWORD(position));
+    e.SetFieldInteger("screenx", cursor.x);
+    e.SetFieldInteger("screeny", cursor.y);
+    e.SetFieldBoolean("alt", KeyDown(VK_MENU));
+    e.SetFieldBoolean("ctrl", (keyState & MK_CONTROL) != 0);
+    e.SetFieldBoolean("lbutton", (keyState & MK_LBUTTON) != 0);
+    e.SetFieldBoolean("mbutton", (keyState & MK_MBUTTON) != 0);
+    e.SetFieldBoolean("rbutton", (keyState & MK_RBUTTON) != 0);
+    e.SetFieldBoolean("shift", (keyState & MK_SHIFT) != 0);
+}

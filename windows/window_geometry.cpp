@@ -1,0 +1,141 @@
+// Size and move messages: the window table's geometry fields and the events onsize,
+// onmove, onsizing and onmoving, whose handlers may reshape the dragged rectangle.
+#include "host/script_engine.h"
+#include "windows/script_windows.h"
+#include "windows/window_events.h"
+
+namespace {
+
+// Difference between window and client size for the window's current styles.
+SIZE FrameSize(HWND hwnd) {
+    RECT r = {0, 0, 500, 500};
+    AdjustWindowRectEx(&r, static_cast<DWORD>(GetWindowLongA(hwnd, GWL_STYLE)), FALSE,
+                       static_cast<DWORD>(GetWindowLongA(hwnd, GWL_EXSTYLE)));
+    return SIZE{r.right - r.left - 500, r.bottom - r.top - 500};
+}
+
+void SetGeometryFields(CScriptEngine& e, const RECT& r, SIZE frame) {
+    e.SetFieldInteger("x", r.left);
+    e.SetFieldInteger("y", r.top);
+    e.SetFieldInteger("width", r.right - r.left - frame.cx);
+    e.SetFieldInteger("height", r.bottom - r.top - frame.cy);
+    e.SetFieldInteger("totalwidth", r.right - r.left);
+    e.SetFieldInteger("totalheight", r.bottom - r.top);
+}
+
+void StoreGeometry(lua_State* L, HWND hwnd, const RECT& r) {
+    CScriptEngine e(L);
+    PushWindowTable(L, hwnd);
+    SetGeometryFields(e, r, FrameSize(hwnd));
+    e.Pop(1);
+}
+
+const char* SideName(WPARAM edge) {
+    switch (edge) {
+        case WMSZ_LEFT: return "left";
+        case WMSZ_RIGHT: return "right";
+        case WMSZ_TOP: return "top";
+        case WMSZ_TOPLEFT: return "topleft";
+        case WMSZ_TOPRIGHT: return "topright";
+        case WMSZ_BOTTOM: return "bottom";
+        case WMSZ_BOTTOMLEFT: return "bottomleft";
+        case WMSZ_BOTTOMRIGHT: return "bottomright";
+        default: return nullptr;
+    }
+}
+
+LRESULT OnMove(lua_State* L, HWND hwnd, LPARAM lParam) {
+    CScriptEngine e(L);
+    int x = static_cast<short>(LOWORD(lParam));
+    int y = static_cast<short>(HIWORD(lParam));
+    PushWindowTable(L, hwnd);
+    e.SetFieldInteger("x", x);
+    e.SetFieldInteger("y", y);
+    e.Pop(1);
+    if (WindowHasHandler(L, hwnd, "onmove")) {
+        e.NewTable();
+        e.SetFieldInteger("x", x);
+        e.SetFieldInteger("y", y);
+        FireWindowEventOrRaise(L, hwnd, "onmove", 0);
+    }
+    return 0;
+}
+
+LRESULT OnSize(lua_State* L, HWND hwnd, WPARAM wParam, LPARAM lParam) {
+    CScriptEngine e(L);
+    int width = LOWORD(lParam), height = HIWORD(lParam);
+    RECT r;
+    GetWindowRect(hwnd, &r);
+    PushWindowTable(L, hwnd);
+    e.SetFieldInteger("width", width);
+    e.SetFieldInteger("height", height);
+    e.SetFieldInteger("x", r.left);
+    e.SetFieldInteger("y", r.top);
+    e.SetFieldInteger("totalwidth", r.right - r.left);
+    e.SetFieldInteger("totalheight", r.bottom - r.top);
+    e.Pop(1);
+    if (WindowHasHandler(L, hwnd, "onsize")) {
+        e.NewTable();
+        e.SetFieldString("type", wParam == SIZE_MAXIMIZED ? "maximized" : wParam == SIZE_MINIMIZED ? "minimized" : "restored");
+        e.SetFieldInteger("width", width);
+        e.SetFieldInteger("height", height);
+        FireWindowEventOrRaise(L, hwnd, "onsize", 0);
+    }
+    return 0;
+}
+
+// The new window rectangle for a client size, kept against the edges the user is not
+// dragging.
+void Resize(HWND hwnd, RECT& r, WPARAM edge, int clientWidth, int clientHeight) {
+    RECT wanted = {0, 0, clientWidth, clientHeight};
+    AdjustWindowRectEx(&wanted, static_cast<DWORD>(GetWindowLongA(hwnd, GWL_STYLE)), FALSE,
+                       static_cast<DWORD>(GetWindowLongA(hwnd, GWL_EXSTYLE)));
+    int width = wanted.right - wanted.left, height = wanted.bottom - wanted.top;
+    switch (edge) {
+        case WMSZ_LEFT:
+        case WMSZ_BOTTOMLEFT: r.bottom = r.top + height; r.left = r.right - width; break;
+        case WMSZ_RIGHT:
+        case WMSZ_BOTTOM:
+        case WMSZ_BOTTOMRIGHT: r.bottom = r.top + height; r.right = r.left + width; break;
+        case WMSZ_TOP:
+        case WMSZ_TOPRIGHT: r.top = r.bottom - height; r.right = r.left + width; break;
+        case WMSZ_TOPLEFT: r.top = r.bottom - height; r.left = r.right - width; break;
+        default: break;
+    }
+}
+
+LRESULT OnSizingOrMoving(lua_State* L, HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    CScriptEngine e(L);
+    RECT& r = *reinterpret_cast<RECT*>(lParam);
+    SIZE frame = FrameSize(hwnd);
+    int clientWidth = r.right - r.left - frame.cx, clientHeight = r.bottom - r.top - frame.cy;
+    StoreGeometry(L, hwnd, r);
+    const char* eventName = message == WM_SIZING ? "onsizing" : "onmoving";
+    if (WindowHasHandler(L, hwnd, eventName)) {
+        e.NewTable();
+        if (const char* side = SideName(wParam)) e.SetFieldString("side", side);
+        SetGeometryFields(e, r, frame);
+        FireWindowEventOrRaise(L, hwnd, eventName, 2);
+        int first = message == WM_SIZING ? clientWidth : r.left;
+        int second = message == WM_SIZING ? clientHeight : r.top;
+        if (e.IsNumber(-2)) first = e.ToInteger(-2);
+        if (e.IsNumber(-1)) second = e.ToInteger(-1);
+        e.Pop(2);
+        if (message == WM_MOVING)
+            OffsetRect(&r, first - r.left, second - r.top);
+        else
+            Resize(hwnd, r, wParam, first, second);
+    }
+    StoreGeometry(L, hwnd, r);
+    return 1;
+}
+
+}  // namespace
+
+LRESULT OnSizeMessage(lua_State* L, HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+        case WM_MOVE: return OnMove(L, hwnd, lParam);
+        case WM_SIZE: return OnSize(L, hwnd, wParam, lParam);
+        default: return OnSizingOrMoving(L, hwnd, message, wParam, lParam);
+    }
+}

@@ -1,0 +1,58 @@
+// Keyboard and mouse messages of script windows, and the Shift+F7 halt key.
+#include "host/script_engine.h"
+#include "windows/window_events.h"
+
+namespace {
+
+void PushKeyArgs(lua_State* L, UINT message, WPARAM wParam, LPARAM lParam) {
+    CScriptEngine e(L);
+    e.NewTable();
+    if (message == WM_CHAR)
+        e.SetFieldString("char", std::string(1, static_cast<char>(wParam)));
+    else
+        e.SetFieldInteger("key", static_cast<int>(wParam));
+    e.SetFieldInteger("repeat", LOWORD(lParam));
+    e.SetFieldInteger("scancode", (lParam >> 16) & 0xFF);
+    e.SetFieldBoolean("extended", (lParam & (1 << 24)) != 0);
+    e.SetFieldBoolean("wasdown", (lParam & (1 << 30)) != 0);
+    e.SetFieldBoolean("isdown", (lParam & (1u << 31)) == 0);
+    SetKeyStateFields(L);
+}
+
+void FireMouse(lua_State* L, HWND hwnd, const char* eventName, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (!WindowHasHandler(L, hwnd, eventName)) return;
+    PushMouseEventArgs(L, hwnd, message, wParam, lParam);
+    FireWindowEventOrRaise(L, hwnd, eventName, 0);
+}
+
+}  // namespace
+
+LRESULT OnKeyMessage(lua_State* L, HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_KEYDOWN && wParam == VK_F7 && (GetAsyncKeyState(VK_SHIFT) & 0x8000) != 0) {
+        CScriptEngine(L).Halt("User abort.");
+        return 0;
+    }
+    const char* eventName = message == WM_KEYDOWN ? "onkeydown" : message == WM_KEYUP ? "onkeyup" : "onchar";
+    if (!WindowHasHandler(L, hwnd, eventName)) return 0;
+    PushKeyArgs(L, message, wParam, lParam);
+    FireWindowEventOrRaise(L, hwnd, eventName, 0);
+    return 0;
+}
+
+LRESULT OnMouseMessage(lua_State* L, HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+        case WM_MOUSEMOVE: FireMouse(L, hwnd, "onmousemove", message, wParam, lParam); break;
+        case WM_LBUTTONDOWN:
+            FireMouse(L, hwnd, "onmousedown", message, wParam, lParam);
+            FireMouse(L, hwnd, "onclick", message, wParam, lParam);
+            break;
+        case WM_RBUTTONDOWN:
+        case WM_MBUTTONDOWN: FireMouse(L, hwnd, "onmousedown", message, wParam, lParam); break;
+        case WM_LBUTTONUP:
+        case WM_RBUTTONUP:
+        case WM_MBUTTONUP: FireMouse(L, hwnd, "onmouseup", message, wParam, lParam); break;
+        case WM_LBUTTONDBLCLK: FireMouse(L, hwnd, "ondblclick", message, wParam, lParam); break;
+        case WM_MOUSEWHEEL: FireMouse(L, hwnd, "onmousewheel", message, wParam, lParam); break;
+    }
+    return 0;
+}

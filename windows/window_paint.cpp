@@ -1,0 +1,49 @@
+// Paint messages: onpaint and onerasebkgnd draw through a paint object that lives for
+// exactly one firing.
+#include "graphics/paint.h"
+#include "host/script_engine.h"
+#include "windows/window_events.h"
+
+namespace {
+
+// BeginPaint and EndPaint around one WM_PAINT. EndPaint runs however the handling ends,
+// so a window whose handler failed is still validated and not asked to paint forever.
+class CPaintSession {
+public:
+    explicit CPaintSession(HWND hwnd) : m_hwnd(hwnd), m_dc(BeginPaint(hwnd, &m_paint)) {}
+    ~CPaintSession() { EndPaint(m_hwnd, &m_paint); }
+    CPaintSession(const CPaintSession&) = delete;
+    CPaintSession& operator=(const CPaintSession&) = delete;
+    HDC Dc() const { return m_dc; }
+
+private:
+    HWND m_hwnd;
+    PAINTSTRUCT m_paint = {};
+    HDC m_dc;
+};
+
+}  // namespace
+
+LRESULT OnPaintMessage(lua_State* L, HWND hwnd) {
+    CPaintSession session(hwnd);
+    if (session.Dc() == nullptr || !WindowHasHandler(L, hwnd, "onpaint")) return 0;
+    CScriptEngine e(L);
+    CPaintObjectScope paint(e, session.Dc());
+    FireWindowEventOrRaise(L, hwnd, "onpaint", 0);
+    return 0;
+}
+
+LRESULT OnEraseBackgroundMessage(lua_State* L, HWND hwnd, WPARAM wParam, LPARAM lParam) {
+    if (!WindowHasHandler(L, hwnd, "onerasebkgnd")) return DefWindowProcA(hwnd, WM_ERASEBKGND, wParam, lParam);
+    CScriptEngine e(L);
+    bool erased;
+    {
+        CPaintObjectScope paint(e, reinterpret_cast<HDC>(wParam));
+        FireWindowEventOrRaise(L, hwnd, "onerasebkgnd", 1);
+        erased = e.IsBoolean(-1) && !e.ToBoolean(-1);
+    }
+    e.Pop(1);
+    // A handler that returned false has erased the background itself; otherwise the
+    // class brush goes over whatever it drew.
+    return erased ? 1 : DefWindowProcA(hwnd, WM_ERASEBKGND, wParam, lParam);
+}

@@ -1,0 +1,101 @@
+// Message pumping on the worker thread, the hover tracker behind onmouseover and
+// onmouseout, timers and repaint requests.
+#include "host/script_engine.h"
+#include "windows/script_windows.h"
+#include "windows/window_events.h"
+#include "windows/window_functions.h"
+
+namespace {
+
+void MouseOver(lua_State* L, HWND hwnd, WPARAM wParam, LPARAM lParam) {
+    if (!WindowHasHandler(L, hwnd, "onmouseover")) return;
+    PushMouseEventArgs(L, hwnd, WM_MOUSEHOVER, wParam, lParam);
+    FireWindowEventOrRaise(L, hwnd, "onmouseover", 0);
+}
+
+void MouseOut(lua_State* L, HWND hwnd) {
+    if (!WindowHasHandler(L, hwnd, "onmouseout")) return;
+    PushMouseEventArgs(L, hwnd, WM_MOUSELEAVE, 0, 0);
+    FireWindowEventOrRaise(L, hwnd, "onmouseout", 0);
+}
+
+void TrackHoverOnMessage(lua_State* L, const MSG& msg) {
+    if (msg.message != WM_MOUSEMOVE || msg.hwnd == GetHoveredWindow()) return;
+    if (GetHoveredWindow() != nullptr) MouseOut(L, GetHoveredWindow());
+    SetHoveredWindow(msg.hwnd);
+    MouseOver(L, msg.hwnd, msg.wParam, msg.lParam);
+}
+
+void CheckHoverLeave(lua_State* L) {
+    HWND hovered = GetHoveredWindow();
+    if (hovered == nullptr) return;
+    RECT client;
+    GetClientRect(hovered, &client);
+    MapWindowPoints(hovered, nullptr, reinterpret_cast<POINT*>(&client), 2);
+    POINT cursor;
+    GetCursorPos(&cursor);
+    if (PtInRect(&client, cursor) && WindowFromPoint(cursor) == hovered) return;
+    MouseOut(L, hovered);
+    SetHoveredWindow(nullptr);
+}
+
+}  // namespace
+
+int WindowPumpMessages(lua_State* L) {
+    CScriptEngine e(L);
+    if (GetWindowCount() == 0) return 0;
+    for (;;) {
+        MSG msg;
+        BOOL got = PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE);
+        RaisePendingWindowError(L);
+        if (got) {
+            TrackHoverOnMessage(L, msg);
+            TranslateMessage(&msg);
+            DispatchMessageA(&msg);
+            RaisePendingWindowError(L);
+            return 0;
+        }
+        CheckHoverLeave(L);
+        if (e.IsHaltRequested()) return 0;
+        Sleep(10);
+    }
+}
+
+int WindowHasMessages(lua_State* L) {
+    CScriptEngine e(L);
+    MSG msg;
+    BOOL waiting = PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE);
+    RaisePendingWindowError(L);
+    e.PushBoolean(waiting != FALSE);
+    return 1;
+}
+
+int WindowSetTimer(lua_State* L) {
+    HWND hwnd = CheckWindowObject(L, kKindWindow);
+    CScriptEngine e(L);
+    int id = 0, milliseconds = 0;
+    e.GetInteger(id, 2, true);
+    e.GetInteger(milliseconds, 3, true);
+    SetTimer(hwnd, static_cast<UINT_PTR>(id), static_cast<UINT>(milliseconds), nullptr);
+    return 0;
+}
+
+LRESULT OnTimerMessage(lua_State* L, HWND hwnd, WPARAM timerId) {
+    if (!WindowHasHandler(L, hwnd, "ontimer")) return 0;
+    CScriptEngine e(L);
+    e.NewTable();
+    e.SetFieldInteger("id", static_cast<int>(timerId));
+    FireWindowEventOrRaise(L, hwnd, "ontimer", 1);
+    if (e.IsBoolean(-1) && !e.ToBoolean(-1)) KillTimer(hwnd, timerId);
+    e.Pop(1);
+    return 0;
+}
+
+int WindowInvalidate(lua_State* L) {
+    HWND hwnd = CheckWindowObject(L, kKindWindow);
+    CScriptEngine e(L);
+    bool erase = true;
+    e.GetBoolean(erase, 2, false);
+    InvalidateRect(hwnd, nullptr, erase ? TRUE : FALSE);
+    return 0;
+}
