@@ -61,19 +61,24 @@ TEST_F(IdeFilesTest, OpenAndSaveKeepTheBytesExactly) {
 TEST_F(IdeFilesTest, FileDialogsAskAsExpected) {
     Command(ID_FILE_OPEN);
     Command(ID_FILE_SAVE_AS);
+    const struct {
+        bool save;
+        const char* defaultExtension;
+        const char* initialName;
+        DWORD flags;
+    } expected[] = {
+        {false, "", "", OFN_PATHMUSTEXIST | OFN_FILEMUSTEXIST},
+        {true, "lua", "Untitled", OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT},
+    };
     ASSERT_EQ(2u, dialogs.requests.size());
-    const FileDialogRequest& open = dialogs.requests[0];
-    EXPECT_FALSE(open.save);
-    EXPECT_EQ(kFilter, open.filter);
-    EXPECT_EQ("", open.defaultExtension);
-    EXPECT_EQ("", open.initialName);
-    EXPECT_EQ(static_cast<DWORD>(OFN_PATHMUSTEXIST | OFN_FILEMUSTEXIST), open.flags);
-    const FileDialogRequest& save = dialogs.requests[1];
-    EXPECT_TRUE(save.save);
-    EXPECT_EQ(kFilter, save.filter);
-    EXPECT_EQ("lua", save.defaultExtension);
-    EXPECT_EQ("Untitled", save.initialName);
-    EXPECT_EQ(static_cast<DWORD>(OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT), save.flags);
+    for (size_t i = 0; i < 2; ++i) {
+        const FileDialogRequest& request = dialogs.requests[i];
+        EXPECT_EQ(expected[i].save, request.save);
+        EXPECT_EQ(kFilter, request.filter);
+        EXPECT_EQ(expected[i].defaultExtension, request.defaultExtension);
+        EXPECT_EQ(expected[i].initialName, request.initialName);
+        EXPECT_EQ(expected[i].flags, request.flags);
+    }
     EXPECT_EQ("Torvale - Untitled", Title());
 }
 

@@ -22,6 +22,24 @@ protected:
             if (Editor(SCI_MARKERGET, line) & 1) lines.push_back(line + 1);
         return lines;
     }
+    // Presses the keys in order and releases them in reverse order, as the user would.
+    void PressKeys(std::initializer_list<WORD> keys) {
+        std::vector<INPUT> inputs;
+        for (WORD key : keys) {
+            INPUT input = {};
+            input.type = INPUT_KEYBOARD;
+            input.ki.wVk = key;
+            inputs.push_back(input);
+        }
+        for (auto key = keys.end(); key != keys.begin();) {
+            INPUT input = {};
+            input.type = INPUT_KEYBOARD;
+            input.ki.wVk = *--key;
+            input.ki.dwFlags = KEYEVENTF_KEYUP;
+            inputs.push_back(input);
+        }
+        SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT));
+    }
     // The output window's text since the banner.
     std::string RunOutput() {
         std::string text = Output();
@@ -118,6 +136,20 @@ TEST_F(IdeRunTest, HaltEndsAnEndlessLoopAndIsOnlyEnabledWhileRunning) {
     EXPECT_TRUE(EndsWith(Output(), "\r\n\r\nHALT: User abort.")) << Output();
     EXPECT_TRUE(MarkedLines().empty());
     EXPECT_FALSE(MenuItemEnabled(ID_SCRIPT_HALT));
+}
+
+TEST_F(IdeRunTest, ShiftF5RunsAndShiftF7HaltsFromTheKeyboard) {
+    SetEditorText("print('keys')\nwhile true do end");
+    SetForegroundWindow(hwnd);
+    SetFocus(frame->GetEditor());
+    ASSERT_TRUE(PumpUntil([&] { return GetFocus() == frame->GetEditor(); }, 2000));
+    PressKeys({VK_SHIFT, VK_F5});
+    WaitUntilRunning();
+    ASSERT_TRUE(PumpUntil([&] { return Output().find("keys\r\n") != std::string::npos; }));
+    PressKeys({VK_SHIFT, VK_F7});
+    WaitUntilIdle();
+    EXPECT_TRUE(EndsWith(Output(), "\r\n\r\nHALT: User abort."));
+    EXPECT_EQ("print('keys')\nwhile true do end", EditorText());
 }
 
 TEST_F(IdeRunTest, BreakpointCommandsChangeNothing) {
