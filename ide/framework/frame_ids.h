@@ -1,0 +1,23 @@
+// Ids the frame layer gives meaning to: its bars, its client pane, the status bar's
+// indicator panes and the strings it shows. Plain numbers, usable from resource scripts.
+#pragma once
+
+#define AFX_IDW_TOOLBAR 0xE800     // also the command that shows and hides the toolbar
+#define AFX_IDW_STATUS_BAR 0xE801  // also the command that shows and hides the status bar
+#define AFX_IDW_REBAR 0xE804
+#define AFX_IDW_PANE_FIRST 0xE900  // the client pane between the bars
+
+#define ID_SEPARATOR 0  // the status bar's stretching message pane
+#define ID_INDICATOR_EXT 0xE700
+#define ID_INDICATOR_CAPS 0xE701
+#define ID_INDICATOR_NUM 0xE702
+#define ID_INDICATOR_SCRL 0xE703
+#define ID_INDICATOR_OVR 0xE704
+#define ID_INDICATOR_REC 0xE705
+
+#define AFX_IDS_APP_TITLE 0xE000     // caption of the program's message boxes
+#define AFX_IDS_IDLEMESSAGE 0xE001   // the message pane's text when nothing is pointed at
+
+// Resource type of a toolbar layout: WORD version (1), button width, button height,
+// item count, then one WORD command id per item (0 for a separator).
+#define RT_TOOLBAR_LAYOUT 241

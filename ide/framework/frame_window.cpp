@@ -1,0 +1,260 @@
+#include "ide/framework/frame_window.h"
+
+#include "ide/framework/frame_ids.h"
+#include "ide/framework/resources.h"
+#include "ide/framework/status_text.h"
+#include "ide/framework/window_guard.h"
+
+namespace {
+
+const char kFrameClass[] = "TorvaleFrameWindow";
+// Owned windows belong above their owner, but Wine may stack a frame that becomes
+// active over them a moment after the activation. Idle time puts them back, looking at
+// most this often (the look asks the window manager for every top-level window).
+const DWORD kOwnedWindowsCheckPeriod = 200;
+
+BOOL CALLBACK RaiseOwnedWindow(HWND window, LPARAM frameParam) {
+    HWND frame = reinterpret_cast<HWND>(frameParam);
+    if (GetWindow(window, GW_OWNER) != frame || !IsWindowVisible(window)) return TRUE;
+    for (HWND above = GetWindow(window, GW_HWNDPREV); above != nullptr; above = GetWindow(above, GW_HWNDPREV)) {
+        if (above == frame) {
+            SetWindowPos(window, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+            break;
+        }
+    }
+    return TRUE;
+}
+
+}  // namespace
+
+CFrameWindow::~CFrameWindow() {
+    // The derived part is gone: the window's last messages go to the default procedure.
+    if (m_hwnd == nullptr) return;
+    SetWindowLongPtrA(m_hwnd, GWLP_USERDATA, 0);
+    DestroyWindow(m_hwnd);
+}
+
+bool CFrameWindow::LoadFrame(UINT resourceId, DWORD style) {
+    HINSTANCE instance = ResourceInstance();
+    WNDCLASSA existing;
+    if (!GetClassInfoA(instance, kFrameClass, &existing)) {
+        WNDCLASSA wc = {};
+        wc.lpfnWndProc = &CFrameWindow::StaticWindowProc;
+        wc.hInstance = instance;
+        wc.hCursor = LoadCursor(nullptr, IDC_ARROW);
+        wc.lpszClassName = kFrameClass;
+        if (RegisterClassA(&wc) == 0) return false;
+    }
+    HMENU menu = LoadMenuA(instance, MAKEINTRESOURCEA(resourceId));
+    m_accelerators = LoadAcceleratorsA(instance, MAKEINTRESOURCEA(resourceId));
+    std::string title = LoadResourceString(resourceId);
+    HWND hwnd = CreateWindowExA(0, kFrameClass, title.c_str(), style, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT,
+                                CW_USEDEFAULT, nullptr, menu, instance, this);
+    if (hwnd == nullptr && menu != nullptr) DestroyMenu(menu);
+    return hwnd != nullptr;
+}
+
+LRESULT CALLBACK CFrameWindow::StaticWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    CFrameWindow* self = nullptr;
+    if (message == WM_NCCREATE) {
+        self = static_cast<CFrameWindow*>(reinterpret_cast<CREATESTRUCTA*>(lParam)->lpCreateParams);
+        self->m_hwnd = hwnd;
+        SetWindowLongPtrA(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
+    } else {
+        self = reinterpret_cast<CFrameWindow*>(GetWindowLongPtrA(hwnd, GWLP_USERDATA));
+    }
+    if (self == nullptr) return DefWindowProcA(hwnd, message, wParam, lParam);
+    LRESULT result = GuardedDispatch(hwnd, [&] { return self->WindowProc(message, wParam, lParam); },
+                                     message == WM_CREATE ? -1 : 0);
+    if (message == WM_NCDESTROY) {
+        SetWindowLongPtrA(hwnd, GWLP_USERDATA, 0);
+        self->m_hwnd = nullptr;
+    }
+    return result;
+}
+
+LRESULT CFrameWindow::Default(UINT message, WPARAM wParam, LPARAM lParam) {
+    return DefWindowProcA(m_hwnd, message, wParam, lParam);
+}
+
+LRESULT CFrameWindow::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+        case WM_CREATE: return OnCreate(*reinterpret_cast<CREATESTRUCTA*>(lParam));
+        case WM_SIZE:
+            RecalcLayout();
+            OnSize(static_cast<UINT>(wParam), LOWORD(lParam), HIWORD(lParam));
+            return 0;
+        case WM_COMMAND: OnCommand(wParam, lParam); return 0;
+        case WM_INITMENUPOPUP:
+            if (HIWORD(lParam) == 0) OnInitMenuPopup(reinterpret_cast<HMENU>(wParam));
+            return 0;
+        case WM_MENUSELECT:
+            OnMenuSelect(LOWORD(wParam), HIWORD(wParam), reinterpret_cast<HMENU>(lParam));
+            return 0;
+        case WM_EXITMENULOOP: ShowIdleMessage(); return 0;
+        case WM_NOTIFY: {
+            LRESULT result = 0;
+            if (OnBarNotify(reinterpret_cast<NMHDR*>(lParam), result)) return result;
+            break;
+        }
+        case WM_CLOSE: OnClose(); return 0;
+        case WM_DESTROY:
+            OnDestroy();
+            if (m_quitOnDestroy) PostQuitMessage(0);
+            return 0;
+    }
+    return Default(message, wParam, lParam);
+}
+
+bool CFrameWindow::PreTranslateMessage(MSG& msg) {
+    if (m_accelerators == nullptr || m_hwnd == nullptr || msg.hwnd == nullptr) return false;
+    if (msg.message < WM_KEYFIRST || msg.message > WM_KEYLAST) return false;
+    if (GetAncestor(msg.hwnd, GA_ROOTOWNER) != m_hwnd) return false;
+    return TranslateAcceleratorA(m_hwnd, m_accelerators, &msg) != 0;
+}
+
+void CFrameWindow::OnIdle() {
+    HWND toolbar = m_toolBar.GetSafeHwnd();
+    if (toolbar != nullptr && IsWindowVisible(toolbar)) {
+        for (int i = 0, n = m_toolBar.GetButtonCount(); i < n; ++i) {
+            UINT id = m_toolBar.GetItemId(i);
+            if (id == 0) continue;
+            CCmdUI ui = CCmdUI::ForToolButton(id, toolbar);
+            UpdateCommandUI(ui);
+        }
+    }
+    if (m_statusBar.GetSafeHwnd() != nullptr) m_statusBar.UpdateKeyIndicators();
+    DWORD now = GetTickCount();
+    if (now - m_ownedWindowsChecked >= kOwnedWindowsCheckPeriod) {
+        m_ownedWindowsChecked = now;
+        EnumThreadWindows(GetCurrentThreadId(), RaiseOwnedWindow, reinterpret_cast<LPARAM>(m_hwnd));
+    }
+}
+
+bool CFrameWindow::IsCommandEnabled(UINT id) {
+    CCmdUI ui = CCmdUI::ForQuery(id);
+    UpdateCommandUI(ui);
+    return ui.IsEnabled();
+}
+
+// The bar at the top: the rebar when the toolbar sits in one, else the toolbar.
+HWND CFrameWindow::TopBar() const {
+    return m_reBar.GetSafeHwnd() != nullptr ? m_reBar.GetSafeHwnd() : m_toolBar.GetSafeHwnd();
+}
+
+void CFrameWindow::RecalcLayout() {
+    if (m_hwnd == nullptr) return;
+    RECT client;
+    GetClientRect(m_hwnd, &client);
+    int top = client.top;
+    int bottom = client.bottom;
+    HWND topBar = TopBar();
+    if (topBar != nullptr && IsWindowVisible(topBar)) {
+        // Both controls place themselves along the top of their parent when told its size.
+        SendMessageA(topBar, WM_SIZE, 0, 0);
+        RECT bar;
+        GetWindowRect(topBar, &bar);
+        SetWindowPos(topBar, nullptr, 0, 0, client.right, bar.bottom - bar.top, SWP_NOZORDER | SWP_NOACTIVATE);
+        top += bar.bottom - bar.top;
+    }
+    HWND statusBar = m_statusBar.GetSafeHwnd();
+    if (statusBar != nullptr && IsWindowVisible(statusBar)) {
+        SendMessageA(statusBar, WM_SIZE, 0, 0);
+        RECT bar;
+        GetWindowRect(statusBar, &bar);
+        bottom -= bar.bottom - bar.top;
+        m_statusBar.RecalcPanes();
+    }
+    HWND pane = GetDlgItem(m_hwnd, AFX_IDW_PANE_FIRST);
+    if (pane != nullptr)
+        SetWindowPos(pane, nullptr, 0, top, client.right, bottom > top ? bottom - top : 0,
+                     SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void CFrameWindow::OnCommand(WPARAM wParam, LPARAM lParam) {
+    // Controls report other events with a notification code; only code 0 from a control
+    // (a toolbar button) is a command, like those from menus (0) and accelerators (1).
+    if (lParam != 0 && HIWORD(wParam) != 0) return;
+    UINT id = LOWORD(wParam);
+    if (!IsCommandEnabled(id)) return;
+    OnCommandId(id);
+}
+
+void CFrameWindow::OnInitMenuPopup(HMENU menu) {
+    for (int i = 0, n = GetMenuItemCount(menu); i < n; ++i) {
+        UINT id = GetMenuItemID(menu, i);
+        if (id == 0 || id == static_cast<UINT>(-1)) continue;  // separators and submenus
+        CCmdUI ui = CCmdUI::ForMenuItem(id, menu, static_cast<UINT>(i));
+        UpdateCommandUI(ui);
+    }
+}
+
+void CFrameWindow::OnMenuSelect(UINT item, UINT flags, HMENU menu) {
+    if (flags == 0xFFFF && menu == nullptr)
+        ShowIdleMessage();
+    else if (flags & (MF_POPUP | MF_SEPARATOR | MF_SYSMENU))
+        m_statusBar.SetPaneText(0, std::string());
+    else
+        ShowCommandPrompt(item);
+}
+
+void CFrameWindow::ShowCommandPrompt(UINT id) { m_statusBar.SetPaneText(0, PromptPart(LoadResourceString(id))); }
+
+void CFrameWindow::ShowIdleMessage() { m_statusBar.SetPaneText(0, LoadResourceString(AFX_IDS_IDLEMESSAGE)); }
+
+bool CFrameWindow::OnBarNotify(NMHDR* header, LRESULT& result) {
+    result = 0;
+    if (header->code == TTN_GETDISPINFOA) {
+        auto* info = reinterpret_cast<NMTTDISPINFOA*>(header);
+        if (info->uFlags & TTF_IDISHWND) return false;
+        m_tipText = TooltipPart(LoadResourceString(static_cast<UINT>(header->idFrom)));
+        info->lpszText = &m_tipText[0];
+        info->hinst = nullptr;
+        return true;
+    }
+    if (header->code == TTN_GETDISPINFOW) {
+        auto* info = reinterpret_cast<NMTTDISPINFOW*>(header);
+        if (info->uFlags & TTF_IDISHWND) return false;
+        std::string tip = TooltipPart(LoadResourceString(static_cast<UINT>(header->idFrom)));
+        m_tipTextWide.assign(static_cast<size_t>(MultiByteToWideChar(CP_ACP, 0, tip.c_str(), -1, nullptr, 0)), L'\0');
+        MultiByteToWideChar(CP_ACP, 0, tip.c_str(), -1, &m_tipTextWide[0], static_cast<int>(m_tipTextWide.size()));
+        info->lpszText = &m_tipTextWide[0];
+        info->hinst = nullptr;
+        return true;
+    }
+    if (header->code == TBN_HOTITEMCHANGE && header->hwndFrom == m_toolBar.GetSafeHwnd()) {
+        // The prompt follows the pointer over the buttons, as it does over menu items.
+        auto* hot = reinterpret_cast<NMTBHOTITEM*>(header);
+        if (hot->dwFlags & HICF_LEAVING)
+            ShowIdleMessage();
+        else
+            ShowCommandPrompt(static_cast<UINT>(hot->idNew));
+        return true;
+    }
+    return false;
+}
+
+void CFrameWindow::OnClose() { DestroyWindow(m_hwnd); }
+
+void CFrameWindow::OnAppExit() { PostMessageA(m_hwnd, WM_CLOSE, 0, 0); }
+
+void CFrameWindow::ToggleWindow(HWND window) {
+    if (window == nullptr) return;
+    ShowWindow(window, IsWindowVisible(window) ? SW_HIDE : SW_SHOW);
+    RecalcLayout();
+}
+
+void CFrameWindow::OnViewToolbar() { ToggleWindow(TopBar()); }
+
+void CFrameWindow::OnViewStatusBar() { ToggleWindow(m_statusBar.GetSafeHwnd()); }
+
+void CFrameWindow::OnUpdateViewToolbar(CCmdUI& ui) {
+    ui.Enable(TopBar() != nullptr);
+    ui.SetCheck(TopBar() != nullptr && IsWindowVisible(TopBar()));
+}
+
+void CFrameWindow::OnUpdateViewStatusBar(CCmdUI& ui) {
+    HWND bar = m_statusBar.GetSafeHwnd();
+    ui.Enable(bar != nullptr);
+    ui.SetCheck(bar != nullptr && IsWindowVisible(bar));
+}

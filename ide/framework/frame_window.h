@@ -1,0 +1,83 @@
+// A main frame window: its menu and accelerators from the resources, a toolbar in a
+// rebar at the top, a status bar at the bottom and a client pane (the child with id
+// AFX_IDW_PANE_FIRST) between them. The frame routes commands from menus, accelerators
+// and toolbar buttons to its derived class, asks it for the enabled and checked state of
+// menu items (when a menu opens) and toolbar buttons (when the message queue is empty),
+// and shows each command's prompt in the status bar and its tooltip over the toolbar.
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+
+#include "ide/framework/command_ui.h"
+#include "ide/framework/control_bars.h"
+
+class CFrameWindow {
+public:
+    CFrameWindow() = default;
+    virtual ~CFrameWindow();
+    CFrameWindow(const CFrameWindow&) = delete;
+    CFrameWindow& operator=(const CFrameWindow&) = delete;
+
+    // Creates the window with menu and accelerators `resourceId` and the string of that
+    // id as its title.
+    bool LoadFrame(UINT resourceId, DWORD style);
+    HWND GetSafeHwnd() const { return m_hwnd; }
+    // The frame ends the program's message loop when its window is destroyed.
+    void SetQuitOnDestroy(bool quit) { m_quitOnDestroy = quit; }
+
+    // Translates the frame's accelerators for a message about to be dispatched to the
+    // frame or a window it owns; true when the message was used up.
+    virtual bool PreTranslateMessage(MSG& msg);
+    // Updates the toolbar buttons and key indicators; run when the queue has emptied.
+    virtual void OnIdle();
+    void RecalcLayout();
+    // Shows the prompt of command `id` in the status bar's message pane.
+    void ShowCommandPrompt(UINT id);
+    void ShowIdleMessage();
+    // Whether command `id` would be carried out now.
+    bool IsCommandEnabled(UINT id);
+
+    CToolBar& GetToolBar() { return m_toolBar; }
+    CReBar& GetReBar() { return m_reBar; }
+    CStatusBar& GetStatusBar() { return m_statusBar; }
+
+protected:
+    virtual LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam);
+    LRESULT Default(UINT message, WPARAM wParam, LPARAM lParam);
+    // 0 to go on, -1 to fail the window's creation.
+    virtual int OnCreate(const CREATESTRUCTA& create) { return 0; }
+    virtual void OnClose();
+    virtual void OnDestroy() {}
+    virtual void OnSize(UINT type, int width, int height) {}
+    virtual bool OnCommandId(UINT id) = 0;
+    virtual void UpdateCommandUI(CCmdUI& ui) = 0;
+
+    // Commands every frame offers; derived tables point at them.
+    void OnAppExit();
+    void OnViewToolbar();
+    void OnViewStatusBar();
+    void OnUpdateViewToolbar(CCmdUI& ui);
+    void OnUpdateViewStatusBar(CCmdUI& ui);
+
+    HWND m_hwnd = nullptr;
+    CToolBar m_toolBar;
+    CReBar m_reBar;
+    CStatusBar m_statusBar;
+
+private:
+    static LRESULT CALLBACK StaticWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+    void OnCommand(WPARAM wParam, LPARAM lParam);
+    void OnInitMenuPopup(HMENU menu);
+    void OnMenuSelect(UINT item, UINT flags, HMENU menu);
+    bool OnBarNotify(NMHDR* header, LRESULT& result);
+    HWND TopBar() const;
+    void ToggleWindow(HWND window);
+
+    HACCEL m_accelerators = nullptr;
+    bool m_quitOnDestroy = false;
+    DWORD m_ownedWindowsChecked = 0;
+    std::string m_tipText;
+    std::wstring m_tipTextWide;
+};

@@ -1,0 +1,15 @@
+#include "ide/framework/resources.h"
+
+HINSTANCE ResourceInstance() { return GetModuleHandleA(nullptr); }
+
+std::string LoadResourceString(UINT id) {
+    // Asked for a zero-length buffer, LoadString hands back a pointer to the string in
+    // the resource itself; that string is UTF-16 and not terminated.
+    const wchar_t* text = nullptr;
+    int length = LoadStringW(ResourceInstance(), id, reinterpret_cast<LPWSTR>(&text), 0);
+    if (length <= 0 || text == nullptr) return std::string();
+    int size = WideCharToMultiByte(CP_ACP, 0, text, length, nullptr, 0, nullptr, nullptr);
+    std::string result(static_cast<size_t>(size), '\0');
+    WideCharToMultiByte(CP_ACP, 0, text, length, &result[0], size, nullptr, nullptr);
+    return result;
+}

@@ -1,0 +1,31 @@
+// The questions the IDE puts to the user in system dialogs: message boxes and the file
+// dialogs. Frames reach them through this interface, so tests can answer them.
+#pragma once
+
+#include <windows.h>
+#include <commdlg.h>
+
+#include <string>
+
+struct FileDialogRequest {
+    bool save = false;             // a save dialog, else an open dialog
+    std::string filter;            // "Name|pattern|Name|pattern||"
+    std::string defaultExtension;  // appended when the user types none; empty for none
+    std::string initialName;
+    DWORD flags = 0;               // OFN_ flags
+};
+
+class IUserDialogs {
+public:
+    virtual ~IUserDialogs() = default;
+    // A message box with the program's title; answers IDOK, IDYES, IDNO or IDCANCEL.
+    virtual int ShowMessage(HWND owner, const std::string& text, UINT type) = 0;
+    // The system's file dialog; true with the full path when the user chose OK.
+    virtual bool ChooseFile(HWND owner, const FileDialogRequest& request, std::string& path) = 0;
+};
+
+class CSystemDialogs : public IUserDialogs {
+public:
+    int ShowMessage(HWND owner, const std::string& text, UINT type) override;
+    bool ChooseFile(HWND owner, const FileDialogRequest& request, std::string& path) override;
+};

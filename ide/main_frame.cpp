@@ -1,0 +1,192 @@
+#include "ide/main_frame.h"
+
+#include <Scintilla.h>
+
+#include "ide/about_dialog.h"
+#include "ide/framework/resources.h"
+#include "ide/resource.h"
+#include "ide/start_banner.h"
+
+namespace {
+
+const UINT_PTR kOvertypeTimer = 1;
+const UINT kOvertypePeriod = 250;
+const UINT kStatusIndicators[] = {ID_SEPARATOR, ID_INDICATOR_CAPS, ID_INDICATOR_NUM, ID_INDICATOR_OVR};
+const int kOvertypePane = 3;
+
+}  // namespace
+
+const CommandEntry<CMainFrame> CMainFrame::kCommands[] = {
+#define TORVALE_POPUP(title)
+#define TORVALE_POPUP_END
+#define TORVALE_MENU_SEPARATOR
+#define TORVALE_COMMAND(id, text, key, status, handler, update) {id, handler, update},
+#define TORVALE_OTHER_COMMAND(id, key, status)
+#define TORVALE_BUTTON(id)
+#define TORVALE_BUTTON_SEPARATOR
+#include "ide/commands.def"
+};
+
+CMainFrame::CMainFrame(IUserDialogs& dialogs)
+    : m_dialogs(dialogs), m_run(*this), m_editorSettings(DefaultEditorSettings()) {}
+
+CMainFrame::~CMainFrame() {
+    if (m_hwnd != nullptr) DestroyWindow(m_hwnd);
+}
+
+bool CMainFrame::OnCommandId(UINT id) { return !m_closing && ExecuteCommand(*this, kCommands, id); }
+
+void CMainFrame::UpdateCommandUI(CCmdUI& ui) { UpdateCommand(*this, kCommands, ui); }
+
+bool CMainFrame::PreTranslateMessage(MSG& msg) {
+    return CFrameWindow::PreTranslateMessage(msg) || m_output.PreTranslateMessage(msg);
+}
+
+LRESULT CMainFrame::SendEditor(UINT message, WPARAM wParam, LPARAM lParam) const {
+    return SendMessageA(m_editor, message, wParam, lParam);
+}
+
+LRESULT CMainFrame::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+    LRESULT result = 0;
+    if (m_run.HandleMessage(message, wParam, lParam, &result)) return result;
+    switch (message) {
+        case WM_SETFOCUS:
+            if (m_editor != nullptr) SetFocus(m_editor);
+            return 0;
+        case WM_TIMER:
+            if (wParam != kOvertypeTimer) break;
+            OnTimer(wParam);
+            return 0;
+        case WM_NOTIFY: {
+            const auto* header = reinterpret_cast<const NMHDR*>(lParam);
+            if (m_editor == nullptr || header->hwndFrom != m_editor) break;
+            OnEditorNotify(*reinterpret_cast<const SCNotification*>(lParam));
+            return Default(message, wParam, lParam);
+        }
+    }
+    return CFrameWindow::WindowProc(message, wParam, lParam);
+}
+
+int CMainFrame::OnCreate(const CREATESTRUCTA&) {
+    m_editor = CreateEditor(m_hwnd, AFX_IDW_PANE_FIRST);
+    if (m_editor == nullptr) return -1;
+    m_modified = false;
+    SendEditor(SCI_SETSAVEPOINT);
+    UpdateTitle();
+    ConfigureEditor(m_editor, m_editorSettings);
+    if (!CreateBars()) return -1;
+    if (!m_output.Create(m_hwnd)) return -1;
+    PlaceOutputWindow();
+    m_output.AppendText(StartBanner());
+    ShowIdleMessage();
+    SetTimer(m_hwnd, kOvertypeTimer, kOvertypePeriod, nullptr);
+    m_run.AttachFrame(m_hwnd);
+    return 0;
+}
+
+bool CMainFrame::CreateBars() {
+    if (!m_toolBar.Create(m_hwnd,
+                          WS_CHILD | WS_VISIBLE | TBSTYLE_FLAT | TBSTYLE_TOOLTIPS | CCS_NODIVIDER | CCS_NORESIZE |
+                              CCS_NOPARENTALIGN,
+                          AFX_IDW_TOOLBAR) ||
+        !m_toolBar.LoadToolBar(IDR_MAINFRAME))
+        return false;
+    if (!m_reBar.Create(m_hwnd, WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN | RBS_BANDBORDERS | CCS_TOP,
+                        AFX_IDW_REBAR) ||
+        !m_reBar.AddBar(m_toolBar.GetSafeHwnd(), m_toolBar.GetIdealSize(), RBBS_FIXEDBMP | RBBS_CHILDEDGE))
+        return false;
+    // Inside the rebar the toolbar still reports its commands, tooltips and hot buttons
+    // to the frame.
+    m_toolBar.SetOwner(m_hwnd);
+    if (!m_statusBar.Create(m_hwnd, WS_CHILD | WS_VISIBLE | CCS_BOTTOM, AFX_IDW_STATUS_BAR) ||
+        !m_statusBar.SetIndicators(kStatusIndicators, sizeof kStatusIndicators / sizeof kStatusIndicators[0]))
+        return false;
+    RecalcLayout();
+    return true;
+}
+
+// The output window goes to the bottom right corner of the frame, over the editor,
+// keeping its size and Z order.
+void CMainFrame::PlaceOutputWindow() {
+    RECT frame, output;
+    GetWindowRect(m_hwnd, &frame);
+    GetWindowRect(m_output.GetSafeHwnd(), &output);
+    int width = output.right - output.left;
+    int height = output.bottom - output.top;
+    int x = frame.right - width - GetSystemMetrics(SM_CXVSCROLL) - 2 * GetSystemMetrics(SM_CXFRAME);
+    int y = frame.bottom - height - GetSystemMetrics(SM_CYSMCAPTION) - GetSystemMetrics(SM_CYHSCROLL) -
+            2 * GetSystemMetrics(SM_CYFRAME);
+    SetWindowPos(m_output.GetSafeHwnd(), nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void CMainFrame::OnSize(UINT, int, int) {
+    SendEditor(SCI_SETSCROLLWIDTH, 1);
+    SendEditor(SCI_SETSCROLLWIDTHTRACKING, TRUE);
+}
+
+void CMainFrame::OnTimer(UINT_PTR) {
+    int overtype = SendEditor(SCI_GETOVERTYPE) != 0 ? 1 : 0;
+    if (overtype == m_shownOvertype) return;
+    m_shownOvertype = overtype;
+    m_statusBar.SetPaneText(kOvertypePane, overtype ? LoadResourceString(ID_INDICATOR_OVR) : std::string());
+}
+
+void CMainFrame::OnEditorNotify(const SCNotification& notification) {
+    if (notification.nmhdr.code == SCN_SAVEPOINTREACHED) {
+        m_modified = false;
+        UpdateTitle();
+    } else if (notification.nmhdr.code == SCN_SAVEPOINTLEFT) {
+        m_modified = true;
+        UpdateTitle();
+    }
+}
+
+void CMainFrame::OnClose() {
+    if (m_closing) return;
+    // The save prompt of New decides: cancelled or not saved, the frame stays.
+    if (!NewDocument() || m_modified) return;
+    m_closing = true;
+    // A script still running is halted, and its end awaited, before the library stops.
+    m_run.DetachFrame();
+    DestroyWindow(m_hwnd);
+}
+
+void CMainFrame::OnDestroy() {
+    m_closing = true;
+    m_run.DetachFrame();
+    KillTimer(m_hwnd, kOvertypeTimer);
+}
+
+void CMainFrame::OnEditUndo() { SendEditor(SCI_UNDO); }
+
+void CMainFrame::OnEditRedo() { SendEditor(SCI_REDO); }
+
+void CMainFrame::OnEditCut() { SendEditor(SCI_CUT); }
+
+void CMainFrame::OnEditCopy() { SendEditor(SCI_COPY); }
+
+void CMainFrame::OnEditPaste() { SendEditor(SCI_PASTE); }
+
+void CMainFrame::OnUpdateEditUndo(CCmdUI& ui) { ui.Enable(SendEditor(SCI_CANUNDO) != 0); }
+
+void CMainFrame::OnUpdateEditRedo(CCmdUI& ui) { ui.Enable(SendEditor(SCI_CANREDO) != 0); }
+
+void CMainFrame::OnUpdateEditPaste(CCmdUI& ui) { ui.Enable(SendEditor(SCI_CANPASTE) != 0); }
+
+void CMainFrame::OnViewOutput() {
+    HWND output = m_output.GetSafeHwnd();
+    HWND focus = GetFocus();
+    if (IsWindowVisible(output)) {
+        ShowWindow(output, SW_HIDE);
+    } else {
+        ShowWindow(output, SW_SHOW);
+        if (focus != nullptr) SetFocus(focus);
+    }
+}
+
+void CMainFrame::OnUpdateViewOutput(CCmdUI& ui) { ui.SetCheck(IsWindowVisible(m_output.GetSafeHwnd()) != FALSE); }
+
+void CMainFrame::OnAppAbout() {
+    CAboutDlg about;
+    about.DoModal(m_hwnd);
+}

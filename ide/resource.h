@@ -1,0 +1,45 @@
+// Resource and command ids of the IDE, shared by the resource script and the code.
+#pragma once
+
+#include "ide/framework/frame_ids.h"
+
+// Resources.
+#define IDR_MAINFRAME 128  // menu, accelerators, toolbar, toolbar images, icon, title string
+#define IDD_ABOUTBOX 100
+#define IDD_OUTPUT 131
+#define IDB_ABOUT 132
+#define IDC_OUTPUT_TEXT 1000
+#define IDC_STATIC (-1)
+
+// Commands of the menu, the accelerators and the toolbar.
+#define ID_FILE_NEW 57600
+#define ID_FILE_OPEN 57601
+#define ID_FILE_SAVE 57603
+#define ID_FILE_SAVE_AS 32776
+#define ID_APP_EXIT 57665
+#define ID_EDIT_UNDO 57643
+#define ID_EDIT_REDO 57644
+#define ID_EDIT_CUT 57635
+#define ID_EDIT_COPY 57634
+#define ID_EDIT_PASTE 57637
+#define ID_VIEW_OUTPUT 32772
+#define ID_VIEW_TOOLBAR AFX_IDW_TOOLBAR
+#define ID_VIEW_STATUS_BAR AFX_IDW_STATUS_BAR
+#define ID_SCRIPT_RUN 32785
+#define ID_SCRIPT_HALT 32792
+#define ID_BREAKPOINTS_ENABLE 32786
+#define ID_BREAKPOINT_TOGGLE 32787
+#define ID_BREAKPOINTS_REMOVE_ALL 32788
+#define ID_APP_ABOUT 57664
+
+// Commands that only have a status text (and for the pane keys, an accelerator).
+#define ID_SCRIPT_RUN_CURRENT 32777
+#define ID_EDIT_CLEAR 57632
+#define ID_EDIT_CLEAR_ALL 57633
+#define ID_EDIT_FIND 57636
+#define ID_EDIT_REPEAT 57640
+#define ID_EDIT_REPLACE 57641
+#define ID_EDIT_SELECT_ALL 57642
+#define ID_WINDOW_SPLIT 57653
+#define ID_NEXT_PANE 57680
+#define ID_PREV_PANE 57681

@@ -1,0 +1,90 @@
+#include "ide/script_app.h"
+
+#include <Scintilla.h>
+#include <commctrl.h>
+
+#include "ide/framework/frame_ids.h"
+#include "ide/main_frame.h"
+#include "ide/resource.h"
+
+namespace {
+
+struct CommandLine {
+    std::string script;
+    bool run = false;
+    std::string problem;
+};
+
+CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
+    CommandLine line;
+    for (const std::string& argument : arguments) {
+        if (argument == "--run")
+            line.run = true;
+        else if (line.script.empty() && !argument.empty() && argument[0] != '-')
+            line.script = argument;
+        else
+            line.problem = "Unknown command line argument: " + argument;
+    }
+    if (line.run && line.script.empty()) line.problem = "--run needs a script to run.";
+    return line;
+}
+
+}  // namespace
+
+bool PumpWaitingMessages(CMainFrame& frame, int* exitCode) {
+    MSG msg;
+    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        if (msg.message == WM_QUIT) {
+            if (exitCode != nullptr) *exitCode = static_cast<int>(msg.wParam);
+            return false;
+        }
+        if (frame.GetSafeHwnd() == nullptr || !frame.PreTranslateMessage(msg)) {
+            TranslateMessage(&msg);
+            DispatchMessageA(&msg);
+        }
+    }
+    if (frame.GetSafeHwnd() != nullptr) frame.OnIdle();
+    return true;
+}
+
+bool RegisterIdeControls(HINSTANCE instance) {
+    INITCOMMONCONTROLSEX controls = {sizeof controls, ICC_BAR_CLASSES | ICC_COOL_CLASSES | ICC_WIN95_CLASSES};
+    return InitCommonControlsEx(&controls) && Scintilla_RegisterClasses(instance) != 0;
+}
+
+int CScriptApp::Run(HINSTANCE instance, const std::vector<std::string>& arguments) {
+    CSystemDialogs dialogs;
+    if (!RegisterIdeControls(instance)) {
+        dialogs.ShowMessage(nullptr, "The editor control could not be registered.", MB_OK | MB_ICONERROR);
+        return 1;
+    }
+    CommandLine line = ParseCommandLine(arguments);
+    int status = 1;
+    {
+        CMainFrame frame(dialogs);
+        if (frame.LoadFrame(IDR_MAINFRAME, WS_OVERLAPPEDWINDOW)) {
+            frame.SetQuitOnDestroy(true);
+            HWND hwnd = frame.GetSafeHwnd();
+            HICON big = static_cast<HICON>(LoadImageA(instance, MAKEINTRESOURCEA(IDR_MAINFRAME), IMAGE_ICON,
+                                                      GetSystemMetrics(SM_CXICON), GetSystemMetrics(SM_CYICON), 0));
+            HICON small = static_cast<HICON>(LoadImageA(instance, MAKEINTRESOURCEA(IDR_MAINFRAME), IMAGE_ICON,
+                                                        GetSystemMetrics(SM_CXSMICON),
+                                                        GetSystemMetrics(SM_CYSMICON), 0));
+            SendMessageA(hwnd, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(big));
+            SendMessageA(hwnd, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(small));
+            ShowWindow(hwnd, SW_SHOW);
+            UpdateWindow(hwnd);
+            if (!line.problem.empty())
+                dialogs.ShowMessage(hwnd, line.problem, MB_OK);
+            else if (!line.script.empty() && frame.OpenDocument(line.script) && line.run)
+                SendMessageA(hwnd, WM_COMMAND, ID_SCRIPT_RUN, 0);
+            while (PumpWaitingMessages(frame, &status)) WaitMessage();
+            DestroyIcon(big);
+            DestroyIcon(small);
+        } else {
+            dialogs.ShowMessage(nullptr, "The main window could not be created.", MB_OK | MB_ICONERROR);
+        }
+    }
+    Scintilla_ReleaseResources();
+    return status;
+}

@@ -1,0 +1,157 @@
+#include "tests/ide_fixture.h"
+
+#include <Scintilla.h>
+
+#include <cstdio>
+
+#include "ide/resource.h"
+#include "ide/script_app.h"
+
+int ScriptedDialogs::ShowMessage(HWND, const std::string& text, UINT type) {
+    messages.push_back(text);
+    if (!answers.empty()) {
+        int answer = answers.front();
+        answers.pop_front();
+        return answer;
+    }
+    return (type & MB_TYPEMASK) == MB_OK ? IDOK : IDCANCEL;
+}
+
+bool ScriptedDialogs::ChooseFile(HWND, const FileDialogRequest& request, std::string& path) {
+    requests.push_back(request);
+    if (paths.empty()) return false;
+    path = paths.front();
+    paths.pop_front();
+    return true;
+}
+
+void IdeTest::SetUpTestSuite() {
+    static const bool registered = RegisterIdeControls(GetModuleHandleA(nullptr));
+    ASSERT_TRUE(registered);
+}
+
+void IdeTest::SetUp() {
+    frame = std::make_unique<CMainFrame>(dialogs);
+    ASSERT_TRUE(frame->LoadFrame(IDR_MAINFRAME, WS_OVERLAPPEDWINDOW));
+    hwnd = frame->GetSafeHwnd();
+    ShowWindow(hwnd, SW_SHOW);
+    UpdateWindow(hwnd);
+    PumpFor(50);
+}
+
+void IdeTest::TearDown() {
+    if (frame != nullptr && IsWindow(hwnd)) {
+        dialogs.answers.assign(4, IDNO);
+        SendMessageA(hwnd, WM_CLOSE, 0, 0);
+        EXPECT_FALSE(IsWindow(hwnd)) << "the frame did not close";
+    }
+    frame.reset();
+    if (!m_tempDir.empty()) {
+        WIN32_FIND_DATAA found;
+        HANDLE search = FindFirstFileA((m_tempDir + "\\*").c_str(), &found);
+        if (search != INVALID_HANDLE_VALUE) {
+            do {
+                std::string file = m_tempDir + "\\" + found.cFileName;
+                SetFileAttributesA(file.c_str(), FILE_ATTRIBUTE_NORMAL);
+                DeleteFileA(file.c_str());
+            } while (FindNextFileA(search, &found));
+            FindClose(search);
+        }
+        RemoveDirectoryA(m_tempDir.c_str());
+    }
+}
+
+bool IdeTest::PumpUntil(const std::function<bool()>& done, DWORD timeoutMs) {
+    DWORD start = GetTickCount();
+    for (;;) {
+        PumpWaitingMessages(*frame);
+        if (done()) return true;
+        if (GetTickCount() - start >= timeoutMs) return false;
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
+    }
+}
+
+void IdeTest::PumpFor(DWORD ms) {
+    DWORD start = GetTickCount();
+    PumpUntil([&] { return GetTickCount() - start >= ms; });
+}
+
+void IdeTest::Command(UINT id) { SendMessageA(hwnd, WM_COMMAND, id, 0); }
+
+LRESULT IdeTest::Editor(UINT message, WPARAM wParam, LPARAM lParam) {
+    return SendMessageA(frame->GetEditor(), message, wParam, lParam);
+}
+
+void IdeTest::SetEditorText(const std::string& text) {
+    Editor(SCI_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()));
+}
+
+std::string IdeTest::EditorText() { return GetEditorText(frame->GetEditor()); }
+
+std::string IdeTest::Title() {
+    char text[512] = {};
+    GetWindowTextA(hwnd, text, sizeof text);
+    return text;
+}
+
+std::string IdeTest::Output() { return frame->GetOutput().GetText(); }
+
+void IdeTest::RunScript(const std::string& script) {
+    SetEditorText(script);
+    Command(ID_SCRIPT_RUN);
+    WaitUntilIdle();
+}
+
+void IdeTest::WaitUntilRunning() {
+    ASSERT_TRUE(PumpUntil([&] { return frame->GetRunController().Engine().IsRunning(); }))
+        << "the script did not start";
+}
+
+void IdeTest::WaitUntilIdle() {
+    ASSERT_TRUE(PumpUntil([&] { return !frame->GetRunController().IsBusy(); })) << "the run did not end";
+}
+
+UINT IdeTest::MenuState(UINT id) {
+    HMENU bar = GetMenu(hwnd);
+    for (int i = 0, n = GetMenuItemCount(bar); i < n; ++i) {
+        HMENU popup = GetSubMenu(bar, i);
+        if (GetMenuState(popup, id, MF_BYCOMMAND) == static_cast<UINT>(-1)) continue;
+        SendMessageA(hwnd, WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(popup), MAKELPARAM(i, FALSE));
+        return GetMenuState(popup, id, MF_BYCOMMAND);
+    }
+    ADD_FAILURE() << "no menu item " << id;
+    return 0;
+}
+
+bool IdeTest::MenuItemEnabled(UINT id) { return (MenuState(id) & (MF_GRAYED | MF_DISABLED)) == 0; }
+
+bool IdeTest::MenuItemChecked(UINT id) { return (MenuState(id) & MF_CHECKED) != 0; }
+
+std::string IdeTest::TempFile(const std::string& name) {
+    if (m_tempDir.empty()) {
+        char base[MAX_PATH] = {};
+        GetTempPathA(sizeof base, base);
+        m_tempDir = std::string(base) + "torvale-ide-test-" + std::to_string(GetCurrentProcessId()) + "-" +
+                    std::to_string(GetTickCount());
+        CreateDirectoryA(m_tempDir.c_str(), nullptr);
+    }
+    return m_tempDir + "\\" + name;
+}
+
+void IdeTest::WriteFile(const std::string& path, const std::string& bytes) {
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    ASSERT_NE(nullptr, file) << path;
+    std::fwrite(bytes.data(), 1, bytes.size(), file);
+    std::fclose(file);
+}
+
+std::string IdeTest::ReadFile(const std::string& path) {
+    std::string bytes;
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (file == nullptr) return "<missing>";
+    char buffer[4096];
+    size_t n;
+    while ((n = std::fread(buffer, 1, sizeof buffer, file)) > 0) bytes.append(buffer, n);
+    std::fclose(file);
+    return bytes;
+}

@@ -1,0 +1,69 @@
+// In-process tests of the IDE: the real main frame on the test's thread, driven through
+// its window messages, with its message boxes and file dialogs answered by the test.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <deque>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "ide/framework/user_dialogs.h"
+#include "ide/main_frame.h"
+
+// Answers the frame's questions from lists the test fills and records what was asked.
+// With no answer left, a message box is answered with its first button's "no" (OK,
+// or Cancel) and a file dialog is cancelled.
+class ScriptedDialogs : public IUserDialogs {
+public:
+    int ShowMessage(HWND owner, const std::string& text, UINT type) override;
+    bool ChooseFile(HWND owner, const FileDialogRequest& request, std::string& path) override;
+
+    std::deque<int> answers;
+    std::deque<std::string> paths;
+    std::vector<std::string> messages;
+    std::vector<FileDialogRequest> requests;
+};
+
+class IdeTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite();
+    void SetUp() override;
+    void TearDown() override;
+
+    // Serves the thread's messages the way the IDE's message loop does (accelerators,
+    // the output window's dialog keys, idle updates) until `done` holds; false when it
+    // still does not after `timeoutMs`.
+    bool PumpUntil(const std::function<bool()>& done, DWORD timeoutMs = 20000);
+    void PumpFor(DWORD ms);
+    void Command(UINT id);
+    LRESULT Editor(UINT message, WPARAM wParam = 0, LPARAM lParam = 0);
+
+    void SetEditorText(const std::string& text);
+    std::string EditorText();
+    std::string Title();
+    std::string Output();
+    // Runs the editor's text through the Run command and waits for the run's end.
+    void RunScript(const std::string& script);
+    void WaitUntilRunning();
+    void WaitUntilIdle();
+    // Whether the frame's menu shows `id` enabled, as it would when its menu opens.
+    bool MenuItemEnabled(UINT id);
+    bool MenuItemChecked(UINT id);
+
+    // A file name in a fresh folder removed after the test; and file helpers.
+    std::string TempFile(const std::string& name);
+    static void WriteFile(const std::string& path, const std::string& bytes);
+    static std::string ReadFile(const std::string& path);
+
+    ScriptedDialogs dialogs;
+    std::unique_ptr<CMainFrame> frame;
+    HWND hwnd = nullptr;
+
+private:
+    UINT MenuState(UINT id);
+    std::string m_tempDir;
+};

@@ -1,0 +1,189 @@
+// Running scripts from the IDE: the Run and Halt commands, what the output window shows,
+// and the error marker in the editor.
+#include <Scintilla.h>
+
+#include "ide/resource.h"
+#include "tests/ide_fixture.h"
+
+namespace {
+
+const char kAlreadyRunning[] = "The script is already running.  You must halt it to run it again.";
+
+bool EndsWith(const std::string& text, const std::string& ending) {
+    return text.size() >= ending.size() && text.compare(text.size() - ending.size(), ending.size(), ending) == 0;
+}
+
+class IdeRunTest : public IdeTest {
+protected:
+    // The lines (counted from 1) that carry the error marker.
+    std::vector<int> MarkedLines() {
+        std::vector<int> lines;
+        for (int line = 0, n = static_cast<int>(Editor(SCI_GETLINECOUNT)); line < n; ++line)
+            if (Editor(SCI_MARKERGET, line) & 1) lines.push_back(line + 1);
+        return lines;
+    }
+    // Presses the keys in order and releases them in reverse order, as the user would.
+    void PressKeys(std::initializer_list<WORD> keys) {
+        std::vector<INPUT> inputs;
+        for (WORD key : keys) {
+            INPUT input = {};
+            input.type = INPUT_KEYBOARD;
+            input.ki.wVk = key;
+            inputs.push_back(input);
+        }
+        for (auto key = keys.end(); key != keys.begin();) {
+            INPUT input = {};
+            input.type = INPUT_KEYBOARD;
+            input.ki.wVk = *--key;
+            input.ki.dwFlags = KEYEVENTF_KEYUP;
+            inputs.push_back(input);
+        }
+        SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT));
+    }
+    // The output window's text since the banner.
+    std::string RunOutput() {
+        std::string text = Output();
+        return text.substr(text.find("\r\n___"));
+    }
+};
+
+TEST_F(IdeRunTest, RunShowsHeaderPrintedTextAndEnd) {
+    RunScript("print('hello', 1, nil)\nprint()\nprint('a\\r\\nb\\nc')");
+    EXPECT_EQ("\r\n______________________\r\nExecuting Untitled...\r\n\r\n"
+              "hello\t1\tnil\r\n\r\na\r\nb\r\nc\r\n\r\nScript finished.",
+              RunOutput());
+    EXPECT_TRUE(MarkedLines().empty());
+}
+
+TEST_F(IdeRunTest, HeaderNamesTheOpenFile) {
+    std::string path = TempFile("count.lua");
+    WriteFile(path, "print(1 + 1)");
+    ASSERT_TRUE(frame->OpenDocument(path));
+    Command(ID_SCRIPT_RUN);
+    WaitUntilIdle();
+    EXPECT_EQ("\r\n_______________________\r\nExecuting count.lua...\r\n\r\n2\r\n\r\nScript finished.", RunOutput());
+}
+
+TEST_F(IdeRunTest, ClsEmptiesTheOutputHeaderIncluded) {
+    RunScript("print('before')\ncls()\nprint('after')");
+    EXPECT_EQ("after\r\n\r\nScript finished.", Output());
+}
+
+TEST_F(IdeRunTest, ErrorMarksTheFailingLineUntilTheNextRun) {
+    const struct {
+        const char* script;
+        const char* report;
+        std::vector<int> marked;
+        const char* why;
+    } cases[] = {
+        {"x = 1\n\nerror('bad')\n", "ERROR: line 3, bad", {3}, "error() in the main chunk"},
+        {"local a = 1\nx = = 2\n", "ERROR: line 2, unexpected symbol near '='", {2}, "the parser's line"},
+        {"error('no position', 0)", "ERROR: no position", {}, "no position, no marker"},
+        {"\n\n\n\nlocal t = nil\nprint(t.field)", "ERROR: line 6, attempt to index local 't' (a nil value)", {6},
+         "a run-time error"},
+    };
+    for (const auto& c : cases) {
+        RunScript(c.script);
+        EXPECT_TRUE(EndsWith(Output(), std::string("\r\n") + c.report)) << c.why << ": " << Output();
+        EXPECT_EQ(c.marked, MarkedLines()) << c.why;
+    }
+}
+
+TEST_F(IdeRunTest, NextRunRemovesTheMarkerAsItStarts) {
+    RunScript("local x = 1\nerror('first')");
+    ASSERT_EQ(std::vector<int>{2}, MarkedLines());
+    SetEditorText("local x = 1\nwhile true do end");
+    Command(ID_SCRIPT_RUN);
+    EXPECT_TRUE(MarkedLines().empty());
+    WaitUntilRunning();
+    Command(ID_SCRIPT_HALT);
+    WaitUntilIdle();
+    EXPECT_TRUE(MarkedLines().empty());
+    RunScript("error('third')\n");
+    EXPECT_EQ(std::vector<int>{1}, MarkedLines());
+}
+
+TEST_F(IdeRunTest, RunWhileRunningShowsMessageAndChangesNothing) {
+    SetEditorText("print('started')\nwhile true do end");
+    Command(ID_SCRIPT_RUN);
+    WaitUntilRunning();
+    ASSERT_TRUE(PumpUntil([&] { return Output().find("started\r\n") != std::string::npos; }));
+    std::string before = Output();
+    SetEditorText("print('second')");
+    Command(ID_SCRIPT_RUN);
+    ASSERT_EQ(1u, dialogs.messages.size());
+    EXPECT_EQ(kAlreadyRunning, dialogs.messages[0]);
+    PumpFor(200);
+    EXPECT_EQ(before, Output());
+    EXPECT_TRUE(frame->GetRunController().Engine().IsRunning());
+    Command(ID_SCRIPT_HALT);
+    WaitUntilIdle();
+    EXPECT_EQ(std::string::npos, Output().find("second"));
+}
+
+TEST_F(IdeRunTest, HaltEndsAnEndlessLoopAndIsOnlyEnabledWhileRunning) {
+    EXPECT_FALSE(frame->IsCommandEnabled(ID_SCRIPT_HALT));
+    EXPECT_FALSE(MenuItemEnabled(ID_SCRIPT_HALT));
+    EXPECT_FALSE(SendMessageA(frame->GetToolBar().GetSafeHwnd(), TB_ISBUTTONENABLED, ID_SCRIPT_HALT, 0));
+    SetEditorText("local n = 0\nwhile true do n = n + 1 end");
+    Command(ID_SCRIPT_RUN);
+    WaitUntilRunning();
+    EXPECT_TRUE(MenuItemEnabled(ID_SCRIPT_HALT));
+    PumpFor(20);
+    EXPECT_TRUE(SendMessageA(frame->GetToolBar().GetSafeHwnd(), TB_ISBUTTONENABLED, ID_SCRIPT_HALT, 0));
+    Command(ID_SCRIPT_HALT);
+    WaitUntilIdle();
+    EXPECT_TRUE(EndsWith(Output(), "\r\n\r\nHALT: User abort.")) << Output();
+    EXPECT_TRUE(MarkedLines().empty());
+    EXPECT_FALSE(MenuItemEnabled(ID_SCRIPT_HALT));
+}
+
+TEST_F(IdeRunTest, ShiftF5RunsAndShiftF7HaltsFromTheKeyboard) {
+    SetEditorText("print('keys')\nwhile true do end");
+    SetForegroundWindow(hwnd);
+    SetFocus(frame->GetEditor());
+    ASSERT_TRUE(PumpUntil([&] { return GetFocus() == frame->GetEditor(); }, 2000));
+    PressKeys({VK_SHIFT, VK_F5});
+    WaitUntilRunning();
+    ASSERT_TRUE(PumpUntil([&] { return Output().find("keys\r\n") != std::string::npos; }));
+    PressKeys({VK_SHIFT, VK_F7});
+    WaitUntilIdle();
+    EXPECT_TRUE(EndsWith(Output(), "\r\n\r\nHALT: User abort."));
+    EXPECT_EQ("print('keys')\nwhile true do end", EditorText());
+}
+
+TEST_F(IdeRunTest, BreakpointCommandsChangeNothing) {
+    RunScript("x = 1");
+    std::string output = Output();
+    std::string text = EditorText();
+    for (UINT id : {ID_BREAKPOINTS_ENABLE, ID_BREAKPOINT_TOGGLE, ID_BREAKPOINTS_REMOVE_ALL}) {
+        EXPECT_TRUE(MenuItemEnabled(id));
+        Command(id);
+    }
+    EXPECT_EQ(output, Output());
+    EXPECT_EQ(text, EditorText());
+    EXPECT_TRUE(dialogs.messages.empty());
+}
+
+TEST_F(IdeRunTest, ClosingTheFrameHaltsARunningScript) {
+    SetEditorText("while true do end");
+    Command(ID_SCRIPT_RUN);
+    WaitUntilRunning();
+    dialogs.answers = {IDNO};
+    SendMessageA(hwnd, WM_CLOSE, 0, 0);
+    EXPECT_FALSE(IsWindow(hwnd));
+    EXPECT_FALSE(frame->GetRunController().IsBusy());
+    ASSERT_EQ(1u, dialogs.messages.size());
+    EXPECT_EQ("Save changes to Untitled?", dialogs.messages[0]);
+}
+
+// More than the edit control's default limit of 32 KB.
+TEST_F(IdeRunTest, OutputKeepsEveryLineOfALongRun) {
+    RunScript("for i = 1, 3000 do print('line number ' .. i) end");
+    std::string output = Output();
+    EXPECT_GT(output.size(), 50000u);
+    EXPECT_NE(std::string::npos, output.find("\r\nline number 1\r\nline number 2\r\n"));
+    EXPECT_TRUE(EndsWith(output, "\r\nline number 2999\r\nline number 3000\r\n\r\nScript finished."));
+}
+
+}  // namespace
