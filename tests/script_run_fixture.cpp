@@ -163,8 +163,18 @@ int RefuseWindows(lua_State* L) {
     return 0;
 }
 
+// Waits until the pointer is seen where it was put: under Wine the move can take a
+// moment to show in GetCursorPos.
 int Cursor(lua_State* L) {
-    SetCursorPos(static_cast<int>(luaL_checkinteger(L, 1)), static_cast<int>(luaL_checkinteger(L, 2)));
+    POINT wanted = {static_cast<LONG>(luaL_checkinteger(L, 1)), static_cast<LONG>(luaL_checkinteger(L, 2))};
+    SetCursorPos(wanted.x, wanted.y);
+    for (int i = 0; i < 100; ++i) {
+        POINT now;
+        GetCursorPos(&now);
+        if (now.x == wanted.x && now.y == wanted.y) break;
+        Sleep(5);
+        SetCursorPos(wanted.x, wanted.y);
+    }
     return 0;
 }
 
