@@ -101,7 +101,7 @@ LRESULT CALLBACK PromptEditProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM l
 // Lays out the controls. Everything the window shows was read from the script before
 // the window was created, so nothing here touches Lua.
 void OnCreate(QuestionKind kind, HWND hwnd, Question& q) {
-    const KindSpec& spec = kKinds[kind];
+    const KindSpec& layout = kKinds[kind];
     q.hwnd = hwnd;
     if (g_questions.empty())
         EnableAllWindows(false);
@@ -117,7 +117,7 @@ void OnCreate(QuestionKind kind, HWND hwnd, Question& q) {
     int cxIcon = GetSystemMetrics(SM_CXICON), cyIcon = GetSystemMetrics(SM_CYICON);
 
     HWND icon = CreateControl(hwnd, 0, "STATIC", "", SS_ICON, kIdIcon, kMargin, kMargin, cxIcon, cyIcon);
-    SendMessageA(icon, STM_SETIMAGE, IMAGE_ICON, reinterpret_cast<LPARAM>(LoadIconA(nullptr, spec.icon)));
+    SendMessageA(icon, STM_SETIMAGE, IMAGE_ICON, reinterpret_cast<LPARAM>(LoadIconA(nullptr, layout.icon)));
 
     // A message shorter than the icon is centred against it and ends level with it.
     int y = kMargin, height = text.cy;
@@ -138,13 +138,13 @@ void OnCreate(QuestionKind kind, HWND hwnd, Question& q) {
         y += kEditRowHeight;
     }
 
-    int rowLeft = cw / 2 + spec.rowLeft;
-    for (int i = 0; i < spec.buttonCount; ++i) {
-        const ButtonSpec& b = spec.buttons[i];
+    int rowLeft = cw / 2 + layout.rowLeft;
+    for (int i = 0; i < layout.buttonCount; ++i) {
+        const ButtonSpec& b = layout.buttons[i];
         SetDefaultFont(CreateControl(hwnd, 0, "BUTTON", b.text, b.style, b.id, rowLeft + b.offset, y, b.width,
                                      kButtonHeight));
     }
-    MessageBeep(spec.beep);
+    MessageBeep(layout.beep);
 }
 
 void OnDestroy(HWND hwnd, Question& q) {
@@ -158,9 +158,9 @@ void OnDestroy(HWND hwnd, Question& q) {
 }
 
 bool HasButton(QuestionKind kind, int id) {
-    const KindSpec& spec = kKinds[kind];
-    for (int i = 0; i < spec.buttonCount; ++i)
-        if (spec.buttons[i].id == id) return true;
+    const KindSpec& layout = kKinds[kind];
+    for (int i = 0; i < layout.buttonCount; ++i)
+        if (layout.buttons[i].id == id) return true;
     return false;
 }
 
@@ -232,11 +232,11 @@ void RaiseAfterClosing(lua_State* L, Question& q) {
 // Sizes the window from its message, centres it over the frame when that is visible
 // (else over the desktop) and shows it.
 HWND CreatePromptWindow(CScriptEngine& e, const std::string& title, Question& q) {
-    const KindSpec& spec = kKinds[q.kind];
+    const KindSpec& layout = kKinds[q.kind];
     SIZE text;
     MeasureText(q.message.empty() ? "X" : q.message, text);
     int cxIcon = GetSystemMetrics(SM_CXICON), cyIcon = GetSystemMetrics(SM_CYICON);
-    int width = std::max<int>(text.cx + cxIcon + 3 * kMargin, spec.minWidth);
+    int width = std::max<int>(text.cx + cxIcon + 3 * kMargin, layout.minWidth);
     int height = std::max<int>(text.cy, cyIcon) + 54 + (q.kind == kPrompt ? kEditRowHeight : 0);
     RECT desktop;
     GetWindowRect(GetDesktopWindow(), &desktop);
@@ -254,7 +254,7 @@ HWND CreatePromptWindow(CScriptEngine& e, const std::string& title, Question& q)
     int x = (r.right - r.left - width) / 2 + r.left;
     int y = (r.bottom - r.top - height) / 2 + r.top;
 
-    HWND hwnd = CreateWindowExA(0, spec.className, title.c_str(), kQuestionStyle, x, y, width, height, nullptr,
+    HWND hwnd = CreateWindowExA(0, layout.className, title.c_str(), kQuestionStyle, x, y, width, height, nullptr,
                                 nullptr, g_instance, &q);
     lua_State* L = e.GetState();
     RaiseAfterClosing(L, q);
@@ -294,7 +294,7 @@ void RunPromptLoop(CScriptEngine& e, Question& q) {
 
 int Ask(lua_State* L, QuestionKind kind) {
     CScriptEngine e(L);
-    const KindSpec& spec = kKinds[kind];
+    const KindSpec& layout = kKinds[kind];
     Question q;
     q.kind = kind;
     if (kind == kPrompt) {
@@ -303,9 +303,9 @@ int Ask(lua_State* L, QuestionKind kind) {
     } else {
         e.GetString(q.message, 1, true);
     }
-    std::string title = spec.title;
+    std::string title = layout.title;
     e.GetString(title, 2, false);
-    if (CreatePromptWindow(e, title, q) == nullptr) e.RaiseError(spec.failure);
+    if (CreatePromptWindow(e, title, q) == nullptr) e.RaiseError(layout.failure);
     RunPromptLoop(e, q);
     if (kind == kAlert) return 0;
     if (q.cancelled)
