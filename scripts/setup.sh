@@ -8,7 +8,7 @@ here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 source "$here/scripts/common.sh"
 
 packages=(g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix wine64 xvfb xauth cmake make
-          libz-mingw-w64-dev googletest dpkg-dev imagemagick)
+          libz-mingw-w64-dev googletest dpkg-dev imagemagick python3-minimal)
 
 install_packages() {
   local missing=()
