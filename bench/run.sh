@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Prints the benchmark figures: Lua speed in a run against two bare interpreters built
 # from the same Lua library (without a hook, and with an empty hook of the run's shape),
-# and print throughput through the run protocol. Each figure is the best of three.
+# print throughput through the run protocol, and the image figures. Each figure is the
+# best of several runs.
 set -euo pipefail
 build=$1
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
@@ -33,3 +34,13 @@ for _ in 1 2 3; do
   if [ -z "$best" ] || awk "BEGIN{exit !($t < $best)}"; then best=$t; fi
 done
 echo "print: 10000 lines of 40 characters in ${best}s (target: under 1 s)"
+
+# Two 2048 x 2048 pictures made with ImageMagick (the Debian package's own convert).
+pictures="$build/bench/pictures"
+if [ ! -f "$pictures/plasma.jpg" ]; then
+  mkdir -p "$pictures"
+  convert=$(dpkg -L imagemagick-6.q16 | grep '/bin/convert' | head -n 1)
+  "$convert" -seed 7 -size 2048x2048 plasma:fractal -depth 8 "$pictures/plasma.png"
+  "$convert" "$pictures/plasma.png" -quality 90 "$pictures/plasma.jpg"
+fi
+"$here/../scripts/wine-run" "$build/bench/image-bench.exe" "$pictures/plasma.png" "$pictures/plasma.jpg"

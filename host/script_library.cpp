@@ -1,6 +1,7 @@
 #include "host/script_library.h"
 
 #include "graphics/paint.h"
+#include "graphics/image_library.h"
 #include "host/output_library.h"
 #include "host/random_library.h"
 #include "host/script_engine.h"
@@ -11,6 +12,7 @@
 #include "windows/script_windows.h"
 
 void StartScriptLibrary(HINSTANCE instance) {
+    BuildAlphaTable();
     RegisterPromptClasses(instance);
     RegisterWindowClass(instance);
 }
@@ -25,6 +27,7 @@ void RegisterScriptLibrary(CScriptEngine& engine) {
     RegisterCoreModule(engine);
     RegisterObjectModule(engine);
     RegisterInputModule(engine);
+    RegisterImageLibrary(engine);
     RegisterPaintLibrary(engine);
     RegisterWindowModule(engine);
 }
@@ -33,6 +36,7 @@ void EndScriptOnWorker() { DestroyScriptWindows(); }
 
 void EndScriptRun() {
     CloseAllWindows();
+    DestroyAllImages();
     EndTimerPeriod();
 }
 

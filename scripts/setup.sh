@@ -2,6 +2,7 @@
 # Installs the toolchains and tools from Debian's packages, fetches the third-party
 # sources with `apt-get source`, and builds them as static libraries for both
 # architectures into the cache. Every step is skipped when its result is already there.
+# With --native, installs only what the native fuzz build needs.
 # Progress goes to stderr; stdout stays free for the programs that follow.
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -9,10 +10,12 @@ source "$here/scripts/common.sh"
 
 packages=(g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix wine64 xvfb xauth cmake make
           libz-mingw-w64-dev googletest dpkg-dev imagemagick python3-minimal)
+# The native build of the image readers for fuzzing (./torvale fuzz).
+native_packages=(g++ cmake make libpng-dev libjpeg62-turbo-dev)
 
 install_packages() {
   local missing=()
-  for p in "${packages[@]}"; do
+  for p in "$@"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
   done
   [ ${#missing[@]} -eq 0 ] && return 0
@@ -91,7 +94,11 @@ build_dep() {
   touch "$stamp"
 }
 
-install_packages
+if [ "${1:-}" = --native ]; then
+  install_packages "${native_packages[@]}"
+  exit 0
+fi
+install_packages "${packages[@]}"
 lua_dir=$(unpack lua5.1)/lua-5.1.5
 scite_dir=$(unpack scite)
 png_dir=$(unpack libpng1.6)

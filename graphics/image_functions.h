@@ -1,0 +1,20 @@
+// The script functions of the image library, registered as image.* and stored as
+// methods in image objects.
+#pragma once
+
+#include "host/lua.hpp"
+
+class CScriptEngine;
+
+int ImageCreate(lua_State* L);
+int ImageLoad(lua_State* L);
+int ImageGetPixel(lua_State* L);
+int ImageSetPixel(lua_State* L);
+int ImageDestroy(lua_State* L);
+int ImageBlit(lua_State* L);
+int ImageStretchBlit(lua_State* L);
+int ImageClear(lua_State* L);
+int ImageReplaceColor(lua_State* L);
+
+// The two results of an expected failure: nil and the message.
+int PushFailure(CScriptEngine& engine, const char* message);

@@ -1,0 +1,111 @@
+// Platform bitmaps of images and drawing them onto device contexts.
+#include "graphics/image_window.h"
+
+#include <memory>
+#include <new>
+
+namespace {
+
+// Rows of 24-bit device-independent bitmaps are padded to four bytes.
+size_t RowLength(int width) { return (static_cast<size_t>(width) * 3 + 3) & ~static_cast<size_t>(3); }
+
+// A new bitmap compatible with `dc` holding a bottom-up 24-bit buffer, or null.
+HBITMAP MakeBitmap(HDC dc, const ImageRecord& record, const uint8_t* buffer) {
+    BITMAPINFO info = {};
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = record.width;
+    info.bmiHeader.biHeight = record.height;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 24;
+    info.bmiHeader.biCompression = BI_RGB;
+    HBITMAP bitmap = CreateCompatibleBitmap(dc, record.width, record.height);
+    if (bitmap != nullptr) SetDIBits(dc, bitmap, 0, record.height, buffer, &info, DIB_RGB_COLORS);
+    return bitmap;
+}
+
+// One copy from `source` onto the target with the raster operation `rop`.
+void Copy(HDC dc, const ImageDrawing& d, HDC source, DWORD rop) {
+    if (d.stretch)
+        StretchBlt(dc, d.x, d.y, d.w, d.h, source, d.sx, d.sy, d.sw, d.sh, rop);
+    else
+        BitBlt(dc, d.x, d.y, d.w, d.h, source, d.sx, d.sy, rop);
+}
+
+// Selects `bitmap` into a memory device context compatible with `dc` for one copy.
+void CopyBitmap(HDC dc, const ImageDrawing& d, HBITMAP bitmap, DWORD rop) {
+    HDC memory = CreateCompatibleDC(dc);
+    HGDIOBJ previous = SelectObject(memory, bitmap);
+    Copy(dc, d, memory, rop);
+    SelectObject(memory, previous);
+    DeleteDC(memory);
+}
+
+}  // namespace
+
+void DropImageBitmaps(ImageRecord& record) {
+    record.opacity = kOpacityUnknown;
+    if (record.maskBitmap != nullptr) DeleteObject(record.maskBitmap);
+    record.maskBitmap = nullptr;
+    record.maskUnneeded = false;
+    if (record.colorBitmap != nullptr) DeleteObject(record.colorBitmap);
+    record.colorBitmap = nullptr;
+}
+
+void BuildImageBitmaps(HDC dc, ImageRecord& record, bool colour, bool mask) {
+    const size_t rowLength = RowLength(record.width), size = rowLength * record.height;
+    // Zeroed, so the padding at the end of each row is 0.
+    std::unique_ptr<uint8_t[]> colours(colour ? new (std::nothrow) uint8_t[size]() : nullptr);
+    std::unique_ptr<uint8_t[]> masks(mask ? new (std::nothrow) uint8_t[size]() : nullptr);
+    bool translucent = false;
+    for (int y = record.height - 1; y >= 0; --y) {
+        const uint32_t* row = record.Row(y);
+        const size_t line = static_cast<size_t>(record.height - 1 - y) * rowLength;
+        uint8_t* c = colours ? colours.get() + line : nullptr;
+        uint8_t* m = masks ? masks.get() + line : nullptr;
+        for (int x = 0; x < record.width; ++x) {
+            uint32_t p = row[x];
+            bool opaque = AlphaOf(p) == 255;
+            translucent |= !opaque;
+            if (c != nullptr) {
+                c[0] = opaque ? static_cast<uint8_t>(p >> 16) : 255;
+                c[1] = opaque ? static_cast<uint8_t>(p >> 8) : 255;
+                c[2] = opaque ? static_cast<uint8_t>(p) : 255;
+                c += 3;
+            }
+            if (m != nullptr) {
+                m[0] = m[1] = m[2] = opaque ? 255 : 0;
+                m += 3;
+            }
+        }
+    }
+    record.opacity = translucent ? kOpacityTranslucent : kOpacityOpaque;
+    if (colour) {
+        if (record.colorBitmap != nullptr) DeleteObject(record.colorBitmap);
+        record.colorBitmap = colours ? MakeBitmap(dc, record, colours.get()) : nullptr;
+    }
+    if (mask) {
+        if (record.maskBitmap != nullptr) DeleteObject(record.maskBitmap);
+        record.maskBitmap = nullptr;
+        record.maskUnneeded = !translucent;
+        if (translucent && masks) record.maskBitmap = MakeBitmap(dc, record, masks.get());
+    }
+}
+
+void DrawImage(HDC dc, ImageRecord& record, const ImageDrawing& drawing) {
+    bool maskMissing = record.maskBitmap == nullptr && !record.maskUnneeded;
+    if (record.colorBitmap == nullptr || maskMissing)
+        BuildImageBitmaps(dc, record, record.colorBitmap == nullptr, maskMissing);
+    if (record.colorBitmap == nullptr) return;
+    if (record.maskBitmap != nullptr) {
+        // OR with the mask whitens the opaque pixels' places; AND with the colours, white
+        // where pixels are not opaque, then puts the colours there and keeps the rest.
+        CopyBitmap(dc, drawing, record.maskBitmap, SRCPAINT);
+        CopyBitmap(dc, drawing, record.colorBitmap, SRCAND);
+    } else if (record.maskUnneeded) {
+        if (drawing.whole)
+            DrawStateA(dc, nullptr, nullptr, reinterpret_cast<LPARAM>(record.colorBitmap), 0, drawing.x, drawing.y,
+                       record.width, record.height, DST_BITMAP);
+        else
+            CopyBitmap(dc, drawing, record.colorBitmap, SRCCOPY);
+    }
+}
