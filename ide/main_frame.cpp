@@ -12,7 +12,6 @@ namespace {
 const UINT_PTR kOvertypeTimer = 1;
 const UINT kOvertypePeriod = 250;
 const UINT kStatusIndicators[] = {ID_SEPARATOR, ID_INDICATOR_CAPS, ID_INDICATOR_NUM, ID_INDICATOR_OVR};
-const int kOvertypePane = 3;
 
 }  // namespace
 
@@ -128,7 +127,8 @@ void CMainFrame::OnTimer(UINT_PTR) {
     int overtype = SendEditor(SCI_GETOVERTYPE) != 0 ? 1 : 0;
     if (overtype == m_shownOvertype) return;
     m_shownOvertype = overtype;
-    m_statusBar.SetPaneText(kOvertypePane, overtype ? LoadResourceString(ID_INDICATOR_OVR) : std::string());
+    m_statusBar.SetPaneText(m_statusBar.CommandToIndex(ID_INDICATOR_OVR),
+                            overtype ? LoadResourceString(ID_INDICATOR_OVR) : std::string());
 }
 
 void CMainFrame::OnEditorNotify(const SCNotification& notification) {

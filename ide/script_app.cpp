@@ -3,7 +3,6 @@
 #include <Scintilla.h>
 #include <commctrl.h>
 
-#include "ide/framework/frame_ids.h"
 #include "ide/main_frame.h"
 #include "ide/resource.h"
 
