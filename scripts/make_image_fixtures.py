@@ -167,14 +167,19 @@ def png_fixtures():
     write(TESTS, "1x2049.png", encode_png([[(7,)]] * 2049, 1, 2049, 8, GREY))
 
 
+def encode_bmp(width, height, bits, pixels):
+    """An uncompressed bottom-up BMP around rows of pixel bytes already padded to 4 bytes."""
+    headers = b"BM" + struct.pack("<IHHI", 54 + len(pixels), 0, 0, 54)
+    headers += struct.pack("<IiiHHIIiiII", 40, width, height, 1, bits, 0, len(pixels), 2835, 2835, 0, 0)
+    return headers + pixels
+
+
 def bmp_fixtures():
     """Seeds for fuzzing the BMP reader: 24 bits with row padding, and 32 bits."""
     for name, width, height, bits in (("rgb24.bmp", 5, 3, 24), ("rgb32.bmp", 3, 2, 32)):
         stride = (width * bits // 8 + 3) & ~3
         pixels = bytes((i * 7 + 3) & 0xFF for i in range(stride * height))
-        headers = b"BM" + struct.pack("<IHHI", 54 + len(pixels), 0, 0, 54)
-        headers += struct.pack("<IiiHHIIiiII", 40, width, height, 1, bits, 0, len(pixels), 2835, 2835, 0, 0)
-        write(TESTS, name, headers + pixels)
+        write(TESTS, name, encode_bmp(width, height, bits, pixels))
 
 
 def segments(jpeg):
@@ -232,6 +237,31 @@ def example_pictures(convert):
             row.append((255 - 3 * y, 80 + 2 * x, 60 + 3 * y, alpha))
         pixels.append(row)
     write(EXAMPLES, "sprite.png", encode_png(pixels, size, size, 8, RGBA))
+    # A pixel-art ghost on a magenta background, the colour that scripts key out.
+    ghost = [
+        "................",
+        "......BBBB......",
+        "....BBBBBBBB....",
+        "...BBBBBBBBBB...",
+        "..BBBWWBBBWWBB..",
+        "..BBWWWWBWWWWB..",
+        "..BBWWKKBWWKKB..",
+        ".BBBWWKKBWWKKBB.",
+        ".BBBBWWBBBWWBBB.",
+        ".BBBBBBBBBBBBBB.",
+        ".BBBBBBBBBBBBBB.",
+        ".BBBBBBBBBBBBBB.",
+        ".BBBBBBBBBBBBBB.",
+        ".BBBBBBBBBBBBBB.",
+        ".BB.BBB..BBB.BB.",
+        ".B...BB..BB...B.",
+    ]
+    palette = {".": (255, 0, 255), "B": (230, 60, 60), "W": (250, 250, 250), "K": (30, 30, 120)}
+    rows = b""
+    for line in reversed(ghost):
+        assert len(line) == 16
+        rows += b"".join(bytes(reversed(palette[c])) for c in line)
+    write(EXAMPLES, "ghost.bmp", encode_bmp(16, 16, 24, rows))
     subprocess.run([convert, "-size", "200x150", "gradient:#2050A0-#F0C060", "(", "-size", "200x150",
                     "radial-gradient:#FFFFFF80-#00000000", ")", "-compose", "soft-light", "-composite",
                     "-strip", "-quality", "90", os.path.join(EXAMPLES, "backdrop.jpg")], check=True)
