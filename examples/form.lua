@@ -1,71 +1,94 @@
--- Paint and form: a window that draws a small landscape on the left and hosts a form
--- of controls on the right. Type a name, pick a time of day and press Greet.
+-- A form: order a pizza with edit boxes, radio buttons, check boxes and push buttons,
+-- and watch it drawn on the left as you choose. Controls report what happens to them
+-- through events: onclick for buttons, onchange for edit boxes.
+-- Close the window, or press Shift+F7, to end.
 
-local w = window.create("Paint and form", 120, 80, 520, 300)
+local w = window.create("Pizza order", 120, 80, 560, 340)
 
-local night = false
-local greeting = "Hello!"
+-- No radio button starts checked, so the size stays unchosen until one is clicked.
+local order = {toppings = {}}
+local sizes = {"Small", "Medium", "Large"}
+local toppings = {
+  {name = "Tomato", colour = rgb(210, 40, 30)},
+  {name = "Olives", colour = rgb(40, 40, 40)},
+  {name = "Basil", colour = rgb(40, 140, 50)},
+}
 
--- The picture, drawn whenever the window is painted.
+-- The picture: a pizza of the chosen size with its toppings scattered on it.
 function w:onpaint(p)
-  local sky = night and {20, 24, 60} or {140, 200, 250}
-  p:rectangle(0, 0, 260, 200, false, sky)
-  p:rectangle(0, 200, 260, 100, false, {70, 150, 60})
-  if night then
-    p:circle(210, 50, 18, false, {240, 240, 210})
-    for i = 1, 40 do p:setpixel((i * 53) % 250, (i * 29) % 150, {255, 255, 255}) end
-  else
-    p:circle(210, 50, 22, {240, 160, 0}, {255, 220, 0}, 2)
+  p:rectangle(0, 0, 250, self.height, false, rgb(250, 245, 230))
+  local size = order.size or 2
+  local radius = 40 + size * 20
+  p:circle(125, 140, radius, rgb(170, 110, 40), rgb(240, 200, 110), 4)
+  p:circle(125, 140, radius - 10, false, rgb(250, 220, 120))
+  math.randomseed(7) -- the same scatter every time the window is painted
+  for i, topping in ipairs(toppings) do
+    if order.toppings[i] then
+      for _ = 1, 4 + size * 3 do
+        local angle, distance = math.random() * 2 * math.pi, math.random() * (radius - 20)
+        p:circle(125 + distance * math.cos(angle), 140 + distance * math.sin(angle), 5, false, topping.colour)
+      end
+    else
+      for _ = 1, 4 + size * 3 do math.random() math.random() end
+    end
   end
-  -- A house: walls, a door, two windows and a roof drawn as one line after another.
-  p:rectangle(50, 130, 110, 90, {90, 50, 20}, {200, 160, 110})
-  p:rectangle(95, 180, 22, 40, false, {110, 60, 30})
-  local glass = night and {250, 230, 120} or {180, 220, 255}
-  p:rectangle(62, 145, 22, 20, {90, 50, 20}, glass)
-  p:rectangle(127, 145, 22, 20, {90, 50, 20}, glass)
-  p:line(45, 130, 105, 85, {150, 30, 20}, 4)
-  p:line(165, 130, {150, 30, 20}, 4)
-  p:ellipse(20, 240, 60, 20, false, {50, 120, 45})
-  p:print(130, 262, greeting, "center", {255, 255, 255})
-end
-w:invalidate()
-
--- The form.
-w:createstatic({x = 280, y = 16, width = 220, title = "Who is visiting?"})
-w:createstatic({x = 280, y = 44, width = 50, title = "Name:"})
-local name = w:createedit({x = 330, y = 40, width = 170, height = 22, title = "World"})
--- Controls created earlier lie above later ones, so the group box comes after the
--- buttons it frames.
-local day = w:createbutton({x = 292, y = 96, title = "Day", buttontype = "radio", align = "left",
-                            startgroup = true})
-local nightButton = w:createbutton({x = 292, y = 118, title = "Night", buttontype = "radio", align = "left"})
-w:createbutton({x = 280, y = 76, width = 220, height = 70, title = "Time of day", buttontype = "groupbox"})
-local loud = w:createbutton({x = 280, y = 156, width = 220, title = "Shout it", buttontype = "checkbox",
-                             align = "left", startgroup = true})
-w:createstatic({x = 280, y = 186, width = 220, height = 2, etched = true})
-local greet = w:createbutton({x = 400, y = 200, title = "Greet", default = true})
-local status = w:createstatic({x = 280, y = 240, width = 220, height = 40, title = "Press Greet.",
-                               align = "center"})
-
-day.onclick = function() night = false w:invalidate() end
-nightButton.onclick = function() night = true w:invalidate() end
-name.onchange = function(self) status:settitle("Ready to greet " .. self:gettitle() .. ".") end
-
-function greet:onclick(event)
-  greeting = "Hello, " .. name:gettitle() .. "!"
-  if loud.data.checked then greeting = greeting:upper() end
-  status:settitle(greeting)
-  print(greeting)
-  event.parent:invalidate()
+  p:print(125, 270, order.summary or "Your pizza", "center", rgb(90, 60, 30))
 end
 
--- Check boxes toggle themselves; the script keeps its own note of the state.
-function loud:onclick()
-  self.data.checked = not self.data.checked
+-- Labels and an edit box for the name.
+w:createstatic({x = 270, y = 18, width = 60, title = "Name:"})
+local name = w:createedit({x = 330, y = 14, width = 200, height = 22})
+
+-- Radio buttons: startgroup marks the first of a group; the platform keeps one checked.
+-- The group box is created after them, so that it lies beneath them.
+for i, size in ipairs(sizes) do
+  local radio = w:createbutton({x = 282, y = 50 + i * 22, width = 110, title = size, buttontype = "radio",
+                                align = "left", startgroup = i == 1})
+  radio.onclick = function() order.size = i w:invalidate() end
+end
+w:createbutton({x = 270, y = 48, width = 125, height = 100, title = "Size", buttontype = "groupbox"})
+
+-- Check boxes tick themselves; the script keeps its own note of what is ticked.
+for i, topping in ipairs(toppings) do
+  local box = w:createbutton({x = 415, y = 50 + i * 22, width = 110, title = topping.name,
+                              buttontype = "checkbox", align = "left", startgroup = i == 1})
+  box.onclick = function() order.toppings[i] = not order.toppings[i] w:invalidate() end
+end
+w:createbutton({x = 405, y = 48, width = 125, height = 100, title = "Toppings", buttontype = "groupbox"})
+
+-- A multi-line edit box for notes.
+w:createstatic({x = 270, y = 160, width = 260, title = "Notes for the cook:"})
+local notes = w:createedit({x = 270, y = 180, width = 260, height = 60, multiline = true, vscroll = true,
+                           autovscroll = true, startgroup = true})
+
+-- The Order button is enabled only while a name is typed.
+local send = w:createbutton({x = 430, y = 260, title = "Order", default = true})
+local clear = w:createbutton({x = 320, y = 260, title = "Clear notes"})
+send:disable()
+function name:onchange()
+  if self:gettitle() == "" then send:disable() else send:enable() end
 end
 
-print("Close the window to end the script.")
+function clear:onclick() notes:settitle("") end
+
+function send:onclick()
+  if not order.size then
+    alert("Please pick a size first.", "Pizza order")
+    return
+  end
+  local chosen = {}
+  for i, topping in ipairs(toppings) do
+    if order.toppings[i] then chosen[#chosen + 1] = topping.name:lower() end
+  end
+  order.summary = string.format("%s %s pizza for %s", sizes[order.size],
+                                #chosen > 0 and "with " .. table.concat(chosen, ", ") or "plain", name:gettitle())
+  print(order.summary .. ".")
+  if notes:gettitle() ~= "" then print("Notes: " .. notes:gettitle()) end
+  w:invalidate()
+end
+
+print("Fill in the form and press Order. Close the window to end.")
 while window.getcount() > 0 do
   window.pumpmessages()
 end
-print("Goodbye.")
+print("Kitchen closed.")
