@@ -43,6 +43,7 @@ void CScriptEngine::Reset() {
     m_breakpointsEnabled = false;
     m_haltRequested.store(false);
     m_haltClaimed.store(false);
+    m_exitRequested = false;
     m_breakpoints.clear();
     m_running.store(false);
     m_scriptText.clear();
@@ -120,6 +121,15 @@ void CScriptEngine::Halt(const std::string& reason) {
     e.OnHalt();
 }
 
+void CScriptEngine::Exit() {
+    CScriptEngine& e = Owner();
+    if (e.m_haltClaimed.exchange(true)) return;
+    e.m_exitRequested = true;
+    e.m_haltText = "os.exit";
+    e.m_haltRequested.store(true, std::memory_order_release);
+    e.RaiseHalt(m_state);
+}
+
 void CScriptEngine::OnBreakpoint(int) {}
 
 void CScriptEngine::OnHalt() {}
@@ -132,6 +142,7 @@ bool CScriptEngine::Execute() {
     bool ok = luaL_loadbuffer(L, e.m_scriptText.data(), e.m_scriptText.size(),
                               e.m_chunkName.c_str()) == 0;
     if (ok) ok = lua_pcall(L, 0, 0, 0) == 0;
+    if (!ok && e.m_exitRequested) ok = true;
     if (!ok) {
         size_t length = 0;
         const char* message = lua_tolstring(L, -1, &length);

@@ -39,6 +39,10 @@ public:
     bool IsRunning();
     bool IsHaltRequested();
     void Halt(const std::string& reason);
+    // Ends the script as if its chunk had returned: the run counts as finished. Called
+    // on the worker by os.exit, which would otherwise end the whole program. Unwinds at
+    // once unless a halt came first, which then keeps its report and ends the run.
+    void Exit();
     void GetResultText(std::string& out);
     void EnableBreakpoints(bool enabled);
     void AddBreakpoint(int line);
@@ -176,6 +180,8 @@ private:
     // Halt of a run claims the text; later ones change nothing.
     std::string m_haltText;
     std::atomic<bool> m_haltClaimed{false};
+    // Set by RequestExit; the halt flag carries the request so that no pcall swallows it.
+    bool m_exitRequested = false;
     HandleTable m_handles;
     std::vector<std::string> m_handleTypeNames;
     HWND m_frameWindow = nullptr;

@@ -11,6 +11,18 @@
 #include "library/question_windows.h"
 #include "windows/script_windows.h"
 
+namespace {
+
+// os.exit would close the whole program, the editor with its unsaved text included; in a
+// run it ends the script instead, and the halt flag keeps a pcall from swallowing that.
+int ScriptExit(lua_State* L) {
+    CScriptEngine engine(L);
+    engine.Exit();
+    return 0;
+}
+
+}  // namespace
+
 void StartScriptLibrary(HINSTANCE instance) {
     BuildAlphaTable();
     RegisterPromptClasses(instance);
@@ -21,6 +33,7 @@ void RegisterScriptLibrary(CScriptEngine& engine) {
     engine.SetGlobalString("_TORVALE_VERSION", "Torvale 1.2");
     engine.SetGlobalString("_LUA_VERSION", "Lua 5.1.2");
     RegisterOutputFunctions(engine);
+    engine.RegisterFunction("os.exit", ScriptExit);
     SeedRandom(0);
     RegisterRandomFunctions(engine);
     // The modules, in the order core, object, input, image, paint, window.

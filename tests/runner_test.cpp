@@ -80,6 +80,14 @@ TEST(Runner, Transcripts) {
          "version globals"},
         {"local o = object.create() print(o:addhook('onx', print), o:addhook('onx', print))",
          kHeader + "1\t2\n\nScript finished.", 0, "the object module, with labels from 1 in every run"},
+        {"print('a') os.exit(3) print('b')", kHeader + "a\n\nScript finished.", 0,
+         "os.exit ends the script, not the program"},
+        {"print(pcall(os.exit)) print('b')", kHeader + "\nScript finished.", 0, "a pcall cannot swallow os.exit"},
+        {"local w = window.create('w', 0, 0, 50, 50) w.onclick = function() os.exit() end "
+         "w:fireevent('onclick') print('b')",
+         kHeader + "\nScript finished.", 0, "os.exit from an event handler"},
+        {"coroutine.wrap(function() print('in') os.exit() end)() print('b')", kHeader + "in\n\nScript finished.", 0,
+         "os.exit inside a coroutine"},
     };
     for (const Case& c : cases) {
         Outcome o = RunScript("t.lua", c.script, "--transcript");
