@@ -33,15 +33,17 @@ end
 -- Stamps the brush along the line from the last point to (x, y), close enough together
 -- that a quick flick of the mouse still leaves an unbroken stroke.
 local function strokeTo(x, y)
-  local fromX, fromY = last and last[1] or x, last and last[2] or y
-  local steps = math.max(1, math.ceil(math.max(math.abs(x - fromX), math.abs(y - fromY)) / math.max(1, size / 2)))
+  local fromX, fromY = last[1], last[2]
+  local steps = math.ceil(math.max(math.abs(x - fromX), math.abs(y - fromY), 1) / math.max(1, size / 2))
   for i = 1, steps do
     local t = i / steps
-    brush:blit(paper, math.floor(fromX + (x - fromX) * t + 0.5) - size, math.floor(fromY + (y - fromY) * t + 0.5) - size)
+    local stampX, stampY = fromX + (x - fromX) * t, fromY + (y - fromY) * t
+    brush:blit(paper, math.floor(stampX + 0.5) - size, math.floor(stampY + 0.5) - size)
   end
   last = {x, y}
 end
 
+makeBrush()
 local sketch = window.create({title = "Sketch", x = 100, y = 80, width = paperWidth, height = barHeight + paperHeight,
                               resize = false})
 
@@ -64,7 +66,7 @@ function sketch:onmousedown(mouse)
       local picked = colours[math.floor((mouse.x - 8) / 30) + 1]
       if picked then colour = picked makeBrush() end
     else
-      last = nil
+      last = {mouse.x, mouse.y - barHeight}
       strokeTo(mouse.x, mouse.y - barHeight)
     end
   end
@@ -91,8 +93,6 @@ function sketch:onkeydown(key)
   if key.key == input.key.C then paper:clear() self:invalidate(false) end
 end
 
-makeBrush()
-sketch:invalidate(false)
 while window.getcount() > 0 do
   window.pumpmessages()
 end
