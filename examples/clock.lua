@@ -29,6 +29,7 @@ local function paintClock(self, p)
   if radius < 20 then return end -- too small (or minimised) to show a face
   local cx, cy = math.floor(width / 2), math.floor((height - below) / 2)
 
+  -- A shadow a little below and to the right lifts the face off the background.
   p:ellipse(cx - radius + 4, cy - radius + 6, 2 * radius, 2 * radius, false, rgb(25, 28, 34))
   p:circle(cx, cy, radius, rim, face, 4)
   for minute = 0, 59 do
