@@ -58,7 +58,7 @@ local function paintClock(self, p)
   p:print(cx, y, string.format("%02d:%02d:%02d", now.hour, now.min, now.sec), "center", rgb(120, 255, 140))
 end
 
-local clock = window.create({title = "Clock", x = 120, y = 80, width = 280, height = 300, onpaint = paintClock})
+local clock = window.create({title = "Clock", x = 600, y = 100, width = 280, height = 300, onpaint = paintClock})
 
 -- Check the time five times a second, and repaint only when the second has changed. The
 -- painting covers the whole window, so there is no need to erase the background first.
