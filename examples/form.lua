@@ -3,7 +3,7 @@
 -- through events: onclick for buttons, onchange for edit boxes.
 -- Close the window, or press Shift+F7, to end.
 
-local w = window.create("Pizza order", 120, 80, 560, 340)
+local w = window.create("Pizza order", 120, 80, 560, 350)
 
 -- No radio button starts checked, so the size stays unchosen until one is clicked.
 local order = {toppings = {}}
@@ -34,10 +34,14 @@ function w:onpaint(p)
   end
   p:print(125, 270, order.summary or "Your pizza", "center", rgb(90, 60, 30))
 end
+-- The window was first painted while it was created, before it had onpaint.
+w:invalidate()
 
 -- Labels and an edit box for the name.
 w:createstatic({x = 270, y = 18, width = 60, title = "Name:"})
-local name = w:createedit({x = 330, y = 14, width = 200, height = 22})
+-- Without autohscroll the text cannot scroll, so the box holds only what fits; typing
+-- beyond that fires onmaxtext.
+local name = w:createedit({x = 330, y = 14, width = 200, height = 22, autohscroll = false})
 
 -- Radio buttons: startgroup marks the first of a group; the platform keeps one checked.
 -- The group box is created after them, so that it lies beneath them.
@@ -60,13 +64,28 @@ w:createbutton({x = 405, y = 48, width = 125, height = 100, title = "Toppings", 
 w:createstatic({x = 270, y = 160, width = 260, title = "Notes for the cook:"})
 local notes = w:createedit({x = 270, y = 180, width = 260, height = 60, multiline = true, vscroll = true,
                            autovscroll = true, startgroup = true})
+local counter = w:createstatic({x = 270, y = 244, width = 140, title = "0 characters"})
+
+-- onupdate comes as the changed text is about to be shown; onvscroll when it scrolls.
+function notes:onupdate()
+  counter:settitle(#self:gettitle() .. " characters")
+end
+function notes:onvscroll()
+  counter:settitle(#self:gettitle() .. " characters, scrolled")
+end
 
 -- The Order button is enabled only while a name is typed.
-local send = w:createbutton({x = 430, y = 260, title = "Order", default = true})
-local clear = w:createbutton({x = 320, y = 260, title = "Clear notes"})
+local send = w:createbutton({x = 430, y = 270, title = "Order", default = true})
+local clear = w:createbutton({x = 320, y = 270, title = "Clear notes"})
 send:disable()
 function name:onchange()
-  if self:gettitle() == "" then send:disable() else send:enable() end
+  local typed = self:gettitle() ~= ""
+  if typed ~= send:isenabled() then
+    if typed then send:enable() else send:disable() end
+  end
+end
+function name:onmaxtext()
+  alert("That is all the name box can hold.", "Pizza order")
 end
 
 function clear:onclick() notes:settitle("") end

@@ -31,6 +31,12 @@ local rolls = {}
 for i = 1, 10 do rolls[i] = math.random(6) end
 print("Ten dice: " .. table.concat(rolls, " "))
 
+-- sleep waits a number of seconds; fractions are fine.
+for count = 3, 1, -1 do
+  print(count .. "...")
+  sleep(0.3)
+end
+
 -- A text of several lines is printed as it stands.
 print([[
 That's all. Try the other examples next:

@@ -7,12 +7,25 @@ local log = {}
 local status = "Move the mouse over me."
 local seconds = 0
 
-local w = window.create("Event board", 120, 120, 420, 300)
+-- Handlers can come with the creation table; oncreate runs before the window is shown.
+local w = window.create({
+  title = "Event board", x = 120, y = 120, width = 420, height = 300,
+  oncreate = function(self) print("oncreate: the window exists but is not shown yet") end,
+})
+
+-- window.openwindows holds the table of every open window.
+for _, open in pairs(window.openwindows) do print("open: " .. open.title) end
 
 local function note(text)
   table.insert(log, 1, text)
   if #log > 14 then table.remove(log) end
   w:invalidate()
+end
+
+-- The background is painted here; returning false tells the window it is done.
+function w:onerasebkgnd(p)
+  p:rectangle(0, 0, self.width, self.height, false, rgb(250, 248, 240))
+  return false
 end
 
 function w:onpaint(p)
@@ -63,12 +76,20 @@ function w:onsizing(size)
 end
 function w:onsize(size) note(string.format("size %d x %d (%s)", size.width, size.height, size.type)) end
 function w:onmove(where) note(string.format("moved to %d, %d", where.x, where.y)) end
+-- While the user drags the window it snaps to a grid of 10 pixels.
+function w:onmoving(rect)
+  return rect.x - rect.x % 10, rect.y - rect.y % 10
+end
 
 -- A timer: id 1, every second. Returning false from ontimer would stop it.
 w:settimer(1, 1000)
 function w:ontimer(timer)
   seconds = seconds + 1
-  self:settitle(string.format("Event board - %d s", seconds))
+  self:settitle(seconds .. " s")
+end
+-- onsettext may change a new title before it is shown.
+function w:onsettext(text)
+  return "Event board - " .. text.title
 end
 
 -- Returning false from onclose keeps the window open.
