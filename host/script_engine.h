@@ -180,7 +180,7 @@ private:
     // Halt of a run claims the text; later ones change nothing.
     std::string m_haltText;
     std::atomic<bool> m_haltClaimed{false};
-    // Set by RequestExit; the halt flag carries the request so that no pcall swallows it.
+    // Set by Exit; the halt flag carries the request so that no pcall swallows it.
     bool m_exitRequested = false;
     HandleTable m_handles;
     std::vector<std::string> m_handleTypeNames;
