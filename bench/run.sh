@@ -6,6 +6,7 @@
 set -euo pipefail
 build=$1
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
+source "$here/../scripts/common.sh"
 runner="$build/host/torvale-run.exe"
 reference="$build/bench/lua-reference.exe"
 
@@ -39,7 +40,7 @@ echo "print: 10000 lines of 40 characters in ${best}s (target: under 1 s)"
 pictures="$build/bench/pictures"
 if [ ! -f "$pictures/plasma.jpg" ]; then
   mkdir -p "$pictures"
-  convert=$(dpkg -L imagemagick-6.q16 | grep '/bin/convert' | head -n 1)
+  convert=$(magick_bin convert)
   "$convert" -seed 7 -size 2048x2048 plasma:fractal -depth 8 "$pictures/plasma.png"
   "$convert" "$pictures/plasma.png" -quality 90 "$pictures/plasma.jpg"
 fi
