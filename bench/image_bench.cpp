@@ -16,8 +16,9 @@
 #include <vector>
 
 #include "graphics/image_library.h"
-#include "graphics/image_window.h"
+#include "graphics/image_drawing.h"
 #include "host/script_engine.h"
+#include "host/script_stack.h"
 
 namespace {
 
@@ -153,15 +154,22 @@ void BareJpeg(const char* name) {
 void Loading(const char* pngFile, const char* jpegFile) {
     CScriptEngine engine;
     engine.Create(true);
-    RegisterImageLibrary(engine);
+    CScriptStack s(engine.GetState());
+    RegisterImageLibrary(s);
     auto load = [&](const char* name) {
-        engine.GetGlobal("image");
-        engine.GetField(-1, "load");
-        engine.PushString(name);
-        engine.PCall(1, 2);
-        if (engine.IsNil(-2)) std::printf("image.load(%s) failed: %s\n", name, engine.ToString(-1));
-        engine.SetTop(0);
-        DestroyAllImages();
+        s.GetGlobal("image");
+        s.GetField(-1, "load");
+        s.PushString(name);
+        s.PCall(1, 2);
+        if (s.IsNil(-2)) {
+            std::printf("image.load(%s) failed: %s\n", name, s.ToString(-1));
+        } else {
+            // Freed at once, so that the loads do not pile up until the run ends.
+            s.GetField(-2, "destroy");
+            s.PushValue(-3);
+            s.PCall(1, 0);
+        }
+        s.SetTop(0);
     };
     const struct {
         const char* kind;
@@ -224,7 +232,6 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: image-bench PNG JPEG\n");
         return 3;
     }
-    BuildAlphaTable();
     Copies();
     Loading(argv[1], argv[2]);
     Drawing();

@@ -1,23 +1,25 @@
 // Copying an image onto a window through a paint object, where only its opaque pixels
 // are drawn, or onto another image, where it is blended.
 #include "graphics/image_functions.h"
-#include "graphics/image_window.h"
+#include "graphics/image_drawing.h"
 #include "graphics/paint.h"
-#include "host/script_engine.h"
+#include "host/script_stack.h"
 
 int ImageBlit(lua_State* L) {
-    CScriptEngine e(L);
+    CScriptStack e(L);
     ImageRecord* source = GetImageRecord(e, 1, true);
     HDC dc = GetPaintDC(e, 2);
     ImageRecord* dest = dc == nullptr ? GetImageRecord(e, 2, false) : nullptr;
     if (dc == nullptr && dest == nullptr) e.ArgError(2, "expecting \"paint\" or \"image\" object");
-    int x = 0, y = 0, sx = 0, sy = 0, w = source->width, h = source->height;
-    e.GetInteger(x, 3, true);
-    e.GetInteger(y, 4, true);
-    bool given = e.GetInteger(sx, 5, false);
-    given = e.GetInteger(sy, 6, false) || given;
-    given = e.GetInteger(w, 7, false) || given;
-    given = e.GetInteger(h, 8, false) || given;
+    int x = e.CheckInteger(3);
+    int y = e.CheckInteger(4);
+    int sx = e.OptInteger(5, 0);
+    int sy = e.OptInteger(6, 0);
+    int w = e.OptInteger(7, source->width);
+    int h = e.OptInteger(8, source->height);
+    // Only the whole image at its own size may take the cached bitmaps' quick path.
+    bool given = false;
+    for (int i = 5; i <= 8; ++i) given = given || (e.IsPresent(i) && e.IsNumber(i));
     if (dc != nullptr) {
         // Rectangles reaching outside the image or the window are the platform's to clip.
         DrawImage(dc, *source, ImageDrawing{x, y, w, h, sx, sy, w, h, false, !given});
@@ -32,19 +34,18 @@ int ImageBlit(lua_State* L) {
 }
 
 int ImageStretchBlit(lua_State* L) {
-    CScriptEngine e(L);
+    CScriptStack e(L);
     ImageRecord* source = GetImageRecord(e, 1, true);
     HDC dc = GetPaintDC(e, 2);
     if (dc == nullptr) e.ArgError(2, "expecting \"paint\" object");
-    int x = 0, y = 0, w = 0, h = 0, sx = 0, sy = 0, sw = source->width, sh = source->height;
-    e.GetInteger(x, 3, true);
-    e.GetInteger(y, 4, true);
-    e.GetInteger(w, 5, true);
-    e.GetInteger(h, 6, true);
-    e.GetInteger(sx, 7, false);
-    e.GetInteger(sy, 8, false);
-    e.GetInteger(sw, 9, false);
-    e.GetInteger(sh, 10, false);
+    int x = e.CheckInteger(3);
+    int y = e.CheckInteger(4);
+    int w = e.CheckInteger(5);
+    int h = e.CheckInteger(6);
+    int sx = e.OptInteger(7, 0);
+    int sy = e.OptInteger(8, 0);
+    int sw = e.OptInteger(9, source->width);
+    int sh = e.OptInteger(10, source->height);
     DrawImage(dc, *source, ImageDrawing{x, y, w, h, sx, sy, sw, sh, true, false});
     return 0;
 }

@@ -4,8 +4,6 @@
 
 #include "host/lua.hpp"
 
-class CScriptEngine;
-
 int ImageCreate(lua_State* L);
 int ImageLoad(lua_State* L);
 int ImageGetPixel(lua_State* L);
@@ -15,6 +13,3 @@ int ImageBlit(lua_State* L);
 int ImageStretchBlit(lua_State* L);
 int ImageClear(lua_State* L);
 int ImageReplaceColor(lua_State* L);
-
-// The two results of an expected failure: nil and the message.
-int PushFailure(CScriptEngine& engine, const char* message);

@@ -7,15 +7,23 @@
 #include <vector>
 
 #include "graphics/image_functions.h"
-#include "graphics/image_window.h"
+#include "graphics/image_drawing.h"
 #include "host/script_engine.h"
+#include "host/script_stack.h"
 
 namespace {
 
-// The handle type of the current run, and every image alive in it, in creation order.
-// Only the worker uses them during a run; the frame empties the list once it has ended.
-int g_imageType = -1;
-std::vector<std::unique_ptr<ImageRecord>> g_images;
+// The handle type of a run, and every image alive in it, in creation order. Only the
+// worker uses them during the run; what is left is freed with the run state.
+struct ImageRunState : CRunState::Part {
+    ~ImageRunState() override {
+        for (auto& record : images) DropImageBitmaps(*record);
+    }
+    int typeId = -1;
+    std::vector<std::unique_ptr<ImageRecord>> images;
+};
+
+ImageRunState& Images(CScriptStack& s) { return s.Engine().RunState().Get<ImageRunState>(); }
 
 // The methods every image object carries, in the order they are set.
 const luaL_Reg kImageMethods[] = {
@@ -25,72 +33,61 @@ const luaL_Reg kImageMethods[] = {
 };
 
 // The image of argument 1 and the point of arguments 2 and 3, all required.
-ImageRecord* GetImageAndPoint(CScriptEngine& e, int& x, int& y) {
+ImageRecord* GetImageAndPoint(CScriptStack& e, int& x, int& y) {
     ImageRecord* image = GetImageRecord(e, 1, true);
-    e.GetInteger(x, 2, true);
-    e.GetInteger(y, 3, true);
+    x = e.CheckInteger(2);
+    y = e.CheckInteger(3);
     return image;
 }
 
 }  // namespace
 
-void RegisterImageLibrary(CScriptEngine& engine) {
-    PushImageObject(engine, nullptr);
-    engine.SetPlainGlobal("image");
-    engine.RegisterFunction("image.create", ImageCreate);
-    engine.RegisterFunction("image.load", ImageLoad);
-    g_imageType = engine.RegisterHandleType("image");
+void RegisterImageLibrary(CScriptStack& s) {
+    PushImageObject(s, nullptr);
+    s.SetPlainGlobal("image");
+    s.RegisterFunction("image.create", ImageCreate);
+    s.RegisterFunction("image.load", ImageLoad);
+    Images(s).typeId = s.Engine().RegisterHandleType("image");
 }
 
-void DestroyAllImages() {
-    for (auto& record : g_images) DropImageBitmaps(*record);
-    g_images.clear();
-}
-
-void PushImageObject(CScriptEngine& engine, std::unique_ptr<ImageRecord> record) {
+void PushImageObject(CScriptStack& s, std::unique_ptr<ImageRecord> record) {
     if (record) {
+        ImageRunState& images = Images(s);
         ImageRecord* image = record.get();
-        engine.NewObject();
-        g_images.push_back(std::move(record));
-        engine.AddHandle(image, g_imageType);
-        engine.PushHandle(image, g_imageType);
-        engine.SetField(-2, "himg");
-        engine.SetFieldInteger("width", image->width);
-        engine.SetFieldInteger("height", image->height);
+        s.NewObject();
+        images.images.push_back(std::move(record));
+        s.Engine().AddHandle(image, images.typeId);
+        s.PushHandle(image, images.typeId);
+        s.SetField(-2, "himg");
+        s.SetFieldInteger("width", image->width);
+        s.SetFieldInteger("height", image->height);
     } else {
-        engine.NewTable();
+        s.NewTable();
     }
-    for (const luaL_Reg& method : kImageMethods) engine.SetFieldFunction(method.name, method.func);
+    for (const luaL_Reg& method : kImageMethods) s.SetFieldFunction(method.name, method.func);
 }
 
-ImageRecord* GetImageRecord(CScriptEngine& engine, int index, bool raise) {
-    void* native = nullptr;
-    if (!engine.GetTableHandle(native, g_imageType, "himg", raise, index)) return nullptr;
-    return static_cast<ImageRecord*>(native);
-}
-
-int PushFailure(CScriptEngine& engine, const char* message) {
-    engine.PushNil();
-    engine.PushString(message);
-    return 2;
+ImageRecord* GetImageRecord(CScriptStack& s, int index, bool raise) {
+    int typeId = Images(s).typeId;
+    return static_cast<ImageRecord*>(raise ? s.CheckTableHandle(index, "himg", typeId)
+                                           : s.TestTableHandle(index, "himg", typeId));
 }
 
 int ImageCreate(lua_State* L) {
-    CScriptEngine e(L);
-    int width = 0, height = 0;
-    e.GetInteger(width, 1, true);
-    e.GetInteger(height, 2, true);
+    CScriptStack e(L);
+    int width = e.CheckInteger(1);
+    int height = e.CheckInteger(2);
     if (width < 1 || width > kMaxImageSide || height < 1 || height > kMaxImageSide)
-        return PushFailure(e, "invalid image size");
+        return e.PushFailure("invalid image size");
     std::unique_ptr<ImageRecord> record(new (std::nothrow) ImageRecord);
-    if (!record || !record->Allocate(width, height)) return PushFailure(e, "not enough memory for the image");
+    if (!record || !record->Allocate(width, height)) return e.PushFailure("not enough memory for the image");
     FillPixels(*record, kOpaqueWhite);
     PushImageObject(e, std::move(record));
     return 1;
 }
 
 int ImageGetPixel(lua_State* L) {
-    CScriptEngine e(L);
+    CScriptStack e(L);
     int x = 0, y = 0;
     ImageRecord* image = GetImageAndPoint(e, x, y);
     if (image->Contains(x, y))
@@ -101,45 +98,42 @@ int ImageGetPixel(lua_State* L) {
 }
 
 int ImageSetPixel(lua_State* L) {
-    CScriptEngine e(L);
+    CScriptStack e(L);
     int x = 0, y = 0;
     ImageRecord* image = GetImageAndPoint(e, x, y);
     // A point outside changes nothing, so its colour is not even looked at.
     if (!image->Contains(x, y)) return 0;
-    DWORD colour = 0;
-    e.GetColorAlpha(colour, 4, true);
-    image->Row(y)[x] = colour;
+    image->Row(y)[x] = e.CheckColorAlpha(4);
     DropImageBitmaps(*image);
     return 0;
 }
 
 int ImageDestroy(lua_State* L) {
-    CScriptEngine e(L);
+    CScriptStack e(L);
     ImageRecord* image = GetImageRecord(e, 1, true);
-    e.RemoveHandle(image, g_imageType);
+    ImageRunState& images = Images(e);
+    e.Engine().RemoveHandle(image, images.typeId);
     DropImageBitmaps(*image);
-    auto it = std::find_if(g_images.begin(), g_images.end(),
+    auto it = std::find_if(images.images.begin(), images.images.end(),
                            [image](const std::unique_ptr<ImageRecord>& r) { return r.get() == image; });
-    if (it != g_images.end()) g_images.erase(it);
+    if (it != images.images.end()) images.images.erase(it);
     return 0;
 }
 
 int ImageClear(lua_State* L) {
-    CScriptEngine e(L);
+    CScriptStack e(L);
     ImageRecord* image = GetImageRecord(e, 1, true);
-    DWORD colour = kOpaqueWhite;
-    e.GetColorAlpha(colour, 2, false);
+    uint32_t colour = e.OptColorAlpha(2, kOpaqueWhite);
     DropImageBitmaps(*image);
     FillPixels(*image, colour);
     return 0;
 }
 
 int ImageReplaceColor(lua_State* L) {
-    CScriptEngine e(L);
+    CScriptStack e(L);
     ImageRecord* image = GetImageRecord(e, 1, true);
-    DWORD from = 0, to = 0;
-    e.GetColorAlpha(from, 2, true);
-    e.GetColorAlpha(to, 3, false);
+    uint32_t from = e.CheckColorAlpha(2);
+    uint32_t to = e.OptColorAlpha(3, 0);
     DropImageBitmaps(*image);
     ReplacePixels(*image, from, to);
     return 0;

@@ -1,6 +1,5 @@
-// Image objects: script objects carrying a handle to a native image record, the list of
-// live images, and the entry points the script host calls at start-up (BuildAlphaTable,
-// in pixels.h), at the start of each run and at its end.
+// Image objects: script objects carrying a handle to a native image record, and the
+// list of live images, kept in the run state and freed with it.
 #pragma once
 
 #include <windows.h>
@@ -9,7 +8,7 @@
 
 #include "graphics/pixels.h"
 
-class CScriptEngine;
+class CScriptStack;
 
 // An image: its pixels, and the bitmaps cached for drawing it onto windows until the
 // pixels change.
@@ -22,13 +21,11 @@ struct ImageRecord : PixelImage {
 };
 
 // Sets the global `image` and its functions and registers the handle type "image".
-void RegisterImageLibrary(CScriptEngine& engine);
-// Frees every image the run left behind.
-void DestroyAllImages();
+void RegisterImageLibrary(CScriptStack& s);
 
 // With a record: pushes a new image object that owns it and adds it to the image list.
 // Without: pushes the plain table of the global `image`. Both carry the methods.
-void PushImageObject(CScriptEngine& engine, std::unique_ptr<ImageRecord> record);
+void PushImageObject(CScriptStack& s, std::unique_ptr<ImageRecord> record);
 // The record of the image object at `index`, or null; with `raise`, anything but a
 // live image object raises an argument error instead.
-ImageRecord* GetImageRecord(CScriptEngine& engine, int index, bool raise);
+ImageRecord* GetImageRecord(CScriptStack& s, int index, bool raise);

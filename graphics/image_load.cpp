@@ -7,7 +7,7 @@
 #include "graphics/image_codecs.h"
 #include "graphics/image_functions.h"
 #include "graphics/image_library.h"
-#include "host/script_engine.h"
+#include "host/script_stack.h"
 
 namespace {
 
@@ -53,15 +53,14 @@ private:
 }  // namespace
 
 int ImageLoad(lua_State* L) {
-    CScriptEngine e(L);
-    std::string name;
-    e.GetString(name, 1, true);
+    CScriptStack e(L);
+    std::string name = e.CheckString(1);
     std::unique_ptr<ImageRecord> record(new (std::nothrow) ImageRecord);
     {
         WholeFile file(name.c_str());
-        if (!file.Read()) return PushFailure(e, "failed to read from file resource");
+        if (!file.Read()) return e.PushFailure("failed to read from file resource");
         if (!record || !DecodeImageFile(*record, file.Data(), file.Length()))
-            return PushFailure(e, "unrecognized image file format");
+            return e.PushFailure("unrecognized image file format");
     }
     PushImageObject(e, std::move(record));
     return 1;

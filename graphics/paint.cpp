@@ -6,47 +6,42 @@
 #include <string>
 
 #include "graphics/paint_drawing.h"
+#include "host/gdi_text.h"
 #include "host/script_engine.h"
+#include "host/script_stack.h"
 
 namespace {
 
-int g_paintType = -1;
+// The handle type of paint objects in a run.
+struct PaintRunState : CRunState::Part {
+    int typeId = -1;
+};
 
-HDC CheckPaint(CScriptEngine& e) {
-    void* dc = nullptr;
-    e.GetTableHandle(dc, g_paintType, "hdc", true, 1);
-    return static_cast<HDC>(dc);
-}
+int PaintType(CScriptStack& e) { return e.Engine().RunState().Get<PaintRunState>().typeId; }
+
+HDC CheckPaint(CScriptStack& e) { return static_cast<HDC>(e.CheckTableHandle(1, "hdc", PaintType(e))); }
 
 // The outline: width at `widthAt`, colour at `colourAt`. Anything but the value false
 // there draws one, black when it is not a colour.
-PenSpec ReadPen(CScriptEngine& e, int colourAt, int widthAt) {
+PenSpec ReadPen(CScriptStack& e, int colourAt, int widthAt) {
     PenSpec pen;
-    e.GetInteger(pen.width, widthAt, false);
-    COLORREF colour;
-    if (e.GetColor(colour, colourAt, false))
-        pen.colour = colour;
+    pen.width = e.OptInteger(widthAt, pen.width);
+    if (e.IsColor(colourAt))
+        pen.colour = e.CheckColor(colourAt);
     else if (e.IsBoolean(colourAt) && !e.ToBoolean(colourAt))
         pen.visible = false;
     return pen;
 }
 
-std::optional<COLORREF> ReadOptionalColour(CScriptEngine& e, int index) {
-    COLORREF colour;
-    if (e.GetColor(colour, index, false)) return colour;
+std::optional<COLORREF> ReadOptionalColour(CScriptStack& e, int index) {
+    if (e.IsColor(index)) return e.CheckColor(index);
     return std::nullopt;
 }
 
-int ReadRequiredInteger(CScriptEngine& e, int index) {
-    int value = 0;
-    e.GetInteger(value, index, true);
-    return value;
-}
-
 // The two required integers at `index` and the one after it: a point or a size.
-POINT ReadPair(CScriptEngine& e, int index) {
-    int x = ReadRequiredInteger(e, index);
-    int y = ReadRequiredInteger(e, index + 1);
+POINT ReadPair(CScriptStack& e, int index) {
+    int x = e.CheckInteger(index);
+    int y = e.CheckInteger(index + 1);
     return POINT{x, y};
 }
 
@@ -69,7 +64,7 @@ bool ParseAlignment(const std::string& text, UINT& align) {
 
 // paint.line(p, x1, y1, x2, y2 [, outline [, width]]) or paint.line(p, x, y [, outline [, width]])
 int PaintLine(lua_State* L) {
-    CScriptEngine e(L);
+    CScriptStack e(L);
     HDC dc = CheckPaint(e);
     POINT first = ReadPair(e, 2);
     if (e.IsNumber(4)) {
@@ -85,7 +80,7 @@ int PaintLine(lua_State* L) {
 
 // Reads the outline at `outlineAt`, the fill after it and the width after that, and
 // draws the shape in `box`.
-int DrawShapeWithArguments(CScriptEngine& e, HDC dc, ShapeKind kind, const RECT& box, int outlineAt) {
+int DrawShapeWithArguments(CScriptStack& e, HDC dc, ShapeKind kind, const RECT& box, int outlineAt) {
     PenSpec pen = ReadPen(e, outlineAt, outlineAt + 2);
     std::optional<COLORREF> fill = ReadOptionalColour(e, outlineAt + 1);
     DrawShape(dc, kind, box, pen, fill);
@@ -94,16 +89,16 @@ int DrawShapeWithArguments(CScriptEngine& e, HDC dc, ShapeKind kind, const RECT&
 
 // paint.circle(p, x, y, radius [, outline [, fill [, width]]])
 int PaintCircle(lua_State* L) {
-    CScriptEngine e(L);
+    CScriptStack e(L);
     HDC dc = CheckPaint(e);
     POINT c = ReadPair(e, 2);
-    int r = ReadRequiredInteger(e, 4);
+    int r = e.CheckInteger(4);
     return DrawShapeWithArguments(e, dc, ShapeKind::Ellipse, RECT{c.x - r, c.y - r, c.x + r + 1, c.y + r + 1}, 5);
 }
 
 // The ellipse and the rectangle: (p, x, y, w, h [, outline [, fill [, width]]]).
 int PaintBoxShape(lua_State* L, ShapeKind kind) {
-    CScriptEngine e(L);
+    CScriptStack e(L);
     HDC dc = CheckPaint(e);
     POINT at = ReadPair(e, 2);
     POINT size = ReadPair(e, 4);
@@ -116,7 +111,7 @@ int PaintRectangle(lua_State* L) { return PaintBoxShape(L, ShapeKind::Rectangle)
 
 // paint.setpixel(p, x, y [, colour])
 int PaintSetPixel(lua_State* L) {
-    CScriptEngine e(L);
+    CScriptStack e(L);
     HDC dc = CheckPaint(e);
     POINT at = ReadPair(e, 2);
     COLORREF colour = ReadOptionalColour(e, 4).value_or(RGB(0, 0, 0));
@@ -126,7 +121,7 @@ int PaintSetPixel(lua_State* L) {
 
 // paint.getpixel(p, x, y) -> colour; a point outside the drawable area reads as white.
 int PaintGetPixel(lua_State* L) {
-    CScriptEngine e(L);
+    CScriptStack e(L);
     HDC dc = CheckPaint(e);
     POINT at = ReadPair(e, 2);
     e.PushColor(GetPixel(dc, at.x, at.y));
@@ -135,15 +130,13 @@ int PaintGetPixel(lua_State* L) {
 
 // paint.print(p, x, y, text [, align [, colour [, background]]])
 int PaintPrint(lua_State* L) {
-    CScriptEngine e(L);
+    CScriptStack e(L);
     HDC dc = CheckPaint(e);
     TextStyle style;
     style.colour = GetSysColor(COLOR_BTNTEXT);
     POINT at = ReadPair(e, 2);
-    std::string text;
-    e.GetString(text, 4, true);
-    std::string align = "left";
-    e.GetString(align, 5, false);
+    std::string text = e.CheckString(4);
+    std::string align = e.OptString(5, "left");
     if (!ParseAlignment(align, style.align)) e.ArgError(5, "expecting either left, center, or right alignment");
     style.colour = ReadOptionalColour(e, 6).value_or(style.colour);
     style.background = ReadOptionalColour(e, 7);
@@ -153,11 +146,9 @@ int PaintPrint(lua_State* L) {
 
 // paint.printsize(text) or p:printsize(text) -> {width, height}, measured on the screen.
 int PaintPrintSize(lua_State* L) {
-    CScriptEngine e(L);
-    void* dc = nullptr;
-    int textAt = e.GetTableHandle(dc, g_paintType, "hdc", false, 1) ? 2 : 1;
-    std::string text;
-    e.GetString(text, textAt, true);
+    CScriptStack e(L);
+    int textAt = e.TestTableHandle(1, "hdc", PaintType(e)) != nullptr ? 2 : 1;
+    std::string text = e.CheckString(textAt);
     SIZE size = MeasureTextLines(text);
     e.NewTable();
     e.SetFieldInteger("width", size.cx);
@@ -173,38 +164,35 @@ const luaL_Reg kPaintFunctions[] = {
 
 }  // namespace
 
-void RegisterPaintLibrary(CScriptEngine& engine) {
-    g_paintType = engine.RegisterHandleType("paint");
-    PushPaintObject(engine, nullptr);
-    engine.SetPlainGlobal("paint");
+void RegisterPaintLibrary(CScriptStack& s) {
+    s.Engine().RunState().Get<PaintRunState>().typeId = s.Engine().RegisterHandleType("paint");
+    PushPaintObject(s, nullptr);
+    s.SetPlainGlobal("paint");
 }
 
-void PushPaintObject(CScriptEngine& engine, HDC dc) {
-    engine.NewTable();
+void PushPaintObject(CScriptStack& s, HDC dc) {
+    s.NewTable();
     if (dc != nullptr) {
-        engine.AddHandle(dc, g_paintType);
-        engine.SetFieldHandle("hdc", dc, g_paintType);
+        int typeId = PaintType(s);
+        s.Engine().AddHandle(dc, typeId);
+        s.SetFieldHandle("hdc", dc, typeId);
     }
-    for (const luaL_Reg& f : kPaintFunctions) engine.SetFieldFunction(f.name, f.func);
+    for (const luaL_Reg& f : kPaintFunctions) s.SetFieldFunction(f.name, f.func);
 }
 
-void ReleasePaintObject(CScriptEngine& engine, HDC dc) { engine.RemoveHandle(dc, g_paintType); }
+void ReleasePaintObject(CScriptStack& s, HDC dc) { s.Engine().RemoveHandle(dc, PaintType(s)); }
 
-HDC GetPaintDC(CScriptEngine& engine, int index) {
-    void* dc = nullptr;
-    if (!engine.GetTableHandle(dc, g_paintType, "hdc", false, index)) return nullptr;
-    return static_cast<HDC>(dc);
-}
+HDC GetPaintDC(CScriptStack& s, int index) { return static_cast<HDC>(s.TestTableHandle(index, "hdc", PaintType(s))); }
 
-CPaintObjectScope::CPaintObjectScope(CScriptEngine& engine, HDC dc) : m_engine(engine), m_dc(dc) {
+CPaintObjectScope::CPaintObjectScope(CScriptStack& s, HDC dc) : m_stack(s), m_dc(dc) {
     try {
-        PushPaintObject(engine, dc);
+        PushPaintObject(s, dc);
     } catch (...) {
         // A Lua error (an exception here) after the registration: nothing else would
         // revoke it, because a constructor that throws has no destructor run.
-        ReleasePaintObject(engine, dc);
+        ReleasePaintObject(s, dc);
         throw;
     }
 }
 
-CPaintObjectScope::~CPaintObjectScope() { ReleasePaintObject(m_engine, m_dc); }
+CPaintObjectScope::~CPaintObjectScope() { ReleasePaintObject(m_stack, m_dc); }

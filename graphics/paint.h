@@ -5,28 +5,28 @@
 
 #include <windows.h>
 
-class CScriptEngine;
+class CScriptStack;
 
 // Registers the "paint" handle type and the global `paint` for a new run.
-void RegisterPaintLibrary(CScriptEngine& engine);
+void RegisterPaintLibrary(CScriptStack& s);
 // Pushes a new paint object; with a device context it is registered and set as `hdc`,
 // without one the table only carries the functions.
-void PushPaintObject(CScriptEngine& engine, HDC dc);
+void PushPaintObject(CScriptStack& s, HDC dc);
 // Revokes the paint object of `dc`: its functions refuse it from now on.
-void ReleasePaintObject(CScriptEngine& engine, HDC dc);
+void ReleasePaintObject(CScriptStack& s, HDC dc);
 // The device context of a live paint object at `index`, or null; never raises.
-HDC GetPaintDC(CScriptEngine& engine, int index);
+HDC GetPaintDC(CScriptStack& s, int index);
 
 // Pushes a paint object for `dc` and revokes it when the scope ends, however it is
 // left: a handler that fails must not leave a usable paint object behind.
 class CPaintObjectScope {
 public:
-    CPaintObjectScope(CScriptEngine& engine, HDC dc);
+    CPaintObjectScope(CScriptStack& s, HDC dc);
     ~CPaintObjectScope();
     CPaintObjectScope(const CPaintObjectScope&) = delete;
     CPaintObjectScope& operator=(const CPaintObjectScope&) = delete;
 
 private:
-    CScriptEngine& m_engine;
+    CScriptStack& m_stack;
     HDC m_dc;
 };

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "graphics/text_lines.h"
+#include "host/text_lines.h"
 
 namespace {
 
@@ -72,25 +72,4 @@ void DrawTextLines(HDC dc, int x, int y, const std::string& text, const TextStyl
     SetBkMode(dc, previousMode);
     SelectObject(dc, previousFont);
     SetTextAlign(dc, previousAlign);
-}
-
-SIZE MeasureTextLines(const std::string& text) {
-    HDC screen = GetDC(nullptr);
-    HGDIOBJ previousFont = SelectObject(screen, GetStockObject(DEFAULT_GUI_FONT));
-    TEXTMETRICA metrics = {};
-    GetTextMetricsA(screen, &metrics);
-    std::vector<std::string> lines = SplitTextLines(text);
-    LONG width = 0, lineHeight = 0;
-    for (const std::string& line : lines) {
-        SIZE size = {};
-        GetTextExtentPoint32A(screen, line.data(), static_cast<int>(line.size()), &size);
-        // An empty line is as tall as the font, though not every platform's extent
-        // says so for no characters.
-        if (line.empty()) size.cy = metrics.tmHeight;
-        width = std::max(width, size.cx);
-        lineHeight = std::max(lineHeight, size.cy);
-    }
-    SelectObject(screen, previousFont);
-    ReleaseDC(nullptr, screen);
-    return SIZE{width, static_cast<LONG>(lines.size()) * lineHeight};
 }

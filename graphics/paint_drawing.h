@@ -30,6 +30,3 @@ struct TextStyle {
 // Draws each line of `text` in the default GUI font, one line height (that of "W")
 // below the one before; empty lines are skipped but still take their height.
 void DrawTextLines(HDC dc, int x, int y, const std::string& text, const TextStyle& style);
-// The size of `text` in the default GUI font on the screen: the widest line, and the
-// number of lines times the tallest.
-SIZE MeasureTextLines(const std::string& text);

@@ -17,7 +17,19 @@
 
 namespace {
 
-uint8_t g_alphaTable[256 * 256];
+// BlendedAlpha for every pair, worked out by the compiler in double precision, so no
+// caller has to build it first and the blending loops read a constant.
+struct AlphaTable {
+    constexpr AlphaTable() : values() {
+        for (int s = 0; s < 256; ++s)
+            for (int d = 0; d < 256; ++d)
+                values[d + 256 * s] = static_cast<uint8_t>(static_cast<int>(d + (255 - d) * (s / 255.0)));
+    }
+    uint8_t values[256 * 256];
+};
+
+constexpr AlphaTable kAlphaTable;
+const uint8_t* const g_alphaTable = kAlphaTable.values;
 
 // Channel values of a pixel at bit offsets 0, 8 and 16.
 inline unsigned Channel(uint32_t pixel, int shift) { return (pixel >> shift) & 0xFF; }
@@ -117,12 +129,6 @@ void PixelImage::Release() {
     pixels.reset();
     width = height = 0;
     opacity = kOpacityUnknown;
-}
-
-void BuildAlphaTable() {
-    for (int s = 0; s < 256; ++s)
-        for (int d = 0; d < 256; ++d)
-            g_alphaTable[d + 256 * s] = static_cast<uint8_t>(static_cast<int>(d + (255 - d) * (s / 255.0)));
 }
 
 uint8_t BlendedAlpha(unsigned destAlpha, unsigned sourceAlpha) {

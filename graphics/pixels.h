@@ -36,9 +36,7 @@ struct PixelImage {
 inline unsigned AlphaOf(uint32_t pixel) { return pixel >> 24; }
 
 // The alpha that blending a source alpha onto a destination alpha gives: the
-// truncation of d + (255 - d) * (s / 255) in double precision. The table is built once
-// at start-up; BlendedAlpha reads it.
-void BuildAlphaTable();
+// truncation of d + (255 - d) * (s / 255) in double precision.
 uint8_t BlendedAlpha(unsigned destAlpha, unsigned sourceAlpha);
 
 // One pixel of source S blended onto destination D, by the alpha-weighted rule that

@@ -1,6 +1,6 @@
-// print and cls: the script's way to the output window, through the run messages.
+// print and cls: the script's way to the output window, through the engine's output.
 #pragma once
 
-class CScriptEngine;
+class CScriptStack;
 
-void RegisterOutputFunctions(CScriptEngine& engine);
+void RegisterOutputFunctions(CScriptStack& s);

@@ -1,54 +1,73 @@
 #include "host/random_library.h"
 
+#include <chrono>
+#include <ctime>
+
 #include "host/random_numbers.h"
 #include "host/script_engine.h"
+#include "host/script_stack.h"
 #include "host/sfmt.h"
 
 namespace {
 
-// One generator for the program: seeded on the interface thread before a run starts,
-// drawn from only by that run's worker.
-CSfmt19937 g_generator;
+// Drawn from only by the run's worker.
+struct RandomRunState : CRunState::Part {
+    RandomRunState() { generator.Seed(0); }
+    CSfmt19937 generator;
+};
+
+CSfmt19937& Generator(CScriptStack& s) { return s.Engine().RunState().Get<RandomRunState>().generator; }
+
+uint32_t SeedFromClock() {
+    using namespace std::chrono;
+    system_clock::time_point now = system_clock::now();
+    std::time_t seconds = system_clock::to_time_t(now);
+    unsigned ms = static_cast<unsigned>(duration_cast<milliseconds>(now.time_since_epoch()).count() % 1000);
+    // Only the worker reads the clock this way, so gmtime's shared result is safe.
+    const std::tm* utc = std::gmtime(&seconds);
+    if (utc == nullptr) return ms;
+    return ClockSeed(static_cast<unsigned>(utc->tm_mday), static_cast<unsigned>(utc->tm_hour),
+                     static_cast<unsigned>(utc->tm_min), static_cast<unsigned>(utc->tm_sec), ms);
+}
 
 // Every call draws first, so even a failing call moves the sequence on by one.
 int ScriptRandom(lua_State* L) {
-    CScriptEngine e(L);
-    double r = UnitReal(g_generator.Next64());
+    CScriptStack s(L);
+    double r = UnitReal(Generator(s).Next64());
     int lower = 1, upper = 0;
-    switch (e.GetTop()) {
+    switch (s.GetTop()) {
         case 0:
-            e.PushNumber(r);
+            s.PushNumber(r);
             return 1;
         case 1:
-            e.GetInteger(upper, 1, true);
+            upper = s.CheckInteger(1);
             break;
         case 2:
-            e.GetInteger(lower, 1, true);
-            e.GetInteger(upper, 2, true);
+            lower = s.CheckInteger(1);
+            upper = s.CheckInteger(2);
             break;
         default:
-            e.RaiseError("wrong number of arguments");
+            s.RaiseError("wrong number of arguments");
     }
-    e.PushNumber(ScaleToRange(r, lower, upper));
+    s.PushNumber(ScaleToRange(r, lower, upper));
     return 1;
 }
 
 int ScriptRandomSeed(lua_State* L) {
-    CScriptEngine e(L);
-    SYSTEMTIME now;
-    GetSystemTime(&now);
-    uint32_t seed = ClockSeed(now.wDay, now.wHour, now.wMinute, now.wSecond, now.wMilliseconds);
-    int given = 0;
-    if (e.GetInteger(given, 1, false)) seed = static_cast<uint32_t>(given);
-    g_generator.Seed(seed);
+    CScriptStack s(L);
+    uint32_t seed = s.IsPresent(1) && s.IsNumber(1) ? static_cast<uint32_t>(s.ToInteger(1)) : SeedFromClock();
+    Generator(s).Seed(seed);
     return 0;
 }
 
+const luaL_Reg kRandomFunctions[] = {
+    {"math.random", ScriptRandom},
+    {"math.randomseed", ScriptRandomSeed},
+};
+
 }  // namespace
 
-void SeedRandom(uint32_t seed) { g_generator.Seed(seed); }
-
-void RegisterRandomFunctions(CScriptEngine& engine) {
-    engine.RegisterFunction("math.random", ScriptRandom);
-    engine.RegisterFunction("math.randomseed", ScriptRandomSeed);
+void RegisterRandomFunctions(CScriptStack& s) {
+    s.Engine().RunState().Get<RandomRunState>();
+    s.RegisterFunctions(kRandomFunctions);
 }

@@ -1,11 +1,8 @@
-// math.random and math.randomseed on the program's one SFMT-19937 generator.
+// math.random and math.randomseed on an SFMT-19937 generator of the run's own, seeded
+// with 0 at the start of every run so that unseeded runs repeat.
 #pragma once
 
-#include <cstdint>
+class CScriptStack;
 
-class CScriptEngine;
-
-// Seeds the generator; each run seeds it with 0 so unseeded runs repeat.
-void SeedRandom(uint32_t seed);
 // Replaces math.random and math.randomseed.
-void RegisterRandomFunctions(CScriptEngine& engine);
+void RegisterRandomFunctions(CScriptStack& s);

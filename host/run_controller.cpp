@@ -1,5 +1,7 @@
 #include "host/run_controller.h"
 
+#include <cstring>
+
 #include "host/run_text.h"
 #include "host/script_library.h"
 
@@ -7,9 +9,9 @@ CRunController::CRunController(IRunView& view) : m_view(view) {}
 
 CRunController::~CRunController() { DetachFrame(); }
 
-void CRunController::AttachFrame(HWND frame) {
+void CRunController::AttachFrame(HWND frame, HICON icon) {
     m_frame = frame;
-    StartScriptLibrary(reinterpret_cast<HINSTANCE>(GetWindowLongPtrA(frame, GWLP_HINSTANCE)));
+    StartScriptLibrary(reinterpret_cast<HINSTANCE>(GetWindowLongPtrA(frame, GWLP_HINSTANCE)), icon);
 }
 
 void CRunController::DetachFrame() {
@@ -46,13 +48,17 @@ CRunController::StartResult CRunController::Run(const std::string& text, const s
         return StartResult::Failed;
     }
     m_engine.SetFrameWindow(m_frame);
+    m_engine.SetOutput(this);
     RegisterScriptLibrary(m_engine);
-    if (m_registrationHook != nullptr) m_registrationHook(m_engine);
+    if (m_registrationHook != nullptr) {
+        CScriptStack s(m_engine.GetState());
+        m_registrationHook(s);
+    }
     m_engine.SetScript(text, title);
     m_printInProgress = false;
     m_pendingPrint.clear();
     m_busy = true;
-    HANDLE thread = CreateThread(nullptr, 0, &CRunController::WorkerProc, &m_engine, 0, nullptr);
+    HANDLE thread = CreateThread(nullptr, 0, &CRunController::WorkerProc, this, 0, nullptr);
     if (thread == nullptr) {
         m_busy = false;
         m_engine.Close();
@@ -65,13 +71,36 @@ CRunController::StartResult CRunController::Run(const std::string& text, const s
     return StartResult::Started;
 }
 
+namespace {
+
+// Hands a copy of `text` to the frame, which deletes it once appended.
+void PostText(HWND frame, const std::string& text) {
+    char* copy = new char[text.size() + 1];
+    std::memcpy(copy, text.c_str(), text.size() + 1);
+    if (!PostMessageA(frame, WM_PRINT_TEXT, 0, reinterpret_cast<LPARAM>(copy))) delete[] copy;
+}
+
+}  // namespace
+
+void CRunController::Print(const std::string& text, bool complete) {
+    SendMessageA(m_frame, WM_PRINT_BEGIN, 0, 0);
+    if (!text.empty()) PostText(m_frame, text);
+    PostMessageA(m_frame, WM_PRINT_END, 0, 0);
+    if (!complete) return;
+    // The frame answers as soon as it has shown the text; the sleep is only a fallback
+    // for a frame that has not got to it yet, and a halt stops the wait.
+    while (!SendMessageA(m_frame, WM_PRINT_QUERY, 0, 0) && !m_engine.IsHaltRequested()) Sleep(10);
+}
+
+void CRunController::Clear() { SendMessageA(m_frame, WM_CLEAR_OUTPUT, 0, 0); }
+
 void CRunController::Halt(const std::string& reason) { m_engine.Halt(reason); }
 
 DWORD WINAPI CRunController::WorkerProc(LPVOID parameter) {
-    CScriptEngine* engine = static_cast<CScriptEngine*>(parameter);
-    bool succeeded = engine->Execute();
-    EndScriptOnWorker();
-    SendMessageA(engine->GetFrameWindow(), WM_SCRIPT_FINISHED, succeeded ? 1 : 0, 0);
+    CRunController* controller = static_cast<CRunController*>(parameter);
+    bool succeeded = controller->m_engine.Execute();
+    EndScriptOnWorker(controller->m_engine);
+    SendMessageA(controller->m_frame, WM_SCRIPT_FINISHED, succeeded ? 1 : 0, 0);
     return 0;
 }
 
@@ -127,7 +156,6 @@ void CRunController::OnScriptFinished(bool succeeded) {
     // A print cut short by an error or a halt may still have text queued: it belongs
     // before the report.
     DrainPrintMessages(false);
-    EndScriptRun();
     std::string report;
     if (succeeded) {
         report = "Script finished.";

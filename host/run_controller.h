@@ -8,6 +8,7 @@
 #include <string>
 
 #include "host/script_engine.h"
+#include "host/script_stack.h"
 
 // Messages from the worker to the frame window.
 enum RunMessage : UINT {
@@ -34,7 +35,7 @@ public:
     virtual void OnRunEnded(bool finished, const std::string& report) = 0;
 };
 
-class CRunController {
+class CRunController : private IScriptOutput {
 public:
     enum class StartResult { Started, Busy, Failed };
 
@@ -43,8 +44,9 @@ public:
     CRunController(const CRunController&) = delete;
     CRunController& operator=(const CRunController&) = delete;
 
-    // The frame window exists: start the script library's window classes and tables.
-    void AttachFrame(HWND frame);
+    // The frame window exists: start the script library's window classes, whose
+    // windows show `icon` (null for the platform's default).
+    void AttachFrame(HWND frame, HICON icon);
     // The frame window closes: a run still going is halted and awaited first.
     void DetachFrame();
 
@@ -55,12 +57,17 @@ public:
     CScriptEngine& Engine() { return m_engine; }
     // Registers more functions after the script library at every run (tests use it
     // to give scripts ways to drive their windows).
-    void SetRegistrationHook(void (*hook)(CScriptEngine&)) { m_registrationHook = hook; }
+    void SetRegistrationHook(void (*hook)(CScriptStack&)) { m_registrationHook = hook; }
 
     // Handles the run messages; false for any other message.
     bool HandleMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result);
 
 private:
+    // The worker's side of print and cls: the text goes to the frame in messages, and a
+    // complete print waits until the frame has shown it (or a halt comes).
+    void Print(const std::string& text, bool complete) override;
+    void Clear() override;
+
     static DWORD WINAPI WorkerProc(LPVOID parameter);
     void OnScriptFinished(bool succeeded);
     void OnPrintText(char* text);
@@ -74,5 +81,5 @@ private:
     bool m_busy = false;
     std::string m_pendingPrint;
     bool m_printInProgress = false;
-    void (*m_registrationHook)(CScriptEngine&) = nullptr;
+    void (*m_registrationHook)(CScriptStack&) = nullptr;
 };

@@ -154,7 +154,7 @@ int main(int argc, char** argv) {
     CConsoleView view(options.transcript);
     CRunController controller(view);
     g_controller = &controller;
-    controller.AttachFrame(g_frame);
+    controller.AttachFrame(g_frame, nullptr);
     SetConsoleCtrlHandler(OnConsoleBreak, TRUE);
 
     if (controller.Run(text, FileName(options.script)) == CRunController::StartResult::Started) {

@@ -1,4 +1,4 @@
-// Lifetime, run control and registration of the script engine.
+// Lifetime, run control, the hook and the handles of a run.
 #include "host/script_engine.h"
 
 #include <algorithm>
@@ -12,34 +12,17 @@ const char kHaltPrefix[] = "HALT: ";
 
 }  // namespace
 
-CScriptEngine::CScriptEngine() { Reset(); }
+CScriptEngine::CScriptEngine() = default;
 
-CScriptEngine::CScriptEngine(lua_State* L) {
-    Reset();
-    Attach(L);
-}
+CScriptEngine::~CScriptEngine() { Close(); }
 
-CScriptEngine::~CScriptEngine() {
-    if (m_state == nullptr) return;
-    if (m_attached)
-        Detach();
-    else
-        Close();
-}
-
-void CScriptEngine::Attach(lua_State* L) {
-    m_state = L;
-    m_attached = true;
-}
-
-void CScriptEngine::Detach() { Reset(); }
-
-void CScriptEngine::Reset() {
+void CScriptEngine::ClearRun() {
     m_state = nullptr;
-    m_attached = false;
+    m_runState.reset();
     m_resultText.clear();
     m_haltText.clear();
     m_frameWindow = nullptr;
+    m_output = nullptr;
     m_breakpointsEnabled = false;
     m_haltRequested.store(false);
     m_haltClaimed.store(false);
@@ -47,6 +30,8 @@ void CScriptEngine::Reset() {
     m_breakpoints.clear();
     m_running.store(false);
     m_scriptText.clear();
+    m_handles.clear();
+    m_handlesByAddress.clear();
 }
 
 // The state's allocator carries the owning engine as its user data. All coroutine
@@ -60,12 +45,12 @@ void* CScriptEngine::Allocate(void*, void* ptr, size_t, size_t nsize) {
 }
 
 bool CScriptEngine::Create(bool openLibraries) {
-    m_attached = false;
     m_state = luaL_newstate();
     if (m_state == nullptr) {
         m_resultText = kOutOfMemory;
         return false;
     }
+    m_runState = std::make_unique<CRunState>();
     lua_setallocf(m_state, &CScriptEngine::Allocate, this);
     EnableBreakpoints(m_breakpointsEnabled);
     if (openLibraries) luaL_openlibs(m_state);
@@ -73,10 +58,8 @@ bool CScriptEngine::Create(bool openLibraries) {
 }
 
 void CScriptEngine::Close() {
-    m_handles.records.clear();
-    m_handles.byAddress.clear();
     if (m_state != nullptr) lua_close(m_state);
-    Reset();
+    ClearRun();
 }
 
 CScriptEngine* CScriptEngine::FromState(lua_State* L) {
@@ -86,48 +69,26 @@ CScriptEngine* CScriptEngine::FromState(lua_State* L) {
     return static_cast<CScriptEngine*>(ud);
 }
 
-CScriptEngine& CScriptEngine::Owner() {
-    if (m_attached) {
-        CScriptEngine* owner = FromState(m_state);
-        if (owner != nullptr && owner != this) return *owner;
-    }
-    return *this;
-}
-
 void CScriptEngine::SetScript(const std::string& text, const std::string& chunkName) {
-    CScriptEngine& e = Owner();
-    e.m_scriptText = text;
-    e.m_chunkName = chunkName;
+    m_scriptText = text;
+    m_chunkName = chunkName;
 }
-
-void CScriptEngine::SetFrameWindow(HWND frame) { Owner().m_frameWindow = frame; }
-
-HWND CScriptEngine::GetFrameWindow() { return Owner().m_frameWindow; }
-
-bool CScriptEngine::IsRunning() { return Owner().m_running.load(std::memory_order_acquire); }
-
-bool CScriptEngine::IsHaltRequested() {
-    return Owner().m_haltRequested.load(std::memory_order_acquire);
-}
-
-void CScriptEngine::GetResultText(std::string& out) { out = Owner().m_resultText; }
 
 void CScriptEngine::Halt(const std::string& reason) {
-    CScriptEngine& e = Owner();
-    if (!e.m_running.load(std::memory_order_acquire)) return;
-    if (e.m_haltClaimed.exchange(true)) return;
-    e.m_haltText = kHaltPrefix + reason;
-    e.m_haltRequested.store(true, std::memory_order_release);
-    e.OnHalt();
+    if (!m_running.load(std::memory_order_acquire)) return;
+    if (m_haltClaimed.exchange(true)) return;
+    m_haltText = kHaltPrefix + reason;
+    m_haltRequested.store(true, std::memory_order_release);
+    OnHalt();
 }
 
-void CScriptEngine::Exit() {
-    CScriptEngine& e = Owner();
-    if (e.m_haltClaimed.exchange(true)) return;
-    e.m_exitRequested = true;
-    e.m_haltText = "os.exit";
-    e.m_haltRequested.store(true, std::memory_order_release);
-    e.RaiseHalt(m_state);
+void CScriptEngine::Exit(lua_State* L) {
+    if (!m_haltClaimed.exchange(true)) {
+        m_exitRequested = true;
+        m_haltText = "os.exit";
+        m_haltRequested.store(true, std::memory_order_release);
+    }
+    RaiseHalt(L);
 }
 
 void CScriptEngine::OnBreakpoint(int) {}
@@ -135,49 +96,43 @@ void CScriptEngine::OnBreakpoint(int) {}
 void CScriptEngine::OnHalt() {}
 
 bool CScriptEngine::Execute() {
-    CScriptEngine& e = Owner();
-    lua_State* L = e.m_state;
-    e.m_running.store(true, std::memory_order_release);
-    std::string outcome;
-    bool ok = luaL_loadbuffer(L, e.m_scriptText.data(), e.m_scriptText.size(),
-                              e.m_chunkName.c_str()) == 0;
+    lua_State* L = m_state;
+    m_running.store(true, std::memory_order_release);
+    bool ok = luaL_loadbuffer(L, m_scriptText.data(), m_scriptText.size(), m_chunkName.c_str()) == 0;
     if (ok) ok = lua_pcall(L, 0, 0, 0) == 0;
-    if (!ok && e.m_exitRequested) ok = true;
+    if (!ok && m_exitRequested) ok = true;
     if (!ok) {
         size_t length = 0;
         const char* message = lua_tolstring(L, -1, &length);
         if (message == nullptr)
-            outcome = "ERROR: Unknown error.";
+            m_resultText = "ERROR: Unknown error.";
         else if (length >= 6 && std::memcmp(message, kHaltPrefix, 6) == 0)
-            outcome.assign(message, length);
+            m_resultText.assign(message, length);
         else
-            outcome = "ERROR: " + std::string(message, length);
-        e.m_resultText = outcome;
+            m_resultText = "ERROR: " + std::string(message, length);
     }
-    e.m_running.store(false, std::memory_order_release);
+    m_running.store(false, std::memory_order_release);
     return ok;
 }
 
 void CScriptEngine::EnableBreakpoints(bool enabled) {
-    CScriptEngine& e = Owner();
-    e.m_breakpointsEnabled = enabled;
-    if (e.m_state == nullptr) return;
+    m_breakpointsEnabled = enabled;
+    if (m_state == nullptr) return;
     int mask = enabled ? (LUA_MASKLINE | LUA_MASKRET | LUA_MASKCOUNT)
                        : (LUA_MASKCALL | LUA_MASKRET | LUA_MASKCOUNT);
-    lua_sethook(e.m_state, &CScriptEngine::HookProc, mask, 100);
+    lua_sethook(m_state, &CScriptEngine::HookProc, mask, 100);
 }
 
 void CScriptEngine::AddBreakpoint(int line) {
-    std::vector<int>& lines = Owner().m_breakpoints;
-    if (std::find(lines.begin(), lines.end(), line) == lines.end()) lines.push_back(line);
+    if (std::find(m_breakpoints.begin(), m_breakpoints.end(), line) == m_breakpoints.end())
+        m_breakpoints.push_back(line);
 }
 
 void CScriptEngine::RemoveBreakpoint(int line) {
-    std::vector<int>& lines = Owner().m_breakpoints;
-    lines.erase(std::remove(lines.begin(), lines.end(), line), lines.end());
+    m_breakpoints.erase(std::remove(m_breakpoints.begin(), m_breakpoints.end(), line), m_breakpoints.end());
 }
 
-void CScriptEngine::RemoveAllBreakpoints() { Owner().m_breakpoints.clear(); }
+void CScriptEngine::RemoveAllBreakpoints() { m_breakpoints.clear(); }
 
 // Runs on every call, return and hundredth instruction of every thread of the state,
 // so its common path is kept to the two flag tests and the event compare.
@@ -203,68 +158,40 @@ void CScriptEngine::OnLineHook(lua_State* L, int line) {
     }
 }
 
-void CScriptEngine::EnsureStack(int extra) {
-    if (!lua_checkstack(m_state, extra)) luaL_error(m_state, "stack overflow");
+int CScriptEngine::RegisterHandleType(const std::string& name) {
+    m_handleTypeNames.push_back(name);
+    return static_cast<int>(m_handleTypeNames.size()) - 1;
 }
 
-void CScriptEngine::PushFunction(lua_CFunction fn) {
-    EnsureStack(1);
-    lua_pushcclosure(m_state, fn, 0);
+void CScriptEngine::AddHandle(void* native, int typeId) {
+    m_handles.push_back(std::make_unique<HandleRecord>(HandleRecord{typeId, native}));
+    const HandleRecord* record = m_handles.back().get();
+    m_handlesByAddress[record] = record;
 }
 
-void CScriptEngine::SetGlobal(const std::string& name) {
-    lua_State* L = m_state;
-    size_t dot = name.find('.');
-    if (dot == std::string::npos) {
-        lua_setfield(L, LUA_GLOBALSINDEX, name.c_str());
+void CScriptEngine::RemoveHandle(void* native, int typeId) {
+    for (auto it = m_handles.begin(); it != m_handles.end(); ++it) {
+        if ((*it)->native != native || (*it)->typeId != typeId) continue;
+        m_handlesByAddress.erase(it->get());
+        m_handles.erase(it);
         return;
     }
-    EnsureStack(2);
-    int depth = 0;
-    size_t start = 0;
-    while (dot != std::string::npos) {
-        std::string part = name.substr(start, dot - start);
-        int holder = depth == 0 ? LUA_GLOBALSINDEX : -1;
-        lua_getfield(L, holder, part.c_str());
-        if (!lua_istable(L, -1)) {
-            lua_pop(L, 1);
-            lua_newtable(L);
-            lua_pushvalue(L, -1);
-            // The new table sits on top with its copy below it; the holder is one lower.
-            lua_setfield(L, depth == 0 ? LUA_GLOBALSINDEX : -3, part.c_str());
-        }
-        ++depth;
-        EnsureStack(1);
-        start = dot + 1;
-        dot = name.find('.', start);
-    }
-    lua_pushvalue(L, -depth - 1);
-    lua_setfield(L, -2, name.substr(start).c_str());
-    lua_pop(L, depth + 1);
 }
 
-void CScriptEngine::RegisterFunction(const std::string& name, lua_CFunction fn) {
-    PushFunction(fn);
-    SetGlobal(name);
+const void* CScriptEngine::FindHandle(void* native, int typeId) const {
+    for (const auto& record : m_handles)
+        if (record->native == native && record->typeId == typeId) return record.get();
+    return nullptr;
 }
 
-void CScriptEngine::SetGlobalString(const std::string& name, const std::string& value) {
-    EnsureStack(1);
-    lua_pushlstring(m_state, value.data(), value.size());
-    SetGlobal(name);
+bool CScriptEngine::LookupHandle(const void* address, int typeId, void*& native) const {
+    auto it = m_handlesByAddress.find(address);
+    if (it == m_handlesByAddress.end() || it->second->typeId != typeId) return false;
+    native = it->second->native;
+    return true;
 }
 
-void CScriptEngine::SetGlobalNumber(const std::string& name, double value) {
-    EnsureStack(1);
-    lua_pushnumber(m_state, value);
-    SetGlobal(name);
-}
-
-void CScriptEngine::SetPlainGlobal(const std::string& name) {
-    lua_setfield(m_state, LUA_GLOBALSINDEX, name.c_str());
-}
-
-void CScriptEngine::GetGlobal(const std::string& name) {
-    EnsureStack(1);
-    lua_getfield(m_state, LUA_GLOBALSINDEX, name.c_str());
+std::string CScriptEngine::HandleTypeName(int typeId) const {
+    if (typeId < 0 || typeId >= static_cast<int>(m_handleTypeNames.size())) return std::string();
+    return m_handleTypeNames[typeId];
 }

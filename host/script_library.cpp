@@ -1,10 +1,11 @@
 #include "host/script_library.h"
 
-#include "graphics/paint.h"
 #include "graphics/image_library.h"
+#include "graphics/paint.h"
 #include "host/output_library.h"
 #include "host/random_library.h"
 #include "host/script_engine.h"
+#include "host/script_stack.h"
 #include "library/core_globals.h"
 #include "library/input.h"
 #include "library/object_model.h"
@@ -15,45 +16,35 @@ namespace {
 
 // os.exit would close the whole program, the editor with its unsaved text included; in a
 // run it ends the script instead, and the halt flag keeps a pcall from swallowing that.
-int ScriptExit(lua_State* L) {
-    CScriptEngine engine(L);
-    engine.Exit();
-    return 0;
-}
+int ScriptExit(lua_State* L) { CScriptStack(L).Engine().Exit(L); }
 
 }  // namespace
 
-void StartScriptLibrary(HINSTANCE instance) {
-    BuildAlphaTable();
-    RegisterPromptClasses(instance);
-    RegisterWindowClass(instance);
+void StartScriptLibrary(HINSTANCE instance, HICON icon) {
+    RegisterQuestionClasses(instance, icon);
+    RegisterWindowClass(instance, icon);
 }
 
 void RegisterScriptLibrary(CScriptEngine& engine) {
-    engine.SetGlobalString("_TORVALE_VERSION", "Torvale 1.2");
-    engine.SetGlobalString("_LUA_VERSION", "Lua 5.1.2");
-    RegisterOutputFunctions(engine);
-    engine.RegisterFunction("os.exit", ScriptExit);
-    SeedRandom(0);
-    RegisterRandomFunctions(engine);
+    CScriptStack s(engine.GetState());
+    s.SetGlobalString("_TORVALE_VERSION", "Torvale 1.2");
+    s.SetGlobalString("_LUA_VERSION", "Lua 5.1.2");
+    RegisterOutputFunctions(s);
+    s.RegisterFunction("os.exit", ScriptExit);
+    RegisterRandomFunctions(s);
     // The modules, in the order core, object, input, image, paint, window.
-    RegisterCoreModule(engine);
-    RegisterObjectModule(engine);
-    RegisterInputModule(engine);
-    RegisterImageLibrary(engine);
-    RegisterPaintLibrary(engine);
-    RegisterWindowModule(engine);
+    RegisterQuestionFunctions(s);
+    RegisterCoreModule(s);
+    RegisterObjectModule(s);
+    RegisterInputModule(s);
+    RegisterImageLibrary(s);
+    RegisterPaintLibrary(s);
+    RegisterWindowModule(s);
 }
 
-void EndScriptOnWorker() { DestroyScriptWindows(); }
-
-void EndScriptRun() {
-    CloseAllWindows();
-    DestroyAllImages();
-    EndTimerPeriod();
-}
+void EndScriptOnWorker(CScriptEngine& engine) { DestroyScriptWindows(engine.GetState()); }
 
 void StopScriptLibrary() {
     UnregisterWindowClass();
-    UnregisterPromptClasses();
+    UnregisterQuestionClasses();
 }

@@ -7,12 +7,12 @@
 
 class CScriptEngine;
 
-void StartScriptLibrary(HINSTANCE instance);
+// The window classes of script windows and questions, whose windows show `icon`.
+void StartScriptLibrary(HINSTANCE instance, HICON icon);
 // Sets the run's globals and registers every module on a fresh engine.
 void RegisterScriptLibrary(CScriptEngine& engine);
 // Called on the worker once the script has ended, before it reports the end: what the
-// worker thread owns (its windows) can only be destroyed there.
-void EndScriptOnWorker();
-// Called by the frame while the worker waits in its end message.
-void EndScriptRun();
+// worker thread owns (its windows) can only be destroyed there. The rest of what a run
+// leaves goes with the engine's run state when the frame closes the run.
+void EndScriptOnWorker(CScriptEngine& engine);
 void StopScriptLibrary();

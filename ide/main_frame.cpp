@@ -79,7 +79,9 @@ int CMainFrame::OnCreate(const CREATESTRUCTA&) {
     m_output.AppendText(StartBanner());
     ShowIdleMessage();
     SetTimer(m_hwnd, kOvertypeTimer, kOvertypePeriod, nullptr);
-    m_run.AttachFrame(m_hwnd);
+    // Script windows and questions show the IDE's icon.
+    m_run.AttachFrame(m_hwnd, LoadIconA(reinterpret_cast<HINSTANCE>(GetWindowLongPtrA(m_hwnd, GWLP_HINSTANCE)),
+                                        MAKEINTRESOURCEA(IDR_MAINFRAME)));
     return 0;
 }
 

@@ -5,16 +5,31 @@
 
 #include "host/colour.h"
 #include "host/script_engine.h"
-#include "library/question_windows.h"
+#include "host/script_stack.h"
 
 namespace {
 
-// Set by the registration on the interface thread, used by the worker, released by the
-// end of the run on the interface thread; the three never overlap.
+// The clock and timer calls of the whole program; tests replace them.
 CoreTimeApi g_time = SystemTimeApi();
-UINT g_timerPeriod = 0;
-bool g_periodBegun = false;
-DWORD g_frameMark = 0;
+
+// The fine timer period a run keeps while it lasts, and syncframe's last mark. Begun by
+// the registration, given back when the run state goes.
+struct ClockRunState : CRunState::Part {
+    ClockRunState() {
+        TIMECAPS caps = {};
+        if (g_time.getDevCaps(&caps, sizeof caps) == TIMERR_NOERROR) {
+            timerPeriod = caps.wPeriodMin;
+            periodBegun = g_time.beginPeriod(timerPeriod) == TIMERR_NOERROR;
+        }
+        frameMark = g_time.getTime();
+    }
+    ~ClockRunState() override {
+        if (periodBegun) g_time.endPeriod(timerPeriod);
+    }
+    UINT timerPeriod = 0;
+    bool periodBegun = false;
+    DWORD frameMark = 0;
+};
 
 const unsigned kSlice = 100;
 // Waits up to this long are one Sleep; longer ones are cut into slices.
@@ -32,31 +47,30 @@ uint32_t ToMilliseconds(double seconds) {
 
 // Sleeps `ms`, asking for a halt after every slice while more than a single wait is
 // left; false when a halt cut the wait short.
-bool SliceWait(CScriptEngine& e, uint32_t ms) {
+bool SliceWait(CScriptStack& e, uint32_t ms) {
     while (ms > kLongestSingleWait) {
         ms -= kSlice;
         g_time.sleep(kSlice);
-        if (e.IsHaltRequested()) return false;
+        if (e.Engine().IsHaltRequested()) return false;
     }
     g_time.sleep(ms);
     return true;
 }
 
 int ScriptSleep(lua_State* L) {
-    CScriptEngine e(L);
-    double seconds = 0;
-    e.GetNumber(seconds, 1, false);
+    CScriptStack e(L);
+    double seconds = e.OptNumber(1, 0);
     SliceWait(e, ToMilliseconds(seconds));
     return 0;
 }
 
 int ScriptSyncFrame(lua_State* L) {
-    CScriptEngine e(L);
-    double seconds = 0;
-    e.GetNumber(seconds, 1, true);
+    CScriptStack e(L);
+    double seconds = e.CheckNumber(1);
     uint32_t target = ToMilliseconds(seconds);
     e.SetTop(0);
-    uint32_t elapsed = g_time.getTime() - g_frameMark;
+    DWORD& frameMark = e.Engine().RunState().Get<ClockRunState>().frameMark;
+    uint32_t elapsed = g_time.getTime() - frameMark;
     bool waited = elapsed < target;
     if (waited) {
         uint32_t wait = target - elapsed;
@@ -65,7 +79,7 @@ int ScriptSyncFrame(lua_State* L) {
         else if (!SliceWait(e, wait))
             return 0;
     }
-    g_frameMark = g_time.getTime();
+    frameMark = g_time.getTime();
     e.PushBoolean(waited);
     return 1;
 }
@@ -73,36 +87,36 @@ int ScriptSyncFrame(lua_State* L) {
 // The colour of rgb's and rgba's arguments, alpha included: (r, g, b, a) or one table.
 // A table as the last argument means the colour is read from argument 1, which then has
 // to be that table.
-DWORD ReadColourArguments(CScriptEngine& e) {
+DWORD ReadColourArguments(CScriptStack& e) {
     ColourComponents c;
     DWORD packed = PackColourAlpha(c);
     int top = e.GetTop();
     if (top > 0 && e.IsTable(top)) {
-        e.GetColorAlpha(packed, 1, false);
-        return packed;
+        return e.OptColorAlpha(1, packed);
     }
-    e.GetInteger(c.red, 1, false);
-    e.GetInteger(c.green, 2, false);
-    e.GetInteger(c.blue, 3, false);
-    e.GetInteger(c.alpha, 4, false);
+    c.red = e.OptInteger(1, c.red);
+    c.green = e.OptInteger(2, c.green);
+    c.blue = e.OptInteger(3, c.blue);
+    c.alpha = e.OptInteger(4, c.alpha);
     return PackColourAlpha(c);
 }
 
 int ScriptRgb(lua_State* L) {
-    CScriptEngine e(L);
+    CScriptStack e(L);
     e.PushColor(ReadColourArguments(e) & 0xFFFFFF);
     return 1;
 }
 
 int ScriptRgba(lua_State* L) {
-    CScriptEngine e(L);
+    CScriptStack e(L);
     e.PushColorAlpha(ReadColourArguments(e));
     return 1;
 }
 
 const luaL_Reg kCoreFunctions[] = {
-    {"prompt", ScriptPrompt}, {"alert", ScriptAlert}, {"confirm", ScriptConfirm},
-    {"rgb", ScriptRgb},       {"rgba", ScriptRgba},   {"sleep", ScriptSleep},
+    {"rgb", ScriptRgb},
+    {"rgba", ScriptRgba},
+    {"sleep", ScriptSleep},
     {"syncframe", ScriptSyncFrame},
 };
 
@@ -112,21 +126,7 @@ CoreTimeApi SystemTimeApi() { return {timeGetDevCaps, timeBeginPeriod, timeEndPe
 
 void SetCoreTimeApi(const CoreTimeApi& api) { g_time = api; }
 
-void RegisterCoreModule(CScriptEngine& engine) {
-    for (const luaL_Reg& f : kCoreFunctions) engine.RegisterFunction(f.name, f.func);
-    // A run that never reached its end left its period begun; give it back first so
-    // that the calls stay paired.
-    EndTimerPeriod();
-    TIMECAPS caps = {};
-    if (g_time.getDevCaps(&caps, sizeof caps) == TIMERR_NOERROR) {
-        g_timerPeriod = caps.wPeriodMin;
-        g_periodBegun = g_time.beginPeriod(g_timerPeriod) == TIMERR_NOERROR;
-    }
-    g_frameMark = g_time.getTime();
-}
-
-void EndTimerPeriod() {
-    if (!g_periodBegun) return;
-    g_time.endPeriod(g_timerPeriod);
-    g_periodBegun = false;
+void RegisterCoreModule(CScriptStack& s) {
+    s.RegisterFunctions(kCoreFunctions);
+    s.Engine().RunState().Get<ClockRunState>();
 }

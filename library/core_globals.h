@@ -1,16 +1,15 @@
-// The core globals of every run: prompt, alert and confirm, the colour constructors rgb
-// and rgba, sleep and syncframe; and the fine timer period a run keeps while it lasts.
+// The core globals of every run: the colour constructors rgb and rgba, sleep and
+// syncframe; and the fine timer period a run keeps while it lasts.
 #pragma once
 
 #include <windows.h>
 #include <mmsystem.h>
 
-class CScriptEngine;
+class CScriptStack;
 
-// Registers the seven globals, begins the timer period and starts the frame clock.
-void RegisterCoreModule(CScriptEngine& engine);
-// Gives the timer period of the run back; nothing when none was begun.
-void EndTimerPeriod();
+// Registers the four globals, begins the timer period and starts the frame clock; the
+// period is given back when the run ends.
+void RegisterCoreModule(CScriptStack& s);
 
 // The system's timer and clock calls, replaceable so that waits can be observed.
 struct CoreTimeApi {

@@ -3,7 +3,8 @@
 #include <cstring>
 #include <string>
 
-#include "host/script_engine.h"
+#include "host/key_state.h"
+#include "host/script_stack.h"
 #include "library/key_names.h"
 #include "windows/script_windows.h"
 
@@ -16,10 +17,8 @@ const int kJoystickCount = 16;
 const UINT kMostButtons = 32;
 const DWORD kPovCentred = 36000;
 
-bool KeyDown(int code) { return (GetAsyncKeyState(code) & 0x8000) != 0; }
-
 int InputGetKeyboard(lua_State* L) {
-    CScriptEngine e(L);
+    CScriptStack e(L);
     e.NewTable();
     for (int code = 1; code <= 255; ++code) {
         e.PushInteger(code);
@@ -32,13 +31,12 @@ int InputGetKeyboard(lua_State* L) {
 // A key by its code, or by a string that Lua reads as a number, or by a character it
 // types.
 int InputGetKey(lua_State* L) {
-    CScriptEngine e(L);
+    CScriptStack e(L);
     int code = 0;
     if (e.IsNumber(1)) {
-        e.GetInteger(code, 1, true);
+        code = e.CheckInteger(1);
     } else if (e.IsString(1)) {
-        std::string text;
-        e.GetString(text, 1, true);
+        std::string text = e.CheckString(1);
         if (text.empty()) e.ArgError(1, "expecting virtual key or character");
         code = KeyCodeForText(text);
         if (code < 0) e.ArgError(1, "cannot translate character to virtual key");
@@ -50,7 +48,7 @@ int InputGetKey(lua_State* L) {
 }
 
 int InputGetMouse(lua_State* L) {
-    CScriptEngine e(L);
+    CScriptStack e(L);
     HWND hwnd = GetWindowHandle(e, 1);
     POINT cursor;
     GetCursorPos(&cursor);
@@ -75,7 +73,7 @@ int InputGetMouse(lua_State* L) {
 // A fixed-size text member, which need not end in a NUL.
 std::string MemberText(const char* text, size_t size) { return std::string(text, strnlen(text, size)); }
 
-void SetCapsFields(CScriptEngine& e, const JOYCAPSA& c) {
+void SetCapsFields(CScriptStack& e, const JOYCAPSA& c) {
     e.NewTable();
     e.SetFieldNumber("wMid", c.wMid);
     e.SetFieldNumber("wPid", c.wPid);
@@ -102,7 +100,7 @@ void SetCapsFields(CScriptEngine& e, const JOYCAPSA& c) {
 }
 
 // Every member as a 32-bit signed integer, as the record holds them.
-void SetInfoFields(CScriptEngine& e, const JOYINFOEX& info) {
+void SetInfoFields(CScriptStack& e, const JOYINFOEX& info) {
     const struct {
         const char* name;
         DWORD JOYINFOEX::*member;
@@ -120,7 +118,7 @@ void SetInfoFields(CScriptEngine& e, const JOYINFOEX& info) {
     e.SetField(-2, "info");
 }
 
-void SetButtons(CScriptEngine& e, UINT count, DWORD pressed) {
+void SetButtons(CScriptStack& e, UINT count, DWORD pressed) {
     e.NewTable();
     for (UINT i = 1; i <= count && i <= kMostButtons; ++i) {
         e.PushInteger(static_cast<int>(i));
@@ -131,7 +129,7 @@ void SetButtons(CScriptEngine& e, UINT count, DWORD pressed) {
 }
 
 // The optional axes, each present when the device reports it.
-void SetAxes(CScriptEngine& e, const JOYCAPSA& c, const JOYINFOEX& info) {
+void SetAxes(CScriptStack& e, const JOYCAPSA& c, const JOYINFOEX& info) {
     e.SetFieldNumber("x", NormaliseAxis(info.dwXpos, c.wXmin, c.wXmax));
     e.SetFieldNumber("y", NormaliseAxis(info.dwYpos, c.wYmin, c.wYmax));
     const struct {
@@ -151,11 +149,11 @@ void SetAxes(CScriptEngine& e, const JOYCAPSA& c, const JOYINFOEX& info) {
 }
 
 int InputGetJoystick(lua_State* L) {
-    CScriptEngine e(L);
+    CScriptStack e(L);
     int number = 1;
     bool details = false;
-    e.GetInteger(number, 1, false);
-    e.GetBoolean(details, 2, false);
+    number = e.OptInteger(1, number);
+    details = e.OptBoolean(2, details);
     if (number < 1 || number > kJoystickCount) e.ArgError(1, "joystick number must be between 1 and 16");
     UINT id = static_cast<UINT>(number - 1);
     JOYINFOEX info = {};
@@ -199,11 +197,11 @@ double NormaliseAxis(uint32_t pos, uint32_t min, uint32_t max) {
     return 2 * ((static_cast<double>(pos) - static_cast<double>(min)) - range / 2) / range;
 }
 
-void RegisterInputModule(CScriptEngine& engine) {
-    engine.NewTable();
-    engine.NewTable();
-    BuildKeyTable(engine.GetState());
-    engine.SetField(-2, "key");
-    for (const luaL_Reg& f : kInputFunctions) engine.SetFieldFunction(f.name, f.func);
-    engine.SetPlainGlobal("input");
+void RegisterInputModule(CScriptStack& s) {
+    s.NewTable();
+    s.NewTable();
+    BuildKeyTable(s.State());
+    s.SetField(-2, "key");
+    for (const luaL_Reg& f : kInputFunctions) s.SetFieldFunction(f.name, f.func);
+    s.SetPlainGlobal("input");
 }

@@ -7,10 +7,10 @@
 
 #include <cstdint>
 
-class CScriptEngine;
+class CScriptStack;
 
 // Builds the global input table for a run.
-void RegisterInputModule(CScriptEngine& engine);
+void RegisterInputModule(CScriptStack& s);
 
 // An axis position on the scale -1 (min) .. 1 (max); an axis whose range is empty
 // reads 0.

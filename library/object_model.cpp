@@ -1,14 +1,17 @@
 #include "library/object_model.h"
 
 #include "host/script_engine.h"
+#include "host/script_stack.h"
 
 namespace {
 
 const char kCatchAll[] = "onevent";
 const char kTooManyResults[] = "too many results to fire an event";
 
-// Labels are unique within a run; the registration of each run restarts them at 1.
-int g_nextLabel = 1;
+// Labels are unique within a run: each run starts them at 1.
+struct ObjectRunState : CRunState::Part {
+    int nextLabel = 1;
+};
 
 int AbsoluteIndex(lua_State* L, int index) {
     return index > 0 || index <= LUA_REGISTRYINDEX ? index : lua_gettop(L) + index + 1;
@@ -16,7 +19,7 @@ int AbsoluteIndex(lua_State* L, int index) {
 
 // Pushes t[key] of the table at `table`, first storing a new empty table there when
 // the field holds none; returns the pushed table's index.
-int PushSubtable(CScriptEngine& e, int table, const std::string& key) {
+int PushSubtable(CScriptStack& e, int table, const std::string& key) {
     e.PushString(key);
     e.GetTable(table);
     if (!e.IsTable(-1)) {
@@ -31,7 +34,7 @@ int PushSubtable(CScriptEngine& e, int table, const std::string& key) {
 
 // Pushes the object's hooks table and its list for `event`, returning the list's index;
 // returns 0 with the stack unchanged when either is not a table.
-int PushHookList(CScriptEngine& e, int object, const std::string& event) {
+int PushHookList(CScriptStack& e, int object, const std::string& event) {
     int top = e.GetTop();
     e.PushTableField("hooks", object);
     if (e.IsTable(-1)) {
@@ -46,7 +49,7 @@ int PushHookList(CScriptEngine& e, int object, const std::string& event) {
 // Pushes the hook function of entry i of the list, or returns false with the stack
 // unchanged: a walk ends silently at the first entry that is not a table or has no
 // function.
-bool PushHookFunction(CScriptEngine& e, int list, int i) {
+bool PushHookFunction(CScriptStack& e, int list, int i) {
     e.PushInteger(i);
     e.GetTable(list);
     if (!e.IsTable(-1)) {
@@ -60,7 +63,7 @@ bool PushHookFunction(CScriptEngine& e, int list, int i) {
     return false;
 }
 
-bool HasHandlerAt(CScriptEngine& e, const std::string& event, int object) {
+bool HasHandlerAt(CScriptStack& e, const std::string& event, int object) {
     if (!e.IsTable(object)) return false;
     if (event != kCatchAll && HasHandlerAt(e, kCatchAll, object)) return true;
     int top = e.GetTop();
@@ -91,7 +94,7 @@ const int kWalkSlots = 8;
 
 // Writes userfire afresh, so no handler can pass a changed value on to the next, then
 // calls the function on top with (object, [event name,] event table).
-void CallHandler(CScriptEngine& e, int nameIndex, bool userfire, int results) {
+void CallHandler(CScriptStack& e, int nameIndex, bool userfire, int results) {
     e.PushBoolean(userfire);
     e.SetField(kEvent, "userfire");
     e.PushValue(kObject);
@@ -102,7 +105,7 @@ void CallHandler(CScriptEngine& e, int nameIndex, bool userfire, int results) {
 
 // Calls the handler on top for n + 1 results. A first result of false consumes the
 // event and leaves the other n on top; otherwise every result is dropped.
-bool CallMayConsume(CScriptEngine& e, int nameIndex, const FireCall& call) {
+bool CallMayConsume(CScriptStack& e, int nameIndex, const FireCall& call) {
     CallHandler(e, nameIndex, call.userfire, call.nresults + 1);
     int first = -(call.nresults + 1);
     if (e.IsBoolean(first) && !e.ToBoolean(first)) {
@@ -116,7 +119,7 @@ bool CallMayConsume(CScriptEngine& e, int nameIndex, const FireCall& call) {
 // Walks the hooks of `event` in order. The list is read by position at every step, so
 // hooks that handlers add or remove meanwhile take effect for the positions not yet
 // visited.
-bool CallHooks(CScriptEngine& e, const std::string& event, int nameIndex, const FireCall& call) {
+bool CallHooks(CScriptStack& e, const std::string& event, int nameIndex, const FireCall& call) {
     int top = e.GetTop();
     int list = PushHookList(e, kObject, event);
     if (list == 0) return false;
@@ -128,7 +131,7 @@ bool CallHooks(CScriptEngine& e, const std::string& event, int nameIndex, const 
 
 // Returns the event's results; lua_pcall pads them to the count with nils.
 int FireProtected(lua_State* L) {
-    CScriptEngine e(L);
+    CScriptStack e(L);
     const FireCall& call = *static_cast<const FireCall*>(lua_touserdata(L, 3));
     const int n = call.nresults;
     if (!lua_checkstack(L, n + kWalkSlots)) e.RaiseError(kTooManyResults);
@@ -155,23 +158,22 @@ struct HasHandlerCall {
 };
 
 int HasHandlerProtected(lua_State* L) {
-    CScriptEngine e(L);
+    CScriptStack e(L);
     auto* call = static_cast<HasHandlerCall*>(lua_touserdata(L, 2));
     call->answer = HasHandlerAt(e, *call->event, 1);
     return 0;
 }
 
 // The two leading arguments of the object functions: the object and the event name.
-std::string ReadObjectAndEvent(CScriptEngine& e) {
+std::string ReadObjectAndEvent(CScriptStack& e) {
     if (!e.IsTable(1)) e.ArgError(1, "expecting table");
-    std::string event;
-    e.GetString(event, 2, true);
+    std::string event = e.CheckString(2);
     return event;
 }
 
 // The position of the first entry with `label`, or 0; the search ends at the first
 // entry that is not a table.
-int FindHook(CScriptEngine& e, int list, int label) {
+int FindHook(CScriptStack& e, int list, int label) {
     for (int i = 1;; ++i) {
         e.PushInteger(i);
         e.GetTable(list);
@@ -179,15 +181,15 @@ int FindHook(CScriptEngine& e, int list, int label) {
             e.Pop(1);
             return 0;
         }
-        int entryLabel = 0;
-        bool found = e.GetTableInteger(entryLabel, "label", false, e.GetTop()) && entryLabel == label;
-        e.Pop(1);
+        e.GetField(-1, "label");
+        bool found = e.IsNumber(-1) && e.ToInteger(-1) == label;
+        e.Pop(2);
         if (found) return i;
     }
 }
 
 // Moves the entries after `position` down by one; the nil past the end closes the list.
-void RemoveEntry(CScriptEngine& e, int list, int position) {
+void RemoveEntry(CScriptStack& e, int list, int position) {
     for (int j = position;; ++j) {
         e.PushInteger(j);
         e.PushInteger(j + 1);
@@ -200,28 +202,28 @@ void RemoveEntry(CScriptEngine& e, int list, int position) {
 
 // object.addhook(obj, name, func) -> label
 int ScriptAddHook(lua_State* L) {
-    CScriptEngine e(L);
+    CScriptStack e(L);
     std::string event = ReadObjectAndEvent(e);
     if (!e.IsFunction(3)) e.ArgError(3, "expecting function");
     int hooks = PushSubtable(e, 1, "hooks");
     int list = PushSubtable(e, hooks, event);
     int position = static_cast<int>(e.GetLength(list)) + 1;
+    int label = e.Engine().RunState().Get<ObjectRunState>().nextLabel++;
     e.PushInteger(position);
     e.NewTable();
-    e.SetFieldInteger("label", g_nextLabel);
+    e.SetFieldInteger("label", label);
     e.PushValue(3);
     e.SetField(-2, "hookfunc");
     e.SetTable(list);
-    e.PushInteger(g_nextLabel++);
+    e.PushInteger(label);
     return 1;
 }
 
 // object.removehook(obj, name, label) -> whether a hook was removed
 int ScriptRemoveHook(lua_State* L) {
-    CScriptEngine e(L);
+    CScriptStack e(L);
     std::string event = ReadObjectAndEvent(e);
-    int label = 0;
-    e.GetInteger(label, 3, true);
+    int label = e.CheckInteger(3);
     int list = PushHookList(e, 1, event);
     int position = list != 0 ? FindHook(e, list, label) : 0;
     if (position != 0) RemoveEntry(e, list, position);
@@ -231,10 +233,9 @@ int ScriptRemoveHook(lua_State* L) {
 
 // object.fireevent(obj, name [, args [, nresults]]) -> nresults values
 int ScriptFireEvent(lua_State* L) {
-    CScriptEngine e(L);
+    CScriptStack e(L);
     std::string event = ReadObjectAndEvent(e);
-    int nresults = 0;
-    e.GetInteger(nresults, 4, false);
+    int nresults = e.OptInteger(4, 0);
     if (nresults < 0) e.ArgError(4, "expecting non-negative number");
     if (!e.IsTable(3)) {
         e.SetTop(2);
@@ -261,7 +262,7 @@ const ScriptFunction kMethods[] = {
 
 // object.create(...) -> a new object, or every argument with the tables made objects
 int ScriptCreate(lua_State* L) {
-    CScriptEngine e(L);
+    CScriptStack e(L);
     int count = e.GetTop();
     if (count == 0) {
         e.NewObject();
@@ -274,15 +275,15 @@ int ScriptCreate(lua_State* L) {
 
 }  // namespace
 
-void RegisterObjectModule(CScriptEngine& engine) {
-    engine.RegisterFunction("object.create", ScriptCreate);
+void RegisterObjectModule(CScriptStack& s) {
+    s.RegisterFunction("object.create", ScriptCreate);
     for (const ScriptFunction& method : kMethods)
-        engine.RegisterFunction(std::string("object.") + method.name, method.function);
-    g_nextLabel = 1;
+        s.RegisterFunction(std::string("object.") + method.name, method.function);
+    s.Engine().RunState().Get<ObjectRunState>();
 }
 
 void MakeObject(lua_State* L, int index) {
-    CScriptEngine e(L);
+    CScriptStack e(L);
     index = AbsoluteIndex(L, index);
     for (const ScriptFunction& method : kMethods) {
         e.PushFunction(method.function);
@@ -294,7 +295,7 @@ void MakeObject(lua_State* L, int index) {
 
 bool FireEvent(lua_State* L, const std::string& eventName, int nresults, bool userfire) {
     if (lua_gettop(L) < 2 || !lua_istable(L, -2) || !lua_istable(L, -1))
-        CScriptEngine(L).RaiseError("Fatal Error: FireEvent expecting two tables on top of stack");
+        CScriptStack(L).RaiseError("Fatal Error: FireEvent expecting two tables on top of stack");
     FireCall call = {&eventName, nresults < 0 ? 0 : nresults, userfire};
     // Room for the call itself now and for every result when it returns.
     if (!lua_checkstack(L, call.nresults + 2)) {

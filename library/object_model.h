@@ -8,11 +8,11 @@
 
 #include "host/lua.hpp"
 
-class CScriptEngine;
+class CScriptStack;
 
-// Registers object.create, object.addhook, object.removehook and object.fireevent
-// and restarts hook labels at 1. Called once at the start of every run.
-void RegisterObjectModule(CScriptEngine& engine);
+// Registers object.create, object.addhook, object.removehook and object.fireevent.
+// Called once at the start of every run.
+void RegisterObjectModule(CScriptStack& s);
 
 // Makes the table at `index` into a script object (a fresh, empty hooks table drops
 // any hooks it had). Stack: unchanged.
@@ -23,7 +23,7 @@ void MakeObject(lua_State* L, int index);
 // leaves this call.
 //   Success: true; the two tables are replaced by exactly `nresults` values.
 //   Failure: false; the two tables are replaced by the error value, which the caller
-//     raises with CScriptEngine::Error once it is safe to do so.
+//     raises with CScriptStack::Error once it is safe to do so.
 // A negative count counts as 0. Raises "Fatal Error: FireEvent expecting two tables on
 // top of stack" when the top two values are not tables.
 bool FireEvent(lua_State* L, const std::string& eventName, int nresults, bool userfire);

@@ -4,6 +4,8 @@
 #include <vector>
 
 #include "host/script_engine.h"
+#include "host/gdi_text.h"
+#include "host/script_stack.h"
 #include "windows/script_windows.h"
 #include "windows/window_events.h"
 
@@ -59,6 +61,7 @@ const int kEditHeight = 20;
 // One open question: what it shows and, once closed, what it answers. It lives in the
 // script function's frame; its window holds its address.
 struct Question {
+    lua_State* L;
     QuestionKind kind;
     std::string message;
     HWND hwnd = nullptr;
@@ -69,11 +72,19 @@ struct Question {
     bool closed = false;
 };
 
+// The classes' module handle, set while a frame exists.
 HINSTANCE g_instance = nullptr;
+
 // Open questions, innermost last. A handler that asks while a question is open stacks
 // a second one on top; only the innermost takes input, and the script windows stay
 // disabled until the last one closes.
-std::vector<Question*> g_questions;
+struct QuestionRunState : CRunState::Part {
+    std::vector<Question*> open;
+};
+
+std::vector<Question*>& OpenQuestions(lua_State* L) {
+    return CScriptEngine::FromState(L)->RunState().Get<QuestionRunState>().open;
+}
 
 Question* QuestionOf(HWND hwnd) { return reinterpret_cast<Question*>(GetWindowLongPtrA(hwnd, GWLP_USERDATA)); }
 
@@ -103,14 +114,14 @@ LRESULT CALLBACK PromptEditProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM l
 void OnCreate(QuestionKind kind, HWND hwnd, Question& q) {
     const KindSpec& layout = kKinds[kind];
     q.hwnd = hwnd;
-    if (g_questions.empty())
-        EnableAllWindows(false);
+    std::vector<Question*>& open = OpenQuestions(q.L);
+    if (open.empty())
+        EnableAllWindows(q.L, false);
     else
-        EnableWindow(g_questions.back()->hwnd, FALSE);
-    g_questions.push_back(&q);
+        EnableWindow(open.back()->hwnd, FALSE);
+    open.push_back(&q);
 
-    SIZE text;
-    MeasureText(q.message, text);
+    SIZE text = MeasureTextLines(q.message);
     RECT client;
     GetClientRect(hwnd, &client);
     int cw = client.right - client.left;
@@ -150,11 +161,12 @@ void OnCreate(QuestionKind kind, HWND hwnd, Question& q) {
 void OnDestroy(HWND hwnd, Question& q) {
     q.closed = true;
     SetWindowLongPtrA(hwnd, GWLP_USERDATA, 0);
-    g_questions.erase(std::remove(g_questions.begin(), g_questions.end(), &q), g_questions.end());
-    if (g_questions.empty())
-        EnableAllWindows(true);
+    std::vector<Question*>& open = OpenQuestions(q.L);
+    open.erase(std::remove(open.begin(), open.end(), &q), open.end());
+    if (open.empty())
+        EnableAllWindows(q.L, true);
     else
-        EnableWindow(g_questions.back()->hwnd, TRUE);
+        EnableWindow(open.back()->hwnd, TRUE);
 }
 
 bool HasButton(QuestionKind kind, int id) {
@@ -187,7 +199,7 @@ void OnChar(QuestionKind kind, HWND hwnd, WPARAM key) {
     if (closes) PostMessageA(hwnd, WM_CLOSE, 0, 0);
 }
 
-LRESULT PromptWindowProc(QuestionKind kind, HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+LRESULT QuestionWindowProc(QuestionKind kind, HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_CREATE) {
         Question* q = static_cast<Question*>(reinterpret_cast<CREATESTRUCTA*>(lParam)->lpCreateParams);
         SetWindowLongPtrA(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(q));
@@ -211,7 +223,7 @@ LRESULT PromptWindowProc(QuestionKind kind, HWND hwnd, UINT message, WPARAM wPar
 
 template <QuestionKind kind>
 LRESULT CALLBACK QuestionClassProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-    return PromptWindowProc(kind, hwnd, message, wParam, lParam);
+    return QuestionWindowProc(kind, hwnd, message, wParam, lParam);
 }
 
 const WNDPROC kClassProcs[] = {QuestionClassProc<kPrompt>, QuestionClassProc<kAlert>, QuestionClassProc<kConfirm>};
@@ -231,10 +243,9 @@ void RaiseAfterClosing(lua_State* L, Question& q) {
 
 // Sizes the window from its message, centres it over the frame when that is visible
 // (else over the desktop) and shows it.
-HWND CreatePromptWindow(CScriptEngine& e, const std::string& title, Question& q) {
+HWND CreateQuestionWindow(CScriptStack& e, const std::string& title, Question& q) {
     const KindSpec& layout = kKinds[q.kind];
-    SIZE text;
-    MeasureText(q.message.empty() ? "X" : q.message, text);
+    SIZE text = MeasureTextLines(q.message.empty() ? "X" : q.message);
     int cxIcon = GetSystemMetrics(SM_CXICON), cyIcon = GetSystemMetrics(SM_CYICON);
     int width = std::max<int>(text.cx + cxIcon + 3 * kMargin, layout.minWidth);
     int height = std::max<int>(text.cy, cyIcon) + 54 + (q.kind == kPrompt ? kEditRowHeight : 0);
@@ -247,7 +258,7 @@ HWND CreatePromptWindow(CScriptEngine& e, const std::string& title, Question& q)
     AdjustWindowRect(&frame, kQuestionStyle, FALSE);
     width = frame.right - frame.left;
     height = frame.bottom - frame.top;
-    HWND reference = e.GetFrameWindow();
+    HWND reference = static_cast<HWND>(e.Engine().GetFrameWindow());
     if (reference == nullptr || !IsWindowVisible(reference)) reference = GetDesktopWindow();
     RECT r;
     GetWindowRect(reference, &r);
@@ -256,7 +267,7 @@ HWND CreatePromptWindow(CScriptEngine& e, const std::string& title, Question& q)
 
     HWND hwnd = CreateWindowExA(0, layout.className, title.c_str(), kQuestionStyle, x, y, width, height, nullptr,
                                 nullptr, g_instance, &q);
-    lua_State* L = e.GetState();
+    lua_State* L = e.State();
     RaiseAfterClosing(L, q);
     if (hwnd == nullptr) return nullptr;
     ShowWindow(hwnd, SW_SHOW);
@@ -269,10 +280,10 @@ HWND CreatePromptWindow(CScriptEngine& e, const std::string& title, Question& q)
 // Serves every message of the thread until the question is closed. A halt request, a
 // quit message (never posted for a question) and a handler error close it as
 // cancelled; the error is raised once the window is gone.
-void RunPromptLoop(CScriptEngine& e, Question& q) {
-    lua_State* L = e.GetState();
+void RunQuestionLoop(CScriptStack& e, Question& q) {
+    lua_State* L = e.State();
     while (!q.closed) {
-        if (e.IsHaltRequested()) {
+        if (e.Engine().IsHaltRequested()) {
             Close(q);
             break;
         }
@@ -293,20 +304,15 @@ void RunPromptLoop(CScriptEngine& e, Question& q) {
 }
 
 int Ask(lua_State* L, QuestionKind kind) {
-    CScriptEngine e(L);
+    CScriptStack e(L);
     const KindSpec& layout = kKinds[kind];
     Question q;
+    q.L = L;
     q.kind = kind;
-    if (kind == kPrompt) {
-        q.message = kDefaultPromptMessage;
-        e.GetString(q.message, 1, false);
-    } else {
-        e.GetString(q.message, 1, true);
-    }
-    std::string title = layout.title;
-    e.GetString(title, 2, false);
-    if (CreatePromptWindow(e, title, q) == nullptr) e.RaiseError(layout.failure);
-    RunPromptLoop(e, q);
+    q.message = kind == kPrompt ? e.OptString(1, kDefaultPromptMessage) : e.CheckString(1);
+    std::string title = e.OptString(2, layout.title);
+    if (CreateQuestionWindow(e, title, q) == nullptr) e.RaiseError(layout.failure);
+    RunQuestionLoop(e, q);
     if (kind == kAlert) return 0;
     if (q.cancelled)
         e.PushNil();
@@ -317,16 +323,28 @@ int Ask(lua_State* L, QuestionKind kind) {
     return 1;
 }
 
+int ScriptPrompt(lua_State* L) { return Ask(L, kPrompt); }
+
+int ScriptAlert(lua_State* L) { return Ask(L, kAlert); }
+
+int ScriptConfirm(lua_State* L) { return Ask(L, kConfirm); }
+
+const luaL_Reg kQuestionFunctions[] = {
+    {"prompt", ScriptPrompt},
+    {"alert", ScriptAlert},
+    {"confirm", ScriptConfirm},
+};
+
 }  // namespace
 
-void RegisterPromptClasses(HINSTANCE instance) {
+void RegisterQuestionClasses(HINSTANCE instance, HICON icon) {
     g_instance = instance;
     for (int kind = kPrompt; kind <= kConfirm; ++kind) {
         WNDCLASSA wc = {};
         wc.style = CS_HREDRAW | CS_VREDRAW;
         wc.lpfnWndProc = kClassProcs[kind];
         wc.hInstance = instance;
-        wc.hIcon = LoadIconA(instance, MAKEINTRESOURCEA(128));
+        wc.hIcon = icon;
         wc.hCursor = LoadCursorA(nullptr, reinterpret_cast<LPCSTR>(IDC_ARROW));
         wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
         wc.lpszClassName = kKinds[kind].className;
@@ -334,34 +352,11 @@ void RegisterPromptClasses(HINSTANCE instance) {
     }
 }
 
-void UnregisterPromptClasses() {
+void UnregisterQuestionClasses() {
     for (int kind = kConfirm; kind >= kPrompt; --kind) UnregisterClassA(kKinds[kind].className, g_instance);
 }
 
-int ScriptPrompt(lua_State* L) { return Ask(L, kPrompt); }
-
-int ScriptAlert(lua_State* L) { return Ask(L, kAlert); }
-
-int ScriptConfirm(lua_State* L) { return Ask(L, kConfirm); }
-
-void MeasureText(const std::string& text, SIZE& size) {
-    HDC dc = GetDC(nullptr);
-    HGDIOBJ oldFont = SelectObject(dc, GetStockObject(DEFAULT_GUI_FONT));
-    LONG lineHeight = 0;
-    int lines = 0;
-    size.cx = 0;
-    size_t start = 0;
-    do {
-        size_t end = text.find('\n', start);
-        size_t length = (end == std::string::npos ? text.size() : end) - start;
-        SIZE line = {0, 0};
-        GetTextExtentPoint32A(dc, text.data() + start, static_cast<int>(length), &line);
-        size.cx = std::max(size.cx, line.cx);
-        lineHeight = std::max(lineHeight, line.cy);
-        ++lines;
-        start = end == std::string::npos ? text.size() : end + 1;
-    } while (start < text.size());
-    size.cy = lines * lineHeight;
-    SelectObject(dc, oldFont);
-    ReleaseDC(nullptr, dc);
+void RegisterQuestionFunctions(CScriptStack& s) {
+    s.RegisterFunctions(kQuestionFunctions);
+    s.Engine().RunState().Get<QuestionRunState>();
 }

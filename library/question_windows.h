@@ -5,19 +5,12 @@
 
 #include <windows.h>
 
-#include <string>
+class CScriptStack;
 
-#include "host/lua.hpp"
+// Frame life: the three window classes exist while a frame does; their windows show
+// `icon`.
+void RegisterQuestionClasses(HINSTANCE instance, HICON icon);
+void UnregisterQuestionClasses();
 
-// Frame life: the three window classes exist while a frame does.
-void RegisterPromptClasses(HINSTANCE instance);
-void UnregisterPromptClasses();
-
-int ScriptPrompt(lua_State* L);
-int ScriptAlert(lua_State* L);
-int ScriptConfirm(lua_State* L);
-
-// The extent of a text of one or more lines (split at "\n") in the default GUI font:
-// the widest line, and the line count times the tallest line. A final "\n" adds no
-// line; an empty text is one empty line.
-void MeasureText(const std::string& text, SIZE& size);
+// Registers prompt, alert and confirm for a new run.
+void RegisterQuestionFunctions(CScriptStack& s);

@@ -1,23 +1,27 @@
 // Colour tables read into packed colours and written back.
 #include <gtest/gtest.h>
 
-#include "host/script_engine.h"
+#include <cstdint>
+
+#include "host/script_stack.h"
 #include "tests/script_fixture.h"
 
 namespace {
 
-// readcolor(alpha, raise, index, ...): reads the colour at `index` (counted after the
-// three leading control arguments); the packed value, or false.
+// readcolor(alpha, check, index, ...): reads the colour at `index` (counted after the
+// three leading control arguments) with the Check reader, or with the Opt reader, whose
+// fallback shows as false.
 int ReadColor(lua_State* L) {
-    CScriptEngine e(L);
-    bool alpha = e.ToBoolean(1), raise = e.ToBoolean(2);
+    CScriptStack e(L);
+    bool alpha = e.ToBoolean(1), check = e.ToBoolean(2);
     int index = e.ToInteger(3);
     for (int i = 0; i < 3; ++i) e.Remove(1);
     int top = e.GetTop();
-    DWORD packed = 0;
-    bool ok = alpha ? e.GetColorAlpha(packed, index, raise) : e.GetColor(packed, index, raise);
+    const uint32_t kFallback = 0xDEADBEEF;
+    uint32_t packed = check ? (alpha ? e.CheckColorAlpha(index) : e.CheckColor(index))
+                            : (alpha ? e.OptColorAlpha(index, kFallback) : e.OptColor(index, kFallback));
     if (e.GetTop() != top) return luaL_error(L, "stack changed");
-    if (ok)
+    if (packed != kFallback)
         e.PushNumber(packed);
     else
         e.PushBoolean(false);
@@ -26,8 +30,8 @@ int ReadColor(lua_State* L) {
 
 // pushcolor(alpha, packed) -> the colour table
 int PushColor(lua_State* L) {
-    CScriptEngine e(L);
-    DWORD packed = static_cast<DWORD>(lua_tonumber(L, 2));
+    CScriptStack e(L);
+    uint32_t packed = static_cast<uint32_t>(lua_tonumber(L, 2));
     if (e.ToBoolean(1))
         e.PushColorAlpha(packed);
     else
@@ -39,8 +43,8 @@ class ColourTest : public ScriptFixture {
 protected:
     void SetUp() override {
         ScriptFixture::SetUp();
-        engine.RegisterFunction("readcolor", ReadColor);
-        engine.RegisterFunction("pushcolor", PushColor);
+        Stack().RegisterFunction("readcolor", ReadColor);
+        Stack().RegisterFunction("pushcolor", PushColor);
     }
 };
 
@@ -85,16 +89,13 @@ TEST_F(ColourTest, PushedTablesHoldEveryForm) {
 }
 
 TEST_F(ColourTest, AlphaRoundTrips) {
-    for (DWORD packed : {0x00000000ul, 0xFFFFFFFFul, 0x80402010ul, 0x00FF00FFul, 0x7F000001ul}) {
-        engine.PushColorAlpha(packed);
-        DWORD back = 0;
-        EXPECT_TRUE(engine.GetColorAlpha(back, engine.GetTop(), false));
-        EXPECT_EQ(packed, back);
-        engine.PushColor(packed);
-        COLORREF rgb = 0;
-        EXPECT_TRUE(engine.GetColor(rgb, engine.GetTop(), false));
-        EXPECT_EQ(packed & 0xFFFFFFu, rgb);
-        engine.Pop(2);
+    CScriptStack s = Stack();
+    for (uint32_t packed : {0x00000000u, 0xFFFFFFFFu, 0x80402010u, 0x00FF00FFu, 0x7F000001u}) {
+        s.PushColorAlpha(packed);
+        EXPECT_EQ(packed, s.CheckColorAlpha(s.GetTop()));
+        s.PushColor(packed);
+        EXPECT_EQ(packed & 0xFFFFFFu, s.CheckColor(s.GetTop()));
+        s.Pop(2);
     }
 }
 

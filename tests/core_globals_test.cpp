@@ -58,11 +58,11 @@ protected:
         g_fake = FakeTime();
         g_fake.engine = &engine;
         SetCoreTimeApi({FakeDevCaps, FakeBegin, FakeEnd, FakeGetTime, FakeSleep});
-        RegisterCoreModule(engine);
-        engine.RegisterFunction("advance", Advance);
+        Register(RegisterCoreModule);
+        Stack().RegisterFunction("advance", Advance);
     }
     void TearDown() override {
-        EndTimerPeriod();
+        engine.Close();
         SetCoreTimeApi(SystemTimeApi());
     }
 
@@ -120,8 +120,11 @@ TEST_F(CoreGlobalsTest, SyncFramePacesFromTheEndOfTheLastFrame) {
 }
 
 TEST_F(CoreGlobalsTest, SyncFrameSurvivesTheClockWrapping) {
+    engine.Close();
+    ASSERT_TRUE(engine.Create(true));
     g_fake.now = 0xFFFFFFF0;
-    RegisterCoreModule(engine);
+    Register(RegisterCoreModule);
+    Stack().RegisterFunction("advance", Advance);
     EXPECT_EQ(Sleeps({30}), SleepsOf("advance(20) result = tostring(syncframe(0.05))"));
     EXPECT_EQ("true", Global("result"));
 }
@@ -140,20 +143,21 @@ TEST_F(CoreGlobalsTest, AHaltEndsALongFrameWaitAfterItsSlice) {
     EXPECT_EQ(Sleeps({100}), g_fake.sleeps);
 }
 
-TEST_F(CoreGlobalsTest, TheTimerPeriodIsBegunAndEndedInPairs) {
+TEST_F(CoreGlobalsTest, TheTimerPeriodIsHeldWhileTheRunLasts) {
     EXPECT_EQ(std::vector<UINT>({3}), g_fake.begun);
-    RegisterCoreModule(engine);
-    EXPECT_EQ(std::vector<UINT>({3}), g_fake.ended) << "a period left begun is ended before the next";
-    EndTimerPeriod();
-    EndTimerPeriod();
-    EXPECT_EQ(std::vector<UINT>({3, 3}), g_fake.ended);
-    EXPECT_EQ(std::vector<UINT>({3, 3}), g_fake.begun);
+    Register(RegisterCoreModule);
+    EXPECT_TRUE(g_fake.ended.empty()) << "registering again in the same run begins nothing more";
+    engine.Close();
+    EXPECT_EQ(std::vector<UINT>({3}), g_fake.ended) << "the period is given back with the run";
+    engine.Close();
+    EXPECT_EQ(std::vector<UINT>({3}), g_fake.ended) << "and only once";
 
+    ASSERT_TRUE(engine.Create(true));
     g_fake.capsFail = true;
-    RegisterCoreModule(engine);
-    EndTimerPeriod();
-    EXPECT_EQ(2u, g_fake.begun.size()) << "no device capabilities, no period";
-    EXPECT_EQ(2u, g_fake.ended.size());
+    Register(RegisterCoreModule);
+    engine.Close();
+    EXPECT_EQ(1u, g_fake.begun.size()) << "no device capabilities, no period";
+    EXPECT_EQ(1u, g_fake.ended.size());
 }
 
 TEST_F(CoreGlobalsTest, ColourConstructors) {
@@ -195,12 +199,12 @@ TEST(ScriptLibrary, EveryCoreGlobalAndInputFunctionExistsInARun) {
         "result = table.concat(names, ' ') .. ' ' .. type(input.key)",
         "test.lua");
     EXPECT_TRUE(engine.Execute());
-    engine.GetGlobal("result");
+    CScriptStack s(engine.GetState());
+    s.GetGlobal("result");
     EXPECT_STREQ("function function function function function function function function function function "
                  "function table",
-                 engine.ToString(-1));
-    engine.Pop(1);
-    EndScriptRun();
+                 s.ToString(-1));
+    s.Pop(1);
 }
 
 }  // namespace

@@ -19,7 +19,7 @@ namespace {
 using Bytes = std::vector<uint8_t>;
 
 Bytes Fixture(const std::string& name) {
-    std::string text = ReadAll(TestDirectory() + "data\\images\\" + name);
+    std::string text = ReadAll(TestDirectory() + "data/images/" + name);
     return Bytes(text.begin(), text.end());
 }
 

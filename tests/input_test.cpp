@@ -33,7 +33,7 @@ class InputTest : public ScriptFixture {
 protected:
     void SetUp() override {
         ScriptFixture::SetUp();
-        RegisterInputModule(engine);
+        Register(RegisterInputModule);
     }
 };
 

@@ -4,7 +4,6 @@
 #include <cctype>
 #include <string>
 
-#include "library/input.h"
 #include "library/key_names.h"
 #include "tests/script_fixture.h"
 
@@ -63,11 +62,17 @@ TEST(KeyNames, CharactersToCodes) {
     EXPECT_EQ(nullptr, KeyCharacters(0x60)) << "keypad digits are not in the table";
 }
 
+// input.key is the table BuildKeyTable fills; the input module only stores it.
 class KeyTableTest : public ScriptFixture {
 protected:
     void SetUp() override {
         ScriptFixture::SetUp();
-        RegisterInputModule(engine);
+        lua_State* L = engine.GetState();
+        lua_newtable(L);
+        lua_newtable(L);
+        BuildKeyTable(L);
+        lua_setfield(L, -2, "key");
+        lua_setglobal(L, "input");
     }
 };
 

@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "host/script_engine.h"
+#include "host/script_stack.h"
 #include "library/object_model.h"
 #include "tests/script_fixture.h"
 
@@ -13,7 +13,7 @@ namespace {
 // nativefire(obj, name, n [, args]): fires as the system does (userfire false) and
 // checks that the two tables became n values, or one error value that it raises.
 int NativeFire(lua_State* L) {
-    CScriptEngine e(L);
+    CScriptStack e(L);
     std::string name = e.ToString(2);
     int n = e.ToInteger(3);
     e.PushValue(1);
@@ -34,7 +34,7 @@ int NativeFire(lua_State* L) {
 // hashandler(t, name): HasHandler by positive and by negative index, which must agree
 // and leave the stack as it was.
 int HasHandlerBoth(lua_State* L) {
-    CScriptEngine e(L);
+    CScriptStack e(L);
     int top = e.GetTop();
     std::string name = e.ToString(2);
     bool byPosition = HasHandler(L, name, 1);
@@ -46,7 +46,7 @@ int HasHandlerBoth(lua_State* L) {
 
 // badfire(): FireEvent with a number on top instead of the event table.
 int BadFire(lua_State* L) {
-    CScriptEngine e(L);
+    CScriptStack e(L);
     e.NewTable();
     e.PushInteger(5);
     FireEvent(L, "onx", 0, false);
@@ -55,7 +55,7 @@ int BadFire(lua_State* L) {
 
 // newobject(): the engine's NewObject, as native code makes windows and images.
 int NewObject(lua_State* L) {
-    CScriptEngine(L).NewObject();
+    CScriptStack(L).NewObject();
     return 1;
 }
 
@@ -63,11 +63,11 @@ class ObjectTest : public ScriptFixture {
 protected:
     void SetUp() override {
         ScriptFixture::SetUp();
-        RegisterObjectModule(engine);
-        engine.RegisterFunction("nativefire", NativeFire);
-        engine.RegisterFunction("hashandler", HasHandlerBoth);
-        engine.RegisterFunction("badfire", BadFire);
-        engine.RegisterFunction("newobject", NewObject);
+        Register(RegisterObjectModule);
+        Stack().RegisterFunction("nativefire", NativeFire);
+        Stack().RegisterFunction("hashandler", HasHandlerBoth);
+        Stack().RegisterFunction("badfire", BadFire);
+        Stack().RegisterFunction("newobject", NewObject);
         // h(tag, ...) makes a handler that appends tag to the trace and returns the values.
         ASSERT_TRUE(Run("function h(tag, ...)\n"
                         "  local results, n = {...}, select('#', ...)\n"
@@ -117,7 +117,7 @@ TEST_F(ObjectTest, LabelsCountPerRun) {
     EXPECT_EQ("12345", Global("labels")) << "labels are unique across objects and events, never given back";
     engine.Close();
     ASSERT_TRUE(engine.Create(true));
-    RegisterObjectModule(engine);
+    Register(RegisterObjectModule);
     ASSERT_TRUE(Run("labels = object.create():addhook('onx', print)"));
     EXPECT_EQ("1", Global("labels")) << "a new run starts at 1 again";
 }

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "graphics/text_lines.h"
+#include "host/text_lines.h"
 #include "tests/script_run_fixture.h"
 
 namespace {

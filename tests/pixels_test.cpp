@@ -34,10 +34,7 @@ PixelImage Make(int width, int height, uint32_t colour) {
     return image;
 }
 
-class PixelsTest : public ::testing::Test {
-protected:
-    static void SetUpTestSuite() { BuildAlphaTable(); }
-};
+class PixelsTest : public ::testing::Test {};
 
 TEST_F(PixelsTest, AlphaTableEnds) {
     for (unsigned a = 0; a < 256; ++a) {

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "host/gdi_text.h"
 #include "library/question_windows.h"
 #include "tests/script_run_fixture.h"
 
@@ -232,8 +233,7 @@ TEST_F(QuestionWindowsTest, SizedFromTheMessageAndClampedToTheDesktop) {
     for (size_t i = 0; i < seen.size(); ++i) {
         const Case& c = cases[i];
         const Seen& s = seen[i];
-        SIZE text;
-        MeasureText(c.measured, text);
+        SIZE text = MeasureTextLines(c.measured);
         int cw = std::min(std::max<int>(text.cx + cxIcon + 30, c.minWidth), static_cast<int>(0.6 * desktop.right));
         int ch = std::min(std::max<int>(text.cy, cyIcon) + 54 + c.editRow, static_cast<int>(0.9 * desktop.bottom));
         EXPECT_EQ(c.title, s.title) << c.call;
@@ -336,13 +336,13 @@ TEST_F(QuestionWindowsTest, ArgumentsAndCreationFailures) {
         "false\tbad argument #1 to '?' (expecting string)\n0\n\nScript finished.",
         out);
 
-    UnregisterPromptClasses();
+    UnregisterQuestionClasses();
     out = RunAnswering(
         "print(pcall(function() prompt() end))\n"
         "print(pcall(function() alert('a') end))\n"
         "print(pcall(function() confirm('c') end))",
         {});
-    RegisterPromptClasses(GetModuleHandleA(nullptr));
+    RegisterQuestionClasses(GetModuleHandleA(nullptr), nullptr);
     EXPECT_EQ(
         "false\t[string \"test.lua\"]:6: failed to create prompt window\n"
         "false\t[string \"test.lua\"]:7: failed to create alert window\n"
@@ -350,12 +350,8 @@ TEST_F(QuestionWindowsTest, ArgumentsAndCreationFailures) {
         out);
 }
 
-TEST(MeasureText, LinesSplitAtLineFeeds) {
-    auto measure = [](const std::string& text) {
-        SIZE s;
-        MeasureText(text, s);
-        return s;
-    };
+TEST(MeasureTextLines, LinesSplitAtLineFeeds) {
+    auto measure = [](const std::string& text) { return MeasureTextLines(text); };
     SIZE ab = measure("ab"), cdef = measure("cdef");
     ASSERT_GT(cdef.cx, ab.cx);
     ASSERT_GT(ab.cy, 0);

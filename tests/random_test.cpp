@@ -2,13 +2,14 @@
 // math.random and math.randomseed.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <climits>
+#include <ctime>
 #include <sstream>
 #include <vector>
 
 #include "host/random_library.h"
 #include "host/random_numbers.h"
-#include "host/script_library.h"
 #include "host/sfmt.h"
 #include "tests/script_fixture.h"
 #include "tests/test_files.h"
@@ -19,7 +20,7 @@ const double kBelowOne = 0x1.fffffffffffffp-1;
 
 // The reference outputs for `seed`, in order.
 std::vector<uint64_t> ReferenceOutputs(uint32_t seed) {
-    std::istringstream in(ReadAll(TestDirectory() + "data\\sfmt\\seed-" + std::to_string(seed) + ".u64.txt"));
+    std::istringstream in(ReadAll(TestDirectory() + "data/sfmt/seed-" + std::to_string(seed) + ".u64.txt"));
     std::vector<uint64_t> outputs;
     std::string line;
     while (std::getline(in, line))
@@ -84,32 +85,37 @@ class RandomTest : public ScriptFixture {
 protected:
     void SetUp() override {
         ScriptFixture::SetUp();
-        SeedRandom(0);
-        RegisterRandomFunctions(engine);
+        Register(RegisterRandomFunctions);
     }
 
     // The numbers the script left in the global table `draws`.
     std::vector<double> Draws() {
         std::vector<double> draws;
-        engine.GetGlobal("draws");
-        for (int i = 1; engine.IsTable(-1); ++i) {
-            engine.PushInteger(i);
-            engine.GetTable(-2);
-            if (!engine.IsNumber(-1)) {
-                engine.Pop(1);
+        Stack().GetGlobal("draws");
+        for (int i = 1; Stack().IsTable(-1); ++i) {
+            Stack().PushInteger(i);
+            Stack().GetTable(-2);
+            if (!Stack().IsNumber(-1)) {
+                Stack().Pop(1);
                 break;
             }
             draws.push_back(lua_tonumber(engine.GetState(), -1));
-            engine.Pop(1);
+            Stack().Pop(1);
         }
-        engine.Pop(1);
+        Stack().Pop(1);
         return draws;
     }
 
+    // The clock seed of this moment, from the C++ clock in UTC.
     static uint32_t ClockNow() {
-        SYSTEMTIME now;
-        GetSystemTime(&now);
-        return ClockSeed(now.wDay, now.wHour, now.wMinute, now.wSecond, now.wMilliseconds);
+        using namespace std::chrono;
+        system_clock::time_point now = system_clock::now();
+        std::time_t seconds = system_clock::to_time_t(now);
+        std::tm utc = *std::gmtime(&seconds);
+        auto ms = duration_cast<milliseconds>(now.time_since_epoch()).count() % 1000;
+        return ClockSeed(static_cast<unsigned>(utc.tm_mday), static_cast<unsigned>(utc.tm_hour),
+                         static_cast<unsigned>(utc.tm_min), static_cast<unsigned>(utc.tm_sec),
+                         static_cast<unsigned>(ms));
     }
 };
 
@@ -175,7 +181,9 @@ TEST_F(RandomTest, SeedsGiveTheReferenceSequence) {
 
 TEST_F(RandomTest, EveryRunStartsFromSeedZero) {
     ASSERT_TRUE(Run("math.randomseed(42) math.random()"));
-    RegisterScriptLibrary(engine);
+    engine.Close();
+    ASSERT_TRUE(engine.Create(true));
+    Register(RegisterRandomFunctions);
     ASSERT_TRUE(Run("draws = {math.random(), math.random()}"));
     std::vector<uint64_t> reference = ReferenceOutputs(0);
     EXPECT_EQ((std::vector<double>{UnitReal(reference.at(0)), UnitReal(reference.at(1))}), Draws());

@@ -45,7 +45,7 @@ protected:
                                 wc.hInstance, nullptr);
         ASSERT_NE(nullptr, frame);
         g_controller = &controller;
-        controller.AttachFrame(frame);
+        controller.AttachFrame(frame, nullptr);
     }
     void TearDown() override {
         controller.DetachFrame();

@@ -5,68 +5,98 @@
 #include <cstring>
 #include <string>
 #include <thread>
+#include <chrono>
 
 #include "host/script_engine.h"
+#include "host/script_stack.h"
 #include "tests/script_fixture.h"
 
 namespace {
 
+// A reader asked twice, with two fallbacks: when both answers agree, the value was read;
+// otherwise the reader fell back. `text` receives what was read.
+template <class T, class Read>
+bool ReadOptional(Read read, T first, T second, std::string& text, std::string (*show)(T)) {
+    T a = read(first), b = read(second);
+    if (!(a == b)) return false;
+    text = show(a);
+    return true;
+}
+
+std::string ShowInt(int v) { return std::to_string(v); }
+std::string ShowDouble(double v) { return std::to_string(v); }
+std::string ShowBool(bool v) { return v ? "true" : "false"; }
+std::string ShowText(std::string v) { return v; }
+
 // Reads the argument at `index` (counted after the three leading control arguments)
-// with the reader named by `kind`; returns whether it read, and what.
-// readarg(kind, raise, index, ...)
+// with the Check reader of `kind`, or with its Opt reader; returns whether it read,
+// and what.
+// readarg(kind, check, index, ...)
 int ReadArg(lua_State* L) {
-    CScriptEngine e(L);
+    CScriptStack e(L);
     std::string kind = lua_tostring(L, 1);
-    bool raise = lua_toboolean(L, 2) != 0;
+    bool check = lua_toboolean(L, 2) != 0;
     int index = static_cast<int>(lua_tointeger(L, 3));
     for (int i = 0; i < 3; ++i) e.Remove(1);
-    bool ok = false;
+    bool ok = true;
     std::string text;
     if (kind == "string") {
-        ok = e.GetString(text, index, raise);
+        if (check)
+            text = e.CheckString(index);
+        else
+            ok = ReadOptional<std::string>([&](std::string f) { return e.OptString(index, f); }, "a", "b", text, ShowText);
     } else if (kind == "integer") {
-        int v = 0;
-        ok = e.GetInteger(v, index, raise);
-        text = std::to_string(v);
+        if (check)
+            text = ShowInt(e.CheckInteger(index));
+        else
+            ok = ReadOptional<int>([&](int f) { return e.OptInteger(index, f); }, 1, 2, text, ShowInt);
     } else if (kind == "number") {
-        double v = 0;
-        ok = e.GetNumber(v, index, raise);
-        text = std::to_string(v);
+        if (check)
+            text = ShowDouble(e.CheckNumber(index));
+        else
+            ok = ReadOptional<double>([&](double f) { return e.OptNumber(index, f); }, 1.5, 2.5, text, ShowDouble);
     } else if (kind == "boolean") {
-        bool v = false;
-        ok = e.GetBoolean(v, index, raise);
-        text = v ? "true" : "false";
+        ok = ReadOptional<bool>([&](bool f) { return e.OptBoolean(index, f); }, true, false, text, ShowBool);
     }
     e.PushString(ok ? "true " + text : "false");
     return 1;
 }
 
-// readfield(kind, raise, key, tableIndex, ...): a table reader on the table at
+// readfield(kind, check, key, tableIndex, ...): a table reader on the table at
 // tableIndex (counted after the four leading control arguments).
 int ReadField(lua_State* L) {
-    CScriptEngine e(L);
+    CScriptStack e(L);
     std::string kind = lua_tostring(L, 1);
-    bool raise = lua_toboolean(L, 2) != 0;
+    bool check = lua_toboolean(L, 2) != 0;
     std::string key = lua_tostring(L, 3);
     int table = static_cast<int>(lua_tointeger(L, 4));
     for (int i = 0; i < 4; ++i) e.Remove(1);
     int top = e.GetTop();
-    bool ok = false;
+    bool ok = true;
     std::string text;
     if (kind == "string") {
-        ok = e.GetTableString(text, key, raise, table);
+        if (check)
+            text = e.CheckTableString(table, key);
+        else
+            ok = ReadOptional<std::string>([&](std::string f) { return e.OptTableString(table, key, f); }, "a", "b",
+                                           text, ShowText);
     } else if (kind == "integer") {
-        int v = 0;
-        ok = e.GetTableInteger(v, key, raise, table);
-        text = std::to_string(v);
+        if (check)
+            text = ShowInt(e.CheckTableInteger(table, key));
+        else
+            ok = ReadOptional<int>([&](int f) { return e.OptTableInteger(table, key, f); }, 1, 2, text, ShowInt);
     } else if (kind == "at") {
-        int v = 0;
-        ok = e.GetTableIntegerAt(v, std::stoi(key), raise, table);
-        text = std::to_string(v);
+        int i = std::stoi(key);
+        if (check)
+            text = ShowInt(e.CheckTableIntegerAt(table, i));
+        else
+            ok = ReadOptional<int>([&](int f) { return e.OptTableIntegerAt(table, i, f); }, 1, 2, text, ShowInt);
     } else if (kind == "boolean") {
-        bool v = false;
-        ok = e.GetTableBoolean(v, key, raise, table);
-        text = v ? "true" : "false";
+        if (check)
+            text = ShowBool(e.CheckTableBoolean(table, key));
+        else
+            ok = ReadOptional<bool>([&](bool f) { return e.OptTableBoolean(table, key, f); }, true, false, text,
+                                    ShowBool);
     }
     if (e.GetTop() != top) return luaL_error(L, "stack changed");
     e.PushString(ok ? "true " + text : "false");
@@ -77,8 +107,8 @@ class EngineTest : public ScriptFixture {
 protected:
     void SetUp() override {
         ScriptFixture::SetUp();
-        engine.RegisterFunction("readarg", ReadArg);
-        engine.RegisterFunction("readfield", ReadField);
+        Stack().RegisterFunction("readarg", ReadArg);
+        Stack().RegisterFunction("readfield", ReadField);
     }
 
     // Starts `script` on a worker thread, waits until it is running, halts it and
@@ -87,8 +117,8 @@ protected:
         engine.SetScript(script, "test.lua");
         bool ok = true;
         std::thread worker([&] { ok = engine.Execute(); });
-        while (!engine.IsRunning()) Sleep(1);
-        Sleep(20);
+        while (!engine.IsRunning()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
         engine.Halt("User abort.");
         worker.join();
         EXPECT_FALSE(ok);
@@ -107,20 +137,20 @@ TEST_F(EngineTest, HaltStopsEndlessLoops) {
 }
 
 int HaltNow(lua_State* L) {
-    CScriptEngine(L).Halt("User abort.");
+    CScriptStack(L).Engine().Halt("User abort.");
     return 0;
 }
 
 TEST_F(EngineTest, HaltRaisesAtTheNextReturn) {
-    engine.RegisterFunction("haltnow", HaltNow);
+    Stack().RegisterFunction("haltnow", HaltNow);
     EXPECT_FALSE(Run("haltnow() after = true"));
     EXPECT_EQ("HALT: User abort.", Result());
-    engine.GetGlobal("after");
-    EXPECT_TRUE(engine.IsNil(-1));
+    Stack().GetGlobal("after");
+    EXPECT_TRUE(Stack().IsNil(-1));
 }
 
 TEST_F(EngineTest, HaltInsideACoroutineEndsTheRun) {
-    engine.RegisterFunction("haltnow", HaltNow);
+    Stack().RegisterFunction("haltnow", HaltNow);
     // The halt is raised on the coroutine's own thread; resume hands it back to the
     // main chunk, where the hook raises it again.
     EXPECT_FALSE(Run("coroutine.resume(coroutine.create(function() haltnow() end))\n"
@@ -159,14 +189,15 @@ TEST_F(EngineTest, OutcomeTexts) {
 TEST(EngineRegistration, DottedNames) {
     CScriptEngine engine;
     ASSERT_TRUE(engine.Create(false));
-    engine.RegisterFunction("window.create", HaltNow);
-    engine.SetGlobalNumber("a.b.c", 7);
-    engine.SetGlobalString("plain", "text");
+    CScriptStack s(engine.GetState());
+    s.RegisterFunction("window.create", HaltNow);
+    s.SetGlobalNumber("a.b.c", 7);
+    s.SetGlobalString("plain", "text");
     // An intermediate value that is not a table is replaced by one.
-    engine.SetGlobalNumber("n", 1);
-    engine.SetGlobalNumber("n.x", 2);
+    s.SetGlobalNumber("n", 1);
+    s.SetGlobalNumber("n.x", 2);
     lua_State* L = engine.GetState();
-    EXPECT_EQ(0, engine.GetTop());
+    EXPECT_EQ(0, s.GetTop());
     lua_getglobal(L, "window");
     lua_getfield(L, -1, "create");
     EXPECT_TRUE(lua_iscfunction(L, -1));
@@ -181,28 +212,28 @@ TEST(EngineRegistration, DottedNames) {
     EXPECT_EQ(2, lua_tointeger(L, -1));
     lua_settop(L, 0);
     // A plain global keeps its dot.
-    engine.PushInteger(5);
-    engine.SetPlainGlobal("d.e");
-    engine.GetGlobal("d.e");
-    EXPECT_EQ(5, engine.ToInteger(-1));
+    s.PushInteger(5);
+    s.SetPlainGlobal("d.e");
+    s.GetGlobal("d.e");
+    EXPECT_EQ(5, s.ToInteger(-1));
 }
 
 CScriptEngine* g_expectedOwner = nullptr;
 
-// Answers whether the engine reached from this call is the owning one, and whether the
-// attached engine forwards the run's bookkeeping to it.
+// Answers whether the engine reached from this call, on whatever thread of the state,
+// is the owning one with the run's bookkeeping.
 int CheckOwner(lua_State* L) {
-    CScriptEngine attached(L);
-    bool same = CScriptEngine::FromState(L) == g_expectedOwner &&
-                attached.GetFrameWindow() == reinterpret_cast<HWND>(0x1234) && attached.IsRunning();
-    attached.PushBoolean(same);
+    CScriptStack s(L);
+    bool same = &s.Engine() == g_expectedOwner && s.Engine().GetFrameWindow() == reinterpret_cast<void*>(0x1234) &&
+                s.Engine().IsRunning();
+    s.PushBoolean(same);
     return 1;
 }
 
 TEST_F(EngineTest, CoroutinesReachTheOwningEngine) {
     g_expectedOwner = &engine;
-    engine.SetFrameWindow(reinterpret_cast<HWND>(0x1234));
-    engine.RegisterFunction("checkowner", CheckOwner);
+    engine.SetFrameWindow(reinterpret_cast<void*>(0x1234));
+    Stack().RegisterFunction("checkowner", CheckOwner);
     ASSERT_TRUE(Run("main = tostring(checkowner())\n"
                     "co = tostring(coroutine.wrap(function() return checkowner() end)())"));
     EXPECT_EQ("true", Global("main"));
@@ -256,15 +287,14 @@ TEST_F(EngineTest, ArgumentAndTableReaders) {
 int g_windowType = -1;
 
 int CheckWindow(lua_State* L) {
-    CScriptEngine e(L);
-    void* native = nullptr;
-    e.GetTableHandle(native, g_windowType, "hwnd", true, 1);
+    CScriptStack e(L);
+    void* native = e.CheckTableHandle(1, "hwnd", g_windowType);
     e.PushBoolean(native == reinterpret_cast<void*>(0x10));
     return 1;
 }
 
 int RemoveWindow(lua_State* L) {
-    CScriptEngine(L).RemoveHandle(reinterpret_cast<void*>(0x10), g_windowType);
+    CScriptStack(L).Engine().RemoveHandle(reinterpret_cast<void*>(0x10), g_windowType);
     return 0;
 }
 
@@ -274,14 +304,14 @@ TEST_F(EngineTest, HandlesAreCheckedByType) {
     EXPECT_EQ(g_windowType + 1, imageType);
     engine.AddHandle(reinterpret_cast<void*>(0x10), g_windowType);
     engine.AddHandle(reinterpret_cast<void*>(0x10), imageType);
-    engine.RegisterFunction("checkwindow", CheckWindow);
-    engine.RegisterFunction("removewindow", RemoveWindow);
-    engine.NewTable();
-    engine.SetFieldHandle("hwnd", reinterpret_cast<void*>(0x10), g_windowType);
-    engine.SetGlobal("win");
-    engine.NewTable();
-    engine.SetFieldHandle("hwnd", reinterpret_cast<void*>(0x10), imageType);
-    engine.SetGlobal("img");
+    Stack().RegisterFunction("checkwindow", CheckWindow);
+    Stack().RegisterFunction("removewindow", RemoveWindow);
+    Stack().NewTable();
+    Stack().SetFieldHandle("hwnd", reinterpret_cast<void*>(0x10), g_windowType);
+    Stack().SetGlobal("win");
+    Stack().NewTable();
+    Stack().SetFieldHandle("hwnd", reinterpret_cast<void*>(0x10), imageType);
+    Stack().SetGlobal("img");
     const char* expected = "[string \"test.lua\"]:2: bad argument #1 to 'checkwindow' (expecting userdata of type \"window\")";
     ASSERT_TRUE(Run(
         "good = tostring(checkwindow(win))\n"
@@ -310,20 +340,20 @@ int CollectPrint(lua_State* L) {
 }
 
 TEST_F(EngineTest, DumpStackListsEveryValue) {
-    engine.RegisterFunction("print", CollectPrint);
-    engine.SetGlobalString("lines", "");
-    engine.DumpStack();
+    Stack().RegisterFunction("print", CollectPrint);
+    Stack().SetGlobalString("lines", "");
+    Stack().DumpStack();
     EXPECT_EQ("Printing Stack (0 entries):\nEnd Stack\n", Global("lines"));
 
-    engine.SetGlobalString("lines", "");
+    Stack().SetGlobalString("lines", "");
     void* pointer = reinterpret_cast<void*>(static_cast<uintptr_t>(0x1234567890ABCDEFull & UINTPTR_MAX));
-    engine.PushNil();
-    engine.PushBoolean(true);
-    engine.PushNumber(2.5);
-    engine.PushString("a\"b\\c\n\t");
+    Stack().PushNil();
+    Stack().PushBoolean(true);
+    Stack().PushNumber(2.5);
+    Stack().PushString("a\"b\\c\n\t");
     lua_pushlightuserdata(engine.GetState(), pointer);
-    engine.DumpStack();
-    EXPECT_EQ(5, engine.GetTop());
+    Stack().DumpStack();
+    EXPECT_EQ(5, Stack().GetTop());
     std::string expectedPointer = sizeof(void*) == 8 ? "0x1234567890ABCDEF" : "0x90ABCDEF";
     EXPECT_EQ("Printing Stack (5 entries):\n"
               "\t[ 1] NIL\n"

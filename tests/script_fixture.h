@@ -6,6 +6,7 @@
 #include <string>
 
 #include "host/script_engine.h"
+#include "host/script_stack.h"
 
 class ScriptFixture : public ::testing::Test {
 protected:
@@ -24,10 +25,10 @@ protected:
     }
 
     std::string Global(const char* name) {
-        engine.GetGlobal(name);
-        const char* s = engine.ToString(-1);
+        Stack().GetGlobal(name);
+        const char* s = Stack().ToString(-1);
         std::string text = s != nullptr ? s : "<not a string>";
-        engine.Pop(1);
+        Stack().Pop(1);
         return text;
     }
 
@@ -37,6 +38,14 @@ protected:
         if (!Run("local ok, r = pcall(function() " + body + " end) result = tostring(r)"))
             return "run failed: " + Result();
         return Global("result");
+    }
+
+    // A view of the state's main stack, for registering and reading globals.
+    CScriptStack Stack() { return CScriptStack(engine.GetState()); }
+    // Runs one of the library's registration functions on the state.
+    void Register(void (*registration)(CScriptStack&)) {
+        CScriptStack s = Stack();
+        registration(s);
     }
 
     CScriptEngine engine;

@@ -7,7 +7,7 @@
 #include <cstdio>
 
 #include "graphics/paint.h"
-#include "host/script_engine.h"
+#include "host/script_stack.h"
 #include "windows/script_windows.h"
 #include "windows/window_events.h"
 
@@ -65,10 +65,10 @@ int Style(lua_State* L) {
 
 // The handle of the control table at `index`, or null for anything else (a menu).
 HWND ControlOf(lua_State* L, int index) {
-    CScriptEngine e(L);
+    CScriptStack e(L);
     for (unsigned kind : {kKindButton, kKindEdit, kKindStatic}) {
-        void* native = nullptr;
-        if (e.GetTableHandle(native, WindowTypeId(kind), "hwnd", false, index)) return static_cast<HWND>(native);
+        if (void* native = e.TestTableHandle(index, "hwnd", ScriptWindows(L).TypeId(kind)))
+            return static_cast<HWND>(native);
     }
     return nullptr;
 }
@@ -133,7 +133,7 @@ int GdiCount(lua_State* L) {
 // mode and text alignment of a paint object's device context as one text, and its
 // current position as a second.
 int DcState(lua_State* L) {
-    CScriptEngine e(L);
+    CScriptStack e(L);
     HDC dc = GetPaintDC(e, 1);
     if (dc == nullptr) return luaL_argerror(L, 1, "expecting a live paint object");
     char state[160];
@@ -223,9 +223,7 @@ const luaL_Reg kTestFunctions[] = {
     {"lower", Lower},        {"above", Above},
 };
 
-void RegisterTestFunctions(CScriptEngine& engine) {
-    for (const luaL_Reg& f : kTestFunctions) engine.RegisterFunction(f.name, f.func);
-}
+void RegisterTestFunctions(CScriptStack& s) { s.RegisterFunctions(kTestFunctions); }
 
 }  // namespace
 
@@ -239,7 +237,7 @@ void ScriptRunFixture::SetUp() {
     ASSERT_NE(nullptr, frame);
     g_controller = &controller;
     controller.SetRegistrationHook(RegisterTestFunctions);
-    controller.AttachFrame(frame);
+    controller.AttachFrame(frame, nullptr);
 }
 
 void ScriptRunFixture::TearDown() {

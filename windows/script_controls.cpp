@@ -5,6 +5,7 @@
 #include <string>
 
 #include "host/script_engine.h"
+#include "host/script_stack.h"
 #include "windows/script_windows.h"
 #include "windows/window_events.h"
 #include "windows/window_functions.h"
@@ -37,7 +38,7 @@ struct ControlValues {
 
 // The style of a kind from its parameters; raises for a text parameter out of its list.
 // May change the size passed to the platform (not the recorded one).
-using StyleRule = DWORD (*)(CScriptEngine& e, const ControlValues& v, int& width, int& height);
+using StyleRule = DWORD (*)(CScriptStack& e, const ControlValues& v, int& width, int& height);
 
 struct ControlKind {
     unsigned kind;
@@ -57,7 +58,7 @@ struct Choice {
 };
 
 template <size_t N>
-DWORD Choose(CScriptEngine& e, const std::string& value, const Choice (&choices)[N], const char* error) {
+DWORD Choose(CScriptStack& e, const std::string& value, const Choice (&choices)[N], const char* error) {
     for (const Choice& c : choices)
         if (value == c.value) return c.bits;
     e.RaiseError(error);
@@ -70,7 +71,7 @@ const Choice kEditAlign[] = {{"center", ES_CENTER}, {"left", ES_LEFT}, {"right",
 const Choice kStaticAlign[] = {{"center", SS_CENTER}, {"left", SS_LEFT}, {"right", SS_RIGHT}};
 const Choice kStaticVAlign[] = {{"center", SS_CENTERIMAGE}, {"top", 0}};
 
-DWORD ButtonStyle(CScriptEngine& e, const ControlValues& v, int&, int&) {
+DWORD ButtonStyle(CScriptStack& e, const ControlValues& v, int&, int&) {
     DWORD style = kControlStyle | BS_NOTIFY | BS_MULTILINE;
     if (v.Flag("startgroup")) style |= WS_GROUP;
     if (v.Flag("pushlike")) style |= BS_PUSHLIKE;
@@ -93,7 +94,7 @@ DWORD ButtonStyle(CScriptEngine& e, const ControlValues& v, int&, int&) {
     return style;
 }
 
-DWORD EditStyle(CScriptEngine& e, const ControlValues& v, int&, int&) {
+DWORD EditStyle(CScriptStack& e, const ControlValues& v, int&, int&) {
     const struct {
         const char* flag;
         DWORD bits;
@@ -108,7 +109,7 @@ DWORD EditStyle(CScriptEngine& e, const ControlValues& v, int&, int&) {
     return style | Choose(e, v.Text("align"), kEditAlign, kAlignError);
 }
 
-DWORD StaticStyle(CScriptEngine& e, const ControlValues& v, int& width, int& height) {
+DWORD StaticStyle(CScriptStack& e, const ControlValues& v, int& width, int& height) {
     DWORD style = kControlStyle | SS_NOTIFY;
     if (v.Flag("etched")) {
         // An etched line is drawn along its long side; the platform gets no extent
@@ -178,40 +179,40 @@ ControlValues Defaults(const ControlKind& k) {
 }
 
 // Table form: the creation table at argument 2; only x and y are required.
-void ReadFromTable(CScriptEngine& e, const ControlKind& k, ControlValues& v) {
-    e.GetTableString(v.title, "title", false, 2);
-    e.GetTableInteger(v.x, "x", true, 2);
-    e.GetTableInteger(v.y, "y", true, 2);
-    e.GetTableInteger(v.width, "width", false, 2);
-    e.GetTableInteger(v.height, "height", false, 2);
+void ReadFromTable(CScriptStack& e, const ControlKind& k, ControlValues& v) {
+    v.title = e.OptTableString(2, "title", v.title);
+    v.x = e.CheckTableInteger(2, "x");
+    v.y = e.CheckTableInteger(2, "y");
+    v.width = e.OptTableInteger(2, "width", v.width);
+    v.height = e.OptTableInteger(2, "height", v.height);
     for (size_t i = 0; i < k.parameterCount; ++i) {
         const Parameter& p = k.parameters[i];
         if (p.textDefault != nullptr)
-            e.GetTableString(v.texts[p.name], p.name, false, 2);
+            v.texts[p.name] = e.OptTableString(2, p.name, v.texts[p.name]);
         else
-            e.GetTableBoolean(v.flags[p.name], p.name, false, 2);
+            v.flags[p.name] = e.OptTableBoolean(2, p.name, v.flags[p.name]);
     }
 }
 
 // Positional form: title, x and y are required.
-void ReadPositional(CScriptEngine& e, const ControlKind& k, ControlValues& v) {
-    e.GetString(v.title, 2, true);
-    e.GetInteger(v.x, 3, true);
-    e.GetInteger(v.y, 4, true);
-    e.GetInteger(v.width, 5, false);
-    e.GetInteger(v.height, 6, false);
+void ReadPositional(CScriptStack& e, const ControlKind& k, ControlValues& v) {
+    v.title = e.CheckString(2);
+    v.x = e.CheckInteger(3);
+    v.y = e.CheckInteger(4);
+    v.width = e.OptInteger(5, v.width);
+    v.height = e.OptInteger(6, v.height);
     for (size_t i = 0; i < k.parameterCount; ++i) {
         const Parameter& p = k.parameters[i];
         if (p.textDefault != nullptr)
-            e.GetString(v.texts[p.name], p.position, false);
+            v.texts[p.name] = e.OptString(p.position, v.texts[p.name]);
         else
-            e.GetBoolean(v.flags[p.name], p.position, false);
+            v.flags[p.name] = e.OptBoolean(p.position, v.flags[p.name]);
     }
 }
 
 // The fields of the control table on top: the resolved parameters over whatever the
 // creation table gave, then the kind, the parent, data and the methods.
-void SetControlFields(CScriptEngine& e, const ControlKind& k, const ControlValues& v, HWND parent) {
+void SetControlFields(CScriptStack& e, const ControlKind& k, const ControlValues& v, HWND parent) {
     e.SetFieldString("title", v.title);
     e.SetFieldInteger("x", v.x);
     e.SetFieldInteger("y", v.y);
@@ -225,15 +226,15 @@ void SetControlFields(CScriptEngine& e, const ControlKind& k, const ControlValue
             e.SetFieldBoolean(p.name, v.Flag(p.name));
     }
     e.SetFieldString("type", k.typeName);
-    PushWindowTable(e.GetState(), parent);
+    PushWindowTable(e.State(), parent);
     e.SetField(-2, "parent");
     SetDefaultData(e);
     for (const luaL_Reg& m : kControlMethods) e.SetFieldFunction(m.name, m.func);
 }
 
 // Stores the control table on top in its window's children under the control's handle.
-void AddToChildren(CScriptEngine& e, HWND parent, HWND control, int typeId) {
-    PushWindowTable(e.GetState(), parent);
+void AddToChildren(CScriptStack& e, HWND parent, HWND control, int typeId) {
+    PushWindowTable(e.State(), parent);
     PushFieldTable(e, "children");
     e.PushHandle(control, typeId);
     e.PushValue(-4);
@@ -243,7 +244,7 @@ void AddToChildren(CScriptEngine& e, HWND parent, HWND control, int typeId) {
 
 int CreateControl(lua_State* L, const ControlKind& k) {
     HWND parent = CheckWindowObject(L, kKindWindow);
-    CScriptEngine e(L);
+    CScriptStack e(L);
     ControlValues v = Defaults(k);
     if (e.IsTable(2)) {
         ReadFromTable(e, k, v);
@@ -262,16 +263,14 @@ int CreateControl(lua_State* L, const ControlKind& k) {
     // A handler that failed meanwhile ends the call; a control without a table must not stay.
     if (control != nullptr && HasPendingWindowError(L)) DestroyWindow(control);
     RaisePendingWindowError(L);
-    if (control == nullptr) {
-        e.PushNil();
-        e.PushString("failed to create " + std::string(k.typeName) + " (error " + std::to_string(error) + ")");
-        return 2;
-    }
+    if (control == nullptr)
+        return e.PushFailure("failed to create " + std::string(k.typeName) + " (error " + std::to_string(error) + ")");
     SendMessageA(control, WM_SETFONT, reinterpret_cast<WPARAM>(GetStockObject(DEFAULT_GUI_FONT)), 0);
-    int typeId = WindowTypeId(k.kind);
-    e.AddHandle(control, typeId);
+    WindowRunState& windows = ScriptWindows(L);
+    int typeId = windows.TypeId(k.kind);
+    e.Engine().AddHandle(control, typeId);
     e.SetFieldHandle("hwnd", control, typeId);
-    AddControlHandle(control, k.kind);
+    windows.AddControl(control, k.kind);
     AddToChildren(e, parent, control, typeId);
     int table = e.GetTop();
     DrainMessages(L, control);

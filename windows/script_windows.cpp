@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "host/script_engine.h"
+#include "host/script_stack.h"
 #include "library/object_model.h"
 #include "windows/window_events.h"
 #include "windows/window_functions.h"
@@ -18,13 +19,8 @@ namespace {
 
 const char* const kKindNames[] = {"window", "button", "edit", "static"};
 
-// Per-process registries; the worker thread of the current run is their only user
-// during a run.
+// The class's module handle, set while a frame exists.
 HINSTANCE g_instance = nullptr;
-int g_typeIds[4] = {-1, -1, -1, -1};
-std::vector<HWND> g_openWindows;
-std::vector<HWND> g_controls[3];  // buttons, edits, statics
-HWND g_hovered = nullptr;
 
 int KindIndex(unsigned kind) {
     switch (kind) {
@@ -95,7 +91,7 @@ RECT WorkArea() {
 
 // Pushes window.openwindows, creating the global window table and the registry table
 // when a script has removed or replaced them.
-void PushOpenWindows(CScriptEngine& e) {
+void PushOpenWindows(CScriptStack& e) {
     e.GetGlobal("window");
     if (!e.IsTable(-1)) {
         e.Pop(1);
@@ -109,13 +105,13 @@ void PushOpenWindows(CScriptEngine& e) {
 
 }  // namespace
 
-void RegisterWindowClass(HINSTANCE instance) {
+void RegisterWindowClass(HINSTANCE instance, HICON icon) {
     g_instance = instance;
     WNDCLASSA wc = {};
     wc.style = CS_HREDRAW | CS_VREDRAW;
     wc.lpfnWndProc = ScriptWindowProc;
     wc.hInstance = instance;
-    wc.hIcon = LoadIconA(instance, MAKEINTRESOURCEA(128));
+    wc.hIcon = icon;
     wc.hCursor = LoadCursorA(nullptr, reinterpret_cast<LPCSTR>(IDC_ARROW));
     wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
     wc.lpszClassName = kScriptWindowClass;
@@ -124,73 +120,66 @@ void RegisterWindowClass(HINSTANCE instance) {
 
 void UnregisterWindowClass() { UnregisterClassA(kScriptWindowClass, g_instance); }
 
-void RegisterWindowModule(CScriptEngine& engine) {
-    for (const luaL_Reg& f : kWindowFunctions) engine.RegisterFunction(f.name, f.func);
-    for (int i = 0; i < 4; ++i) g_typeIds[i] = engine.RegisterHandleType(kKindNames[i]);
-    g_hovered = nullptr;
-}
+int WindowRunState::TypeId(unsigned kind) const { return typeIds[KindIndex(kind)]; }
 
-int WindowTypeId(unsigned kind) { return g_typeIds[KindIndex(kind)]; }
-
-int GetWindowCount() { return static_cast<int>(g_openWindows.size()); }
-
-HWND GetHoveredWindow() { return g_hovered; }
-
-void SetHoveredWindow(HWND hwnd) { g_hovered = hwnd; }
-
-void AddControlHandle(HWND control, unsigned kind) { g_controls[KindIndex(kind) - 1].push_back(control); }
-
-void DestroyScriptWindows() {
-    while (!g_openWindows.empty()) {
-        HWND hwnd = g_openWindows.front();
-        g_openWindows.erase(g_openWindows.begin());
-        // The script has ended: its handlers must not run again, so the window
-        // forgets its Lua state before it goes.
-        SetWindowLongPtrA(hwnd, GWLP_USERDATA, 0);
-        DestroyWindow(hwnd);
+int WindowRunState::FindChildKind(HWND parent, HWND control) const {
+    for (int i = 0; i < 3; ++i) {
+        for (HWND h : controls[i])
+            if (h == control && GetParent(h) == parent) return typeIds[i + 1];
     }
-    for (auto& list : g_controls) list.clear();
-    g_hovered = nullptr;
+    return -1;
 }
 
-void CloseAllWindows() {
-    // The worker destroyed its windows before reporting the end of the run; whatever
-    // is left here belongs to a thread that has ended.
-    g_openWindows.clear();
-    for (auto& list : g_controls) list.clear();
-    g_hovered = nullptr;
+void WindowRunState::AddControl(HWND control, unsigned kind) { controls[KindIndex(kind) - 1].push_back(control); }
+
+void WindowRunState::Forget(HWND hwnd) {
+    if (hovered == hwnd) hovered = nullptr;
 }
 
-void EnableAllWindows(bool enable) {
-    for (HWND hwnd : std::vector<HWND>(g_openWindows)) {
+WindowRunState& ScriptWindows(lua_State* L) {
+    return CScriptEngine::FromState(L)->RunState().Get<WindowRunState>();
+}
+
+void RegisterWindowModule(CScriptStack& s) {
+    s.RegisterFunctions(kWindowFunctions);
+    WindowRunState& windows = s.Engine().RunState().Get<WindowRunState>();
+    for (int i = 0; i < 4; ++i) windows.typeIds[i] = s.Engine().RegisterHandleType(kKindNames[i]);
+}
+
+void DestroyScriptWindows(lua_State* L) {
+    WindowRunState& windows = ScriptWindows(L);
+    std::vector<HWND> open;
+    open.swap(windows.openWindows);
+    // The script has ended: no handler may run again, not even the focus events that
+    // destroying one window sends to the next, so every window forgets the Lua state
+    // before the first goes.
+    for (HWND hwnd : open) SetWindowLongPtrA(hwnd, GWLP_USERDATA, 0);
+    for (HWND hwnd : open) DestroyWindow(hwnd);
+    for (auto& list : windows.controls) list.clear();
+    windows.hovered = nullptr;
+}
+
+void EnableAllWindows(lua_State* L, bool enable) {
+    for (HWND hwnd : std::vector<HWND>(ScriptWindows(L).openWindows)) {
         EnableWindow(hwnd, enable ? TRUE : FALSE);
         if (enable) SetWindowPos(hwnd, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
     }
 }
 
-HWND GetWindowHandle(CScriptEngine& engine, int index) {
-    void* native = nullptr;
-    if (!engine.GetTableHandle(native, WindowTypeId(kKindWindow), "hwnd", false, index)) return nullptr;
-    return static_cast<HWND>(native);
-}
-
-int FindChildKind(HWND parent, HWND control) {
-    for (int i = 0; i < 3; ++i) {
-        for (HWND h : g_controls[i])
-            if (h == control && GetParent(h) == parent) return g_typeIds[i + 1];
-    }
-    return -1;
+HWND GetWindowHandle(CScriptStack& s, int index) {
+    return static_cast<HWND>(s.TestTableHandle(index, "hwnd", ScriptWindows(s.State()).TypeId(kKindWindow)));
 }
 
 void PushWindowTable(lua_State* L, HWND hwnd) {
-    CScriptEngine e(L);
+    CScriptStack e(L);
+    const WindowRunState& windows = ScriptWindows(L);
     HWND parent = GetParent(hwnd);
     HWND top = parent != nullptr ? parent : hwnd;
     e.GetGlobal("window");
     if (!e.IsTable(-1)) e.RaiseError("failed to look-up global window table");
     e.GetField(-1, "openwindows");
     if (!e.IsTable(-1)) e.RaiseError("failed to locate window.openwindows table");
-    e.PushHandle(top, WindowTypeId(kKindWindow));
+    e.PushHandle(top, windows.TypeId(kKindWindow));
     e.GetTable(-2);
     if (!e.IsTable(-1)) e.RaiseError("failed to locate window table in window.openwindows");
     e.Insert(-3);
@@ -198,7 +187,7 @@ void PushWindowTable(lua_State* L, HWND hwnd) {
     if (parent == nullptr) return;
     e.GetField(-1, "children");
     if (!e.IsTable(-1)) e.RaiseError("failed to locate window.openwindows[].children table");
-    e.PushHandle(hwnd, FindChildKind(parent, hwnd));
+    e.PushHandle(hwnd, windows.FindChildKind(parent, hwnd));
     e.GetTable(-2);
     if (!e.IsTable(-1)) e.RaiseError("failed to locate child table in window.openwindows[].children");
     e.Insert(-3);
@@ -206,14 +195,14 @@ void PushWindowTable(lua_State* L, HWND hwnd) {
 }
 
 HWND CheckWindowObject(lua_State* L, unsigned kindMask) {
-    CScriptEngine e(L);
+    CScriptStack e(L);
+    const WindowRunState& windows = ScriptWindows(L);
     std::string names;
     int count = 0;
     for (int i = 0; i < 4; ++i) {
         unsigned kind = 1u << i;
         if ((kindMask & kind) == 0) continue;
-        void* native = nullptr;
-        if (e.GetTableHandle(native, g_typeIds[i], "hwnd", false, 1)) return static_cast<HWND>(native);
+        if (void* native = e.TestTableHandle(1, "hwnd", windows.typeIds[i])) return static_cast<HWND>(native);
         names += (count++ > 0 ? ", " : "") + std::string(kKindNames[i]);
     }
     if (count == 1) e.ArgError(1, "expecting object of type \"" + names + "\"");
@@ -221,7 +210,7 @@ HWND CheckWindowObject(lua_State* L, unsigned kindMask) {
     e.ArgError(1, "expecting object of type " + names.substr(0, blank) + " or" + names.substr(blank));
 }
 
-void CopyTableFields(CScriptEngine& e, int table) {
+void CopyTableFields(CScriptStack& e, int table) {
     e.PushNil();
     while (e.Next(table)) {
         e.PushValue(-2);
@@ -230,7 +219,7 @@ void CopyTableFields(CScriptEngine& e, int table) {
     }
 }
 
-void PushFieldTable(CScriptEngine& e, const char* key) {
+void PushFieldTable(CScriptStack& e, const char* key) {
     e.GetField(-1, key);
     if (e.IsTable(-1)) return;
     e.Pop(1);
@@ -239,7 +228,7 @@ void PushFieldTable(CScriptEngine& e, const char* key) {
     e.GetField(-1, key);
 }
 
-void SetDefaultData(CScriptEngine& e) {
+void SetDefaultData(CScriptStack& e) {
     e.GetField(-1, "data");
     bool hasData = !e.IsNil(-1);
     e.Pop(1);
@@ -258,25 +247,31 @@ void DrainMessages(lua_State* L, HWND hwnd) {
 }
 
 int WindowCreate(lua_State* L) {
-    CScriptEngine e(L);
+    CScriptStack e(L);
     std::string title = "Torvale Window";
     int x = CW_USEDEFAULT, y = CW_USEDEFAULT, width = CW_USEDEFAULT, height = CW_USEDEFAULT;
     bool resize = true;
     if (e.IsTable(1)) {
-        e.GetTableString(title, "title", false, 1);
-        e.GetTableInteger(x, "x", false, 1);
-        e.GetTableInteger(y, "y", false, 1);
-        e.GetTableInteger(width, "width", false, 1);
-        e.GetTableInteger(height, "height", false, 1);
-        e.GetTableBoolean(resize, "resize", false, 1);
+        title = e.OptTableString(1, "title", title);
+        x = e.OptTableInteger(1, "x", x);
+        y = e.OptTableInteger(1, "y", y);
+        width = e.OptTableInteger(1, "width", width);
+        height = e.OptTableInteger(1, "height", height);
+        resize = e.OptTableBoolean(1, "resize", resize);
         e.NewObject();
         e.SetFieldBoolean("resize", resize);
         CopyTableFields(e, 1);
     } else {
-        e.GetString(title, 1, false);
-        if (e.GetInteger(x, 2, false)) e.GetInteger(y, 3, true);
-        if (e.GetInteger(width, 4, false)) e.GetInteger(height, 5, true);
-        e.GetBoolean(resize, 6, false);
+        title = e.OptString(1, title);
+        if (e.IsNumber(2)) {
+            x = e.CheckInteger(2);
+            y = e.CheckInteger(3);
+        }
+        if (e.IsNumber(4)) {
+            width = e.CheckInteger(4);
+            height = e.CheckInteger(5);
+        }
+        resize = e.OptBoolean(6, resize);
         e.NewObject();
         e.SetFieldBoolean("resize", resize);
     }
@@ -298,11 +293,7 @@ int WindowCreate(lua_State* L) {
                                 nullptr, nullptr, g_instance, L);
     DWORD error = GetLastError();
     RaisePendingWindowError(L);
-    if (hwnd == nullptr) {
-        e.PushNil();
-        e.PushString("failed to create window (error " + std::to_string(error) + ")");
-        return 2;
-    }
+    if (hwnd == nullptr) return e.PushFailure("failed to create window (error " + std::to_string(error) + ")");
     ShowWindow(hwnd, SW_SHOW);
     RaisePendingWindowError(L);
     UpdateWindow(hwnd);
@@ -312,19 +303,15 @@ int WindowCreate(lua_State* L) {
 }
 
 LRESULT OnWindowCreate(lua_State* L, HWND hwnd, const CREATESTRUCTA* create) {
-    CScriptEngine e(L);
-    int windowType = WindowTypeId(kKindWindow);
-    RECT client, outer;
-    GetClientRect(hwnd, &client);
-    e.AddHandle(hwnd, windowType);
+    CScriptStack e(L);
+    WindowRunState& windows = ScriptWindows(L);
+    int windowType = windows.TypeId(kKindWindow);
+    e.Engine().AddHandle(hwnd, windowType);
     e.SetFieldHandle("hwnd", hwnd, windowType);
-    e.SetFieldInteger("width", client.right - client.left);
-    e.SetFieldInteger("height", client.bottom - client.top);
-    GetWindowRect(hwnd, &outer);
-    e.SetFieldInteger("x", outer.left);
-    e.SetFieldInteger("y", outer.top);
-    e.SetFieldInteger("totalwidth", outer.right - outer.left);
-    e.SetFieldInteger("totalheight", outer.bottom - outer.top);
+    RECT outer;
+    SIZE client;
+    GetGeometry(hwnd, outer, client);
+    SetGeometryFields(e, outer, client);
     e.SetFieldString("title", create->lpszName != nullptr ? create->lpszName : "");
     for (const luaL_Reg& m : kWindowMethods) e.SetFieldFunction(m.name, m.func);
     e.NewTable();
@@ -336,7 +323,7 @@ LRESULT OnWindowCreate(lua_State* L, HWND hwnd, const CREATESTRUCTA* create) {
     e.SetTable(-3);
     e.Pop(1);
     SetWindowLongPtrA(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(L));
-    g_openWindows.push_back(hwnd);
+    windows.openWindows.push_back(hwnd);
     if (!HasHandler(L, "oncreate", -1)) return 0;
     e.PushValue(-1);
     e.NewTable();
@@ -353,10 +340,11 @@ LRESULT OnWindowCreate(lua_State* L, HWND hwnd, const CREATESTRUCTA* create) {
 }
 
 void OnWindowDestroy(lua_State* L, HWND hwnd) {
-    CScriptEngine e(L);
-    int windowType = WindowTypeId(kKindWindow);
-    RemoveFirst(g_openWindows, hwnd);
-    if (g_hovered == hwnd) g_hovered = nullptr;
+    CScriptStack e(L);
+    WindowRunState& windows = ScriptWindows(L);
+    int windowType = windows.TypeId(kKindWindow);
+    RemoveFirst(windows.openWindows, hwnd);
+    windows.Forget(hwnd);
     e.GetGlobal("window");
     if (e.IsTable(-1)) {
         e.GetField(-1, "openwindows");
@@ -368,24 +356,24 @@ void OnWindowDestroy(lua_State* L, HWND hwnd) {
         e.Pop(1);
     }
     e.Pop(1);
-    e.RemoveHandle(hwnd, windowType);
+    e.Engine().RemoveHandle(hwnd, windowType);
     for (int i = 0; i < 3; ++i) {
-        std::vector<HWND>& list = g_controls[i];
+        std::vector<HWND>& list = windows.controls[i];
         for (auto it = list.begin(); it != list.end();) {
             if (GetParent(*it) != hwnd) {
                 ++it;
                 continue;
             }
-            e.RemoveHandle(*it, g_typeIds[i + 1]);
-            if (g_hovered == *it) g_hovered = nullptr;
+            e.Engine().RemoveHandle(*it, windows.typeIds[i + 1]);
+            windows.Forget(*it);
             it = list.erase(it);
         }
     }
 }
 
 int WindowGetCount(lua_State* L) {
-    CScriptEngine e(L);
-    e.PushInteger(GetWindowCount());
+    CScriptStack e(L);
+    e.PushInteger(static_cast<int>(ScriptWindows(L).openWindows.size()));
     return 1;
 }
 
@@ -393,7 +381,7 @@ int WindowClose(lua_State* L) {
     HWND hwnd = CheckWindowObject(L, kKindWindow);
     LRESULT result = SendMessageA(hwnd, WM_CLOSE, 0, 0);
     RaisePendingWindowError(L);
-    CScriptEngine(L).PushBoolean(result == 0);
+    CScriptStack(L).PushBoolean(result == 0);
     return 1;
 }
 
@@ -401,11 +389,12 @@ int WindowDestroy(lua_State* L) {
     HWND hwnd = CheckWindowObject(L, kKindAny);
     HWND parent = GetParent(hwnd);
     if (parent != nullptr) {
-        int kind = FindChildKind(parent, hwnd);
-        if (kind < 0) CScriptEngine(L).RaiseError("unknown child type");
+        WindowRunState& windows = ScriptWindows(L);
+        int kind = windows.FindChildKind(parent, hwnd);
+        if (kind < 0) CScriptStack(L).RaiseError("unknown child type");
         for (int i = 0; i < 3; ++i)
-            if (g_typeIds[i + 1] == kind) RemoveFirst(g_controls[i], hwnd);
-        if (g_hovered == hwnd) g_hovered = nullptr;
+            if (windows.typeIds[i + 1] == kind) RemoveFirst(windows.controls[i], hwnd);
+        windows.Forget(hwnd);
     }
     DestroyWindow(hwnd);
     RaisePendingWindowError(L);

@@ -6,9 +6,12 @@
 
 #include <string>
 
-#include "host/lua.hpp"
+#include <vector>
 
-class CScriptEngine;
+#include "host/lua.hpp"
+#include "host/run_state.h"
+
+class CScriptStack;
 
 // Bit mask of the object kinds a function accepts.
 enum WindowKind : unsigned {
@@ -21,39 +24,51 @@ enum WindowKind : unsigned {
 
 extern const char kScriptWindowClass[];
 
-// Frame life: the class exists while a frame does.
-void RegisterWindowClass(HINSTANCE instance);
+// What the window module keeps for one run. Only the run's worker uses it.
+struct WindowRunState : CRunState::Part {
+    // The handle type ids of window, button, edit and static.
+    int typeIds[4] = {-1, -1, -1, -1};
+    std::vector<HWND> openWindows;
+    std::vector<HWND> controls[3];  // buttons, edits, statics
+    // The window or control the mouse was last seen over by the message pump.
+    HWND hovered = nullptr;
+
+    int TypeId(unsigned kind) const;
+    // The type id of "button", "edit" or "static" for a control of `parent`, or -1.
+    int FindChildKind(HWND parent, HWND control) const;
+    void AddControl(HWND control, unsigned kind);
+    // Drops a destroyed window or control from the hovered slot.
+    void Forget(HWND hwnd);
+};
+WindowRunState& ScriptWindows(lua_State* L);
+
+// Frame life: the class exists while a frame does; its windows show `icon`.
+void RegisterWindowClass(HINSTANCE instance, HICON icon);
 void UnregisterWindowClass();
 
 // Registers the window functions and the four handle kinds for a new run.
-void RegisterWindowModule(CScriptEngine& engine);
+void RegisterWindowModule(CScriptStack& s);
 
 // Destroys every script window; must run on the thread that created them (the worker,
-// as its run ends). Empties the open-window and control lists.
-void DestroyScriptWindows();
-// End of run on the frame's side: empties the lists (the worker has already destroyed
-// its windows).
-void CloseAllWindows();
-void EnableAllWindows(bool enable);
-
-int WindowTypeId(unsigned kind);
-int GetWindowCount();
+// as its run ends). Every window forgets the script before any is destroyed.
+void DestroyScriptWindows(lua_State* L);
+void EnableAllWindows(lua_State* L, bool enable);
 
 // The window handle of the table at `index`, or null; never raises.
-HWND GetWindowHandle(CScriptEngine& engine, int index);
+HWND GetWindowHandle(CScriptStack& s, int index);
 // Pushes the script table of a window or control handle; raises the look-up errors.
 void PushWindowTable(lua_State* L, HWND hwnd);
-// The type id of "button", "edit" or "static" for a control of `parent`, or -1.
-int FindChildKind(HWND parent, HWND control);
 // The handle of argument 1 when it is a live object of one of the kinds in `kindMask`;
 // raises an argument error otherwise.
 HWND CheckWindowObject(lua_State* L, unsigned kindMask);
-// Appends a new control to its kind's list.
-void AddControlHandle(HWND control, unsigned kind);
 
-// The hovered window of the message pump (a window or a control), or null.
-HWND GetHoveredWindow();
-void SetHoveredWindow(HWND hwnd);
+// The geometry fields of window and control tables, set on the table on top: x, y,
+// totalwidth and totalheight from the outer rectangle, width and height from the client
+// size.
+void SetGeometryFields(CScriptStack& s, const RECT& outer, SIZE client);
+// The outer rectangle and client size now; a control's corner is given in its parent's
+// client coordinates, a window's on the screen.
+void GetGeometry(HWND hwnd, RECT& outer, SIZE& client);
 
 // Window creation and destruction steps, run by the window procedure.
 LRESULT OnWindowCreate(lua_State* L, HWND hwnd, const CREATESTRUCTA* create);
@@ -61,12 +76,12 @@ void OnWindowDestroy(lua_State* L, HWND hwnd);
 
 // Copies every field of the table at `table` into the table on top, replacing fields of
 // the same name.
-void CopyTableFields(CScriptEngine& e, int table);
+void CopyTableFields(CScriptStack& s, int table);
 // Pushes the field `key` of the table on top, first storing a new empty table there when
 // the field holds no table.
-void PushFieldTable(CScriptEngine& e, const char* key);
+void PushFieldTable(CScriptStack& s, const char* key);
 // Gives the table on top a new empty `data` table unless it holds a data value already.
-void SetDefaultData(CScriptEngine& e);
+void SetDefaultData(CScriptStack& s);
 
 // Hands a queued message for `hwnd` (or any window when null) on to its procedure, one
 // at a time, until none is left or a handler has failed.

@@ -2,7 +2,9 @@
 // and the events of closing, focus and window text.
 #include "windows/window_events.h"
 
+#include "host/key_state.h"
 #include "host/script_engine.h"
+#include "host/script_stack.h"
 #include "library/object_model.h"
 #include "windows/script_windows.h"
 
@@ -40,14 +42,14 @@ LRESULT FailedResult(UINT message) {
 // when the window has a handler for it; returns whether it fired.
 bool FireSimple(lua_State* L, HWND hwnd, const char* eventName, int nresults) {
     if (!WindowHasHandler(L, hwnd, eventName)) return false;
-    CScriptEngine(L).NewTable();
+    CScriptStack(L).NewTable();
     FireWindowEventOrRaise(L, hwnd, eventName, nresults);
     return true;
 }
 
 LRESULT OnClose(lua_State* L, HWND hwnd) {
     if (FireSimple(L, hwnd, "onclose", 1)) {
-        CScriptEngine e(L);
+        CScriptStack e(L);
         bool refused = e.IsBoolean(-1) && !e.ToBoolean(-1);
         e.Pop(1);
         if (refused) return 1;
@@ -57,7 +59,7 @@ LRESULT OnClose(lua_State* L, HWND hwnd) {
 }
 
 LRESULT OnSetText(lua_State* L, HWND hwnd, WPARAM wParam, LPARAM lParam) {
-    CScriptEngine e(L);
+    CScriptStack e(L);
     std::string text = lParam != 0 ? reinterpret_cast<const char*>(lParam) : "";
     PushWindowTable(L, hwnd);
     e.SetFieldString("title", text);
@@ -97,7 +99,7 @@ LRESULT OnKillFocus(lua_State* L, const MessageCall& c) {
 LRESULT OnSetTextMessage(lua_State* L, const MessageCall& c) { return OnSetText(L, c.hwnd, c.wParam, c.lParam); }
 LRESULT OnKey(lua_State* L, const MessageCall& c) { return OnKeyMessage(L, c.hwnd, c.message, c.wParam, c.lParam); }
 LRESULT OnMouse(lua_State* L, const MessageCall& c) { return OnMouseMessage(L, c.hwnd, c.message, c.wParam, c.lParam); }
-LRESULT OnSize(lua_State* L, const MessageCall& c) { return OnSizeMessage(L, c.hwnd, c.message, c.wParam, c.lParam); }
+LRESULT OnSize(lua_State* L, const MessageCall& c) { return OnSizeOrMoveMessage(L, c.hwnd, c.message, c.wParam, c.lParam); }
 LRESULT OnTimer(lua_State* L, const MessageCall& c) { return OnTimerMessage(L, c.hwnd, c.wParam); }
 LRESULT OnPaint(lua_State* L, const MessageCall& c) { return OnPaintMessage(L, c.hwnd); }
 LRESULT OnEraseBackground(lua_State* L, const MessageCall& c) {
@@ -240,12 +242,10 @@ const char* MouseMessageName(UINT code) {
     }
 }
 
-bool KeyDown(int key) { return (GetAsyncKeyState(key) & 0x8000) != 0; }
-
 }  // namespace
 
 void SetKeyStateFields(lua_State* L) {
-    CScriptEngine e(L);
+    CScriptStack e(L);
     e.SetFieldBoolean("alt", KeyDown(VK_MENU));
     e.SetFieldBoolean("ctrl", KeyDown(VK_CONTROL));
     e.SetFieldBoolean("lbutton", KeyDown(VK_LBUTTON));
@@ -255,7 +255,7 @@ void SetKeyStateFields(lua_State* L) {
 }
 
 void PushMouseEventArgs(lua_State* L, HWND target, UINT code, WPARAM keyState, LPARAM position) {
-    CScriptEngine e(L);
+    CScriptStack e(L);
     POINT cursor;
     GetCursorPos(&cursor);
     e.NewTable();

@@ -38,7 +38,7 @@ bool HasPendingWindowError(lua_State* L);
 // Branches of the window procedure, one group per file.
 LRESULT OnKeyMessage(lua_State* L, HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 LRESULT OnMouseMessage(lua_State* L, HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
-LRESULT OnSizeMessage(lua_State* L, HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+LRESULT OnSizeOrMoveMessage(lua_State* L, HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 LRESULT OnTimerMessage(lua_State* L, HWND hwnd, WPARAM timerId);
 LRESULT OnPaintMessage(lua_State* L, HWND hwnd);
 LRESULT OnEraseBackgroundMessage(lua_State* L, HWND hwnd, WPARAM wParam, LPARAM lParam);

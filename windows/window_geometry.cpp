@@ -1,6 +1,6 @@
 // Size and move messages: the window table's geometry fields and the events onsize,
 // onmove, onsizing and onmoving, whose handlers may reshape the dragged rectangle.
-#include "host/script_engine.h"
+#include "host/script_stack.h"
 #include "windows/script_windows.h"
 #include "windows/window_events.h"
 
@@ -14,19 +14,14 @@ SIZE FrameSize(HWND hwnd) {
     return SIZE{r.right - r.left - 500, r.bottom - r.top - 500};
 }
 
-void SetGeometryFields(CScriptEngine& e, const RECT& r, SIZE frame) {
-    e.SetFieldInteger("x", r.left);
-    e.SetFieldInteger("y", r.top);
-    e.SetFieldInteger("width", r.right - r.left - frame.cx);
-    e.SetFieldInteger("height", r.bottom - r.top - frame.cy);
-    e.SetFieldInteger("totalwidth", r.right - r.left);
-    e.SetFieldInteger("totalheight", r.bottom - r.top);
+SIZE ClientSize(const RECT& outer, SIZE frame) {
+    return SIZE{outer.right - outer.left - frame.cx, outer.bottom - outer.top - frame.cy};
 }
 
 void StoreGeometry(lua_State* L, HWND hwnd, const RECT& r) {
-    CScriptEngine e(L);
+    CScriptStack e(L);
     PushWindowTable(L, hwnd);
-    SetGeometryFields(e, r, FrameSize(hwnd));
+    SetGeometryFields(e, r, ClientSize(r, FrameSize(hwnd)));
     e.Pop(1);
 }
 
@@ -45,7 +40,7 @@ const char* SideName(WPARAM edge) {
 }
 
 LRESULT OnMove(lua_State* L, HWND hwnd, LPARAM lParam) {
-    CScriptEngine e(L);
+    CScriptStack e(L);
     int x = static_cast<short>(LOWORD(lParam));
     int y = static_cast<short>(HIWORD(lParam));
     PushWindowTable(L, hwnd);
@@ -62,17 +57,12 @@ LRESULT OnMove(lua_State* L, HWND hwnd, LPARAM lParam) {
 }
 
 LRESULT OnSize(lua_State* L, HWND hwnd, WPARAM wParam, LPARAM lParam) {
-    CScriptEngine e(L);
+    CScriptStack e(L);
     int width = LOWORD(lParam), height = HIWORD(lParam);
     RECT r;
     GetWindowRect(hwnd, &r);
     PushWindowTable(L, hwnd);
-    e.SetFieldInteger("width", width);
-    e.SetFieldInteger("height", height);
-    e.SetFieldInteger("x", r.left);
-    e.SetFieldInteger("y", r.top);
-    e.SetFieldInteger("totalwidth", r.right - r.left);
-    e.SetFieldInteger("totalheight", r.bottom - r.top);
+    SetGeometryFields(e, r, SIZE{width, height});
     e.Pop(1);
     if (WindowHasHandler(L, hwnd, "onsize")) {
         e.NewTable();
@@ -105,7 +95,7 @@ void Resize(HWND hwnd, RECT& r, WPARAM edge, int clientWidth, int clientHeight) 
 }
 
 LRESULT OnSizingOrMoving(lua_State* L, HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-    CScriptEngine e(L);
+    CScriptStack e(L);
     RECT& r = *reinterpret_cast<RECT*>(lParam);
     SIZE frame = FrameSize(hwnd);
     int clientWidth = r.right - r.left - frame.cx, clientHeight = r.bottom - r.top - frame.cy;
@@ -114,7 +104,7 @@ LRESULT OnSizingOrMoving(lua_State* L, HWND hwnd, UINT message, WPARAM wParam, L
     if (WindowHasHandler(L, hwnd, eventName)) {
         e.NewTable();
         if (const char* side = SideName(wParam)) e.SetFieldString("side", side);
-        SetGeometryFields(e, r, frame);
+        SetGeometryFields(e, r, ClientSize(r, frame));
         FireWindowEventOrRaise(L, hwnd, eventName, 2);
         int first = message == WM_SIZING ? clientWidth : r.left;
         int second = message == WM_SIZING ? clientHeight : r.top;
@@ -132,7 +122,24 @@ LRESULT OnSizingOrMoving(lua_State* L, HWND hwnd, UINT message, WPARAM wParam, L
 
 }  // namespace
 
-LRESULT OnSizeMessage(lua_State* L, HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+void SetGeometryFields(CScriptStack& s, const RECT& outer, SIZE client) {
+    s.SetFieldInteger("x", outer.left);
+    s.SetFieldInteger("y", outer.top);
+    s.SetFieldInteger("width", client.cx);
+    s.SetFieldInteger("height", client.cy);
+    s.SetFieldInteger("totalwidth", outer.right - outer.left);
+    s.SetFieldInteger("totalheight", outer.bottom - outer.top);
+}
+
+void GetGeometry(HWND hwnd, RECT& outer, SIZE& client) {
+    GetWindowRect(hwnd, &outer);
+    if (HWND parent = GetParent(hwnd)) MapWindowPoints(nullptr, parent, reinterpret_cast<POINT*>(&outer), 2);
+    RECT inner;
+    GetClientRect(hwnd, &inner);
+    client = SIZE{inner.right - inner.left, inner.bottom - inner.top};
+}
+
+LRESULT OnSizeOrMoveMessage(lua_State* L, HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
         case WM_MOVE: return OnMove(L, hwnd, lParam);
         case WM_SIZE: return OnSize(L, hwnd, wParam, lParam);

@@ -1,11 +1,13 @@
 // Keyboard and mouse messages of script windows, and the Shift+F7 halt key.
+#include "host/key_state.h"
 #include "host/script_engine.h"
+#include "host/script_stack.h"
 #include "windows/window_events.h"
 
 namespace {
 
 void PushKeyArgs(lua_State* L, UINT message, WPARAM wParam, LPARAM lParam) {
-    CScriptEngine e(L);
+    CScriptStack e(L);
     e.NewTable();
     if (message == WM_CHAR)
         e.SetFieldString("char", std::string(1, static_cast<char>(wParam)));
@@ -28,8 +30,8 @@ void FireMouse(lua_State* L, HWND hwnd, const char* eventName, UINT message, WPA
 }  // namespace
 
 LRESULT OnKeyMessage(lua_State* L, HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == WM_KEYDOWN && wParam == VK_F7 && (GetAsyncKeyState(VK_SHIFT) & 0x8000) != 0) {
-        CScriptEngine(L).Halt("User abort.");
+    if (message == WM_KEYDOWN && wParam == VK_F7 && KeyDown(VK_SHIFT)) {
+        CScriptStack(L).Engine().Halt("User abort.");
         return 0;
     }
     const char* eventName = message == WM_KEYDOWN ? "onkeydown" : message == WM_KEYUP ? "onkeyup" : "onchar";

@@ -1,16 +1,15 @@
 // Title, enabled state and position of windows and controls.
 #include <vector>
 
-#include "host/script_engine.h"
+#include "host/script_stack.h"
 #include "windows/script_windows.h"
 #include "windows/window_events.h"
 #include "windows/window_functions.h"
 
 int WindowSetTitle(lua_State* L) {
     HWND hwnd = CheckWindowObject(L, kKindAny);
-    CScriptEngine e(L);
-    std::string text;
-    e.GetString(text, 2, true);
+    CScriptStack e(L);
+    std::string text = e.CheckString(2);
     SetWindowTextA(hwnd, text.c_str());
     RaisePendingWindowError(L);
     return 0;
@@ -18,7 +17,7 @@ int WindowSetTitle(lua_State* L) {
 
 int WindowGetTitle(lua_State* L) {
     HWND hwnd = CheckWindowObject(L, kKindAny);
-    CScriptEngine e(L);
+    CScriptStack e(L);
     int length = GetWindowTextLengthA(hwnd);
     std::vector<char> buffer(static_cast<size_t>(length) + 2, '\0');
     int copied = GetWindowTextA(hwnd, buffer.data(), length + 2);
@@ -36,12 +35,21 @@ int SetEnabled(lua_State* L, bool enable) {
     return 0;
 }
 
+bool HasNumberField(CScriptStack& e, const char* key) {
+    e.GetField(2, key);
+    bool number = e.IsNumber(-1);
+    e.Pop(1);
+    return number;
+}
+
 // Reads a coordinate pair or a size pair from the table at argument 2: when one of the
 // two is there, its partner must be too.
-bool ReadPair(CScriptEngine& e, const char* first, const char* second, int& a, int& b) {
-    if (e.GetTableInteger(a, first, false, 2)) return e.GetTableInteger(b, second, true, 2);
-    if (e.GetTableInteger(b, second, false, 2)) return e.GetTableInteger(a, first, true, 2);
-    return false;
+bool ReadPair(CScriptStack& e, const char* first, const char* second, int& a, int& b) {
+    bool hasFirst = HasNumberField(e, first), hasSecond = HasNumberField(e, second);
+    if (!hasFirst && !hasSecond) return false;
+    a = e.CheckTableInteger(2, first);
+    b = e.CheckTableInteger(2, second);
+    return true;
 }
 
 }  // namespace
@@ -52,13 +60,13 @@ int WindowDisable(lua_State* L) { return SetEnabled(L, false); }
 
 int WindowIsEnabled(lua_State* L) {
     HWND hwnd = CheckWindowObject(L, kKindAny);
-    CScriptEngine(L).PushBoolean(IsWindowEnabled(hwnd) != FALSE);
+    CScriptStack(L).PushBoolean(IsWindowEnabled(hwnd) != FALSE);
     return 1;
 }
 
 int WindowSetPosition(lua_State* L) {
     HWND hwnd = CheckWindowObject(L, kKindAny);
-    CScriptEngine e(L);
+    CScriptStack e(L);
     UINT flags = SWP_NOSIZE | SWP_NOMOVE | SWP_NOZORDER;
     int x = 0, y = 0, width = 0, height = 0;
     bool move, size;
@@ -66,8 +74,16 @@ int WindowSetPosition(lua_State* L) {
         move = ReadPair(e, "x", "y", x, y);
         size = ReadPair(e, "width", "height", width, height);
     } else {
-        move = e.GetInteger(x, 2, false) && e.GetInteger(y, 3, true);
-        size = e.GetInteger(width, 4, false) && e.GetInteger(height, 5, true);
+        move = e.IsNumber(2);
+        if (move) {
+            x = e.CheckInteger(2);
+            y = e.CheckInteger(3);
+        }
+        size = e.IsNumber(4);
+        if (size) {
+            width = e.CheckInteger(4);
+            height = e.CheckInteger(5);
+        }
     }
     if (move) flags &= ~SWP_NOMOVE;
     if (size) {
@@ -85,18 +101,11 @@ int WindowSetPosition(lua_State* L) {
 
 int WindowGetPosition(lua_State* L) {
     HWND hwnd = CheckWindowObject(L, kKindAny);
-    CScriptEngine e(L);
+    CScriptStack e(L);
     e.NewTable();
-    RECT r;
-    GetWindowRect(hwnd, &r);
-    e.SetFieldInteger("totalwidth", r.right - r.left);
-    e.SetFieldInteger("totalheight", r.bottom - r.top);
-    POINT corner = {r.left, r.top};
-    if (HWND parent = GetParent(hwnd)) ScreenToClient(parent, &corner);
-    e.SetFieldInteger("x", corner.x);
-    e.SetFieldInteger("y", corner.y);
-    GetClientRect(hwnd, &r);
-    e.SetFieldInteger("width", r.right - r.left);
-    e.SetFieldInteger("height", r.bottom - r.top);
+    RECT outer;
+    SIZE client;
+    GetGeometry(hwnd, outer, client);
+    SetGeometryFields(e, outer, client);
     return 1;
 }

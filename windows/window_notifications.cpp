@@ -1,6 +1,6 @@
 // Control notifications: the WM_COMMAND a button, edit box or static control sends to
 // its window becomes an event on the control's own table.
-#include "host/script_engine.h"
+#include "host/script_stack.h"
 #include "windows/script_windows.h"
 #include "windows/window_events.h"
 
@@ -22,9 +22,9 @@ const struct {
 };
 
 // The event of a notification from a control of kind `typeId`, or null.
-const char* NotificationEvent(int typeId, WORD code) {
+const char* NotificationEvent(const WindowRunState& windows, int typeId, WORD code) {
     for (const auto& entry : kNotificationEvents)
-        if (WindowTypeId(entry.kind) == typeId && entry.code == code) return entry.eventName;
+        if (windows.TypeId(entry.kind) == typeId && entry.code == code) return entry.eventName;
     return nullptr;
 }
 
@@ -33,10 +33,11 @@ const char* NotificationEvent(int typeId, WORD code) {
 LRESULT OnCommandMessage(lua_State* L, HWND hwnd, WPARAM wParam, LPARAM lParam) {
     HWND control = reinterpret_cast<HWND>(lParam);
     // Menus and accelerators name no control, so they find no kind and no event.
-    const char* eventName = NotificationEvent(FindChildKind(hwnd, control), HIWORD(wParam));
+    const WindowRunState& windows = ScriptWindows(L);
+    const char* eventName = NotificationEvent(windows, windows.FindChildKind(hwnd, control), HIWORD(wParam));
     if (eventName == nullptr) return DefWindowProcA(hwnd, WM_COMMAND, wParam, lParam);
     if (!WindowHasHandler(L, control, eventName)) return 0;
-    CScriptEngine e(L);
+    CScriptStack e(L);
     e.NewTable();
     PushWindowTable(L, hwnd);
     e.SetField(-2, "parent");

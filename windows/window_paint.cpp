@@ -1,7 +1,7 @@
 // Paint messages: onpaint and onerasebkgnd draw through a paint object that lives for
 // exactly one firing.
 #include "graphics/paint.h"
-#include "host/script_engine.h"
+#include "host/script_stack.h"
 #include "windows/window_events.h"
 
 namespace {
@@ -27,7 +27,7 @@ private:
 LRESULT OnPaintMessage(lua_State* L, HWND hwnd) {
     CPaintSession session(hwnd);
     if (session.Dc() == nullptr || !WindowHasHandler(L, hwnd, "onpaint")) return 0;
-    CScriptEngine e(L);
+    CScriptStack e(L);
     CPaintObjectScope paint(e, session.Dc());
     FireWindowEventOrRaise(L, hwnd, "onpaint", 0);
     return 0;
@@ -35,7 +35,7 @@ LRESULT OnPaintMessage(lua_State* L, HWND hwnd) {
 
 LRESULT OnEraseBackgroundMessage(lua_State* L, HWND hwnd, WPARAM wParam, LPARAM lParam) {
     if (!WindowHasHandler(L, hwnd, "onerasebkgnd")) return DefWindowProcA(hwnd, WM_ERASEBKGND, wParam, lParam);
-    CScriptEngine e(L);
+    CScriptStack e(L);
     bool erased;
     {
         CPaintObjectScope paint(e, reinterpret_cast<HDC>(wParam));

@@ -1,6 +1,7 @@
 // Message pumping on the worker thread, the hover tracker behind onmouseover and
 // onmouseout, timers and repaint requests.
 #include "host/script_engine.h"
+#include "host/script_stack.h"
 #include "windows/script_windows.h"
 #include "windows/window_events.h"
 #include "windows/window_functions.h"
@@ -20,14 +21,16 @@ void MouseOut(lua_State* L, HWND hwnd) {
 }
 
 void TrackHoverOnMessage(lua_State* L, const MSG& msg) {
-    if (msg.message != WM_MOUSEMOVE || msg.hwnd == GetHoveredWindow()) return;
-    if (GetHoveredWindow() != nullptr) MouseOut(L, GetHoveredWindow());
-    SetHoveredWindow(msg.hwnd);
+    WindowRunState& windows = ScriptWindows(L);
+    if (msg.message != WM_MOUSEMOVE || msg.hwnd == windows.hovered) return;
+    if (windows.hovered != nullptr) MouseOut(L, windows.hovered);
+    windows.hovered = msg.hwnd;
     MouseOver(L, msg.hwnd, msg.wParam, msg.lParam);
 }
 
 void CheckHoverLeave(lua_State* L) {
-    HWND hovered = GetHoveredWindow();
+    WindowRunState& windows = ScriptWindows(L);
+    HWND hovered = windows.hovered;
     if (hovered == nullptr) return;
     RECT client;
     GetClientRect(hovered, &client);
@@ -36,14 +39,14 @@ void CheckHoverLeave(lua_State* L) {
     GetCursorPos(&cursor);
     if (PtInRect(&client, cursor) && WindowFromPoint(cursor) == hovered) return;
     MouseOut(L, hovered);
-    SetHoveredWindow(nullptr);
+    windows.hovered = nullptr;
 }
 
 }  // namespace
 
 int WindowPumpMessages(lua_State* L) {
-    CScriptEngine e(L);
-    if (GetWindowCount() == 0) return 0;
+    CScriptStack e(L);
+    if (ScriptWindows(L).openWindows.empty()) return 0;
     for (;;) {
         MSG msg;
         BOOL got = PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE);
@@ -56,13 +59,13 @@ int WindowPumpMessages(lua_State* L) {
             return 0;
         }
         CheckHoverLeave(L);
-        if (e.IsHaltRequested()) return 0;
+        if (e.Engine().IsHaltRequested()) return 0;
         Sleep(10);
     }
 }
 
 int WindowHasMessages(lua_State* L) {
-    CScriptEngine e(L);
+    CScriptStack e(L);
     MSG msg;
     BOOL waiting = PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE);
     RaisePendingWindowError(L);
@@ -72,17 +75,16 @@ int WindowHasMessages(lua_State* L) {
 
 int WindowSetTimer(lua_State* L) {
     HWND hwnd = CheckWindowObject(L, kKindWindow);
-    CScriptEngine e(L);
-    int id = 0, milliseconds = 0;
-    e.GetInteger(id, 2, true);
-    e.GetInteger(milliseconds, 3, true);
+    CScriptStack e(L);
+    int id = e.CheckInteger(2);
+    int milliseconds = e.CheckInteger(3);
     SetTimer(hwnd, static_cast<UINT_PTR>(id), static_cast<UINT>(milliseconds), nullptr);
     return 0;
 }
 
 LRESULT OnTimerMessage(lua_State* L, HWND hwnd, WPARAM timerId) {
     if (!WindowHasHandler(L, hwnd, "ontimer")) return 0;
-    CScriptEngine e(L);
+    CScriptStack e(L);
     e.NewTable();
     e.SetFieldInteger("id", static_cast<int>(timerId));
     FireWindowEventOrRaise(L, hwnd, "ontimer", 1);
@@ -93,9 +95,8 @@ LRESULT OnTimerMessage(lua_State* L, HWND hwnd, WPARAM timerId) {
 
 int WindowInvalidate(lua_State* L) {
     HWND hwnd = CheckWindowObject(L, kKindWindow);
-    CScriptEngine e(L);
-    bool erase = true;
-    e.GetBoolean(erase, 2, false);
+    CScriptStack e(L);
+    bool erase = e.OptBoolean(2, true);
     InvalidateRect(hwnd, nullptr, erase ? TRUE : FALSE);
     return 0;
 }

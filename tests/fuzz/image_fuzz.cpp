@@ -62,8 +62,6 @@ int16_t Take16(const uint8_t*& data, size_t& size) {
 
 // Two small images filled from the input, then one copy whose rectangle is read from it.
 void FuzzBlit(const uint8_t* data, size_t size) {
-    static bool tableBuilt = (BuildAlphaTable(), true);
-    (void)tableBuilt;
     if (size < 4) return;
     PixelImage dest, source;
     if (!dest.Allocate(1 + data[0] % 40, 1 + data[1] % 40) || !source.Allocate(1 + data[2] % 40, 1 + data[3] % 40)) return;

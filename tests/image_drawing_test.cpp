@@ -1,7 +1,7 @@
 // Drawing images onto a device context: only opaque pixels reach the target, at their
 // own size, in part or stretched; the cached bitmaps are reused until the pixels change,
 // and the end of a run frees them.
-#include "graphics/image_window.h"
+#include "graphics/image_drawing.h"
 
 #include <gtest/gtest.h>
 
@@ -140,22 +140,23 @@ TEST(ImageDrawing, BitmapsAreReusedUntilThePixelsChange) {
 
 class ImageRunEnd : public ScriptFixture {};
 
-TEST_F(ImageRunEnd, DestroyAllImagesFreesTheirBitmaps) {
-    RegisterImageLibrary(engine);
+TEST_F(ImageRunEnd, TheRunsImagesGoWithItsBitmaps) {
+    Register(RegisterImageLibrary);
     ASSERT_TRUE(Run("a = image.create(8, 8) b = image.create(4, 4) b:setpixel(0, 0, {0, 0, 0, 0})")) << Result();
     Canvas canvas(8, 8, kBackground);
     std::vector<HGDIOBJ> bitmaps;
     for (const char* name : {"a", "b"}) {
-        engine.GetGlobal(name);
-        ImageRecord* image = GetImageRecord(engine, engine.GetTop(), true);
+        Stack().GetGlobal(name);
+        CScriptStack s = Stack();
+        ImageRecord* image = GetImageRecord(s, s.GetTop(), true);
         DrawImage(canvas.dc, *image, Whole(*image, 0, 0));
         bitmaps.push_back(image->colorBitmap);
         if (image->maskBitmap != nullptr) bitmaps.push_back(image->maskBitmap);
-        engine.Pop(1);
+        Stack().Pop(1);
     }
     ASSERT_EQ(3u, bitmaps.size()) << "a colour bitmap each and a mask for b";
     for (HGDIOBJ bitmap : bitmaps) EXPECT_EQ(static_cast<DWORD>(OBJ_BITMAP), GetObjectType(bitmap));
-    DestroyAllImages();
+    engine.Close();
     for (HGDIOBJ bitmap : bitmaps) EXPECT_EQ(0u, GetObjectType(bitmap));
 }
 
