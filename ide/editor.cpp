@@ -5,6 +5,9 @@
 #include <SciLexer.h>
 #include <Scintilla.h>
 
+#include <string>
+
+#include "host/script_library.h"
 #include "ide/framework/resources.h"
 
 // Lexilla's Lua lexer, linked directly instead of through Lexilla's catalogue.
@@ -35,16 +38,18 @@ const char kLuaLibrary[] =
     "table.insert table.maxn table.remove table.sort table.setn table.getn table.foreachi table.foreach "
     "_LUA_VERSION";
 
-// Keyword list 2: the system's own library.
-const char kTorvaleLibrary[] =
-    "_TORVALE_VERSION cls prompt alert confirm rgb rgba sleep syncframe object.create object.addhook "
-    "object.removehook object.fireevent window.create window.getcount window.hasmessages window.pumpmessages "
-    "window.settimer window.invalidate window.close window.destroy window.setposition window.getposition "
-    "window.createbutton window.createedit window.createstatic window.settitle window.gettitle window.enable "
-    "window.disable window.isenabled paint.line paint.rectangle paint.ellipse paint.circle paint.print "
-    "paint.setpixel paint.getpixel paint.printsize image.create image.load image.getpixel image.setpixel "
-    "image.blit image.destroy image.clear image.stretchblit image.replacecolor input.getkeyboard "
-    "input.getjoystick input.getmouse input.getkey input.key";
+// Keyword list 2: the system's own library, as a run registers it, less the names it
+// replaces in Lua's (print, math.random...), which keep the colour of list 1.
+std::string TorvaleLibraryKeywords() {
+    std::string luaLibrary = std::string(" ") + kLuaLibrary + " ";
+    std::string keywords;
+    for (const std::string& name : ScriptLibraryNames()) {
+        if (luaLibrary.find(" " + name + " ") != std::string::npos) continue;
+        if (!keywords.empty()) keywords += ' ';
+        keywords += name;
+    }
+    return keywords;
+}
 
 const int kErrorMarker = 0;
 
@@ -107,7 +112,7 @@ void ConfigureEditor(HWND editor, const EditorSettings& settings) {
     Send(editor, SCI_SETILEXER, 0, Pointer(lmLua.Create()));
     Send(editor, SCI_SETKEYWORDS, 0, Pointer(kLuaKeywords));
     Send(editor, SCI_SETKEYWORDS, 1, Pointer(kLuaLibrary));
-    Send(editor, SCI_SETKEYWORDS, 2, Pointer(kTorvaleLibrary));
+    Send(editor, SCI_SETKEYWORDS, 2, Pointer(TorvaleLibraryKeywords().c_str()));
     ApplyEditorStyles(editor, settings);
     // Measured once the line numbers have the editor's font, so five digits fit.
     int width = static_cast<int>(Send(editor, SCI_TEXTWIDTH, STYLE_LINENUMBER, Pointer("_99999")));
