@@ -6,20 +6,20 @@
 #include "host/script_stack.h"
 
 int ImageBlit(lua_State* L) {
-    CScriptStack e(L);
-    ImageRecord* source = GetImageRecord(e, 1, true);
-    HDC dc = GetPaintDC(e, 2);
-    ImageRecord* dest = dc == nullptr ? GetImageRecord(e, 2, false) : nullptr;
-    if (dc == nullptr && dest == nullptr) e.ArgError(2, "expecting \"paint\" or \"image\" object");
-    int x = e.CheckInteger(3);
-    int y = e.CheckInteger(4);
-    int sx = e.OptInteger(5, 0);
-    int sy = e.OptInteger(6, 0);
-    int w = e.OptInteger(7, source->width);
-    int h = e.OptInteger(8, source->height);
+    CScriptStack s(L);
+    ImageRecord* source = GetImageRecord(s, 1, true);
+    HDC dc = GetPaintDC(s, 2);
+    ImageRecord* dest = dc == nullptr ? GetImageRecord(s, 2, false) : nullptr;
+    if (dc == nullptr && dest == nullptr) s.ArgError(2, "expecting \"paint\" or \"image\" object");
+    int x = s.CheckInteger(3);
+    int y = s.CheckInteger(4);
+    int sx = s.OptInteger(5, 0);
+    int sy = s.OptInteger(6, 0);
+    int w = s.OptInteger(7, source->width);
+    int h = s.OptInteger(8, source->height);
     // Only the whole image at its own size may take the cached bitmaps' quick path.
     bool given = false;
-    for (int i = 5; i <= 8; ++i) given = given || (e.IsPresent(i) && e.IsNumber(i));
+    for (int i = 5; i <= 8; ++i) given = given || (s.IsPresent(i) && s.IsNumber(i));
     if (dc != nullptr) {
         // Rectangles reaching outside the image or the window are the platform's to clip.
         DrawImage(dc, *source, ImageDrawing{x, y, w, h, sx, sy, w, h, false, !given});
@@ -34,18 +34,18 @@ int ImageBlit(lua_State* L) {
 }
 
 int ImageStretchBlit(lua_State* L) {
-    CScriptStack e(L);
-    ImageRecord* source = GetImageRecord(e, 1, true);
-    HDC dc = GetPaintDC(e, 2);
-    if (dc == nullptr) e.ArgError(2, "expecting \"paint\" object");
-    int x = e.CheckInteger(3);
-    int y = e.CheckInteger(4);
-    int w = e.CheckInteger(5);
-    int h = e.CheckInteger(6);
-    int sx = e.OptInteger(7, 0);
-    int sy = e.OptInteger(8, 0);
-    int sw = e.OptInteger(9, source->width);
-    int sh = e.OptInteger(10, source->height);
+    CScriptStack s(L);
+    ImageRecord* source = GetImageRecord(s, 1, true);
+    HDC dc = GetPaintDC(s, 2);
+    if (dc == nullptr) s.ArgError(2, "expecting \"paint\" object");
+    int x = s.CheckInteger(3);
+    int y = s.CheckInteger(4);
+    int w = s.CheckInteger(5);
+    int h = s.CheckInteger(6);
+    int sx = s.OptInteger(7, 0);
+    int sy = s.OptInteger(8, 0);
+    int sw = s.OptInteger(9, source->width);
+    int sh = s.OptInteger(10, source->height);
     DrawImage(dc, *source, ImageDrawing{x, y, w, h, sx, sy, sw, sh, true, false});
     return 0;
 }

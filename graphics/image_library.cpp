@@ -33,10 +33,10 @@ const luaL_Reg kImageMethods[] = {
 };
 
 // The image of argument 1 and the point of arguments 2 and 3, all required.
-ImageRecord* GetImageAndPoint(CScriptStack& e, int& x, int& y) {
-    ImageRecord* image = GetImageRecord(e, 1, true);
-    x = e.CheckInteger(2);
-    y = e.CheckInteger(3);
+ImageRecord* GetImageAndPoint(CScriptStack& s, int& x, int& y) {
+    ImageRecord* image = GetImageRecord(s, 1, true);
+    x = s.CheckInteger(2);
+    y = s.CheckInteger(3);
     return image;
 }
 
@@ -74,45 +74,45 @@ ImageRecord* GetImageRecord(CScriptStack& s, int index, bool raise) {
 }
 
 int ImageCreate(lua_State* L) {
-    CScriptStack e(L);
-    int width = e.CheckInteger(1);
-    int height = e.CheckInteger(2);
+    CScriptStack s(L);
+    int width = s.CheckInteger(1);
+    int height = s.CheckInteger(2);
     if (width < 1 || width > kMaxImageSide || height < 1 || height > kMaxImageSide)
-        return e.PushFailure("invalid image size");
+        return s.PushFailure("invalid image size");
     std::unique_ptr<ImageRecord> record(new (std::nothrow) ImageRecord);
-    if (!record || !record->Allocate(width, height)) return e.PushFailure("not enough memory for the image");
+    if (!record || !record->Allocate(width, height)) return s.PushFailure("not enough memory for the image");
     FillPixels(*record, kOpaqueWhite);
-    PushImageObject(e, std::move(record));
+    PushImageObject(s, std::move(record));
     return 1;
 }
 
 int ImageGetPixel(lua_State* L) {
-    CScriptStack e(L);
+    CScriptStack s(L);
     int x = 0, y = 0;
-    ImageRecord* image = GetImageAndPoint(e, x, y);
+    ImageRecord* image = GetImageAndPoint(s, x, y);
     if (image->Contains(x, y))
-        e.PushColorAlpha(image->Row(y)[x]);
+        s.PushColorAlpha(image->Row(y)[x]);
     else
-        e.PushNil();
+        s.PushNil();
     return 1;
 }
 
 int ImageSetPixel(lua_State* L) {
-    CScriptStack e(L);
+    CScriptStack s(L);
     int x = 0, y = 0;
-    ImageRecord* image = GetImageAndPoint(e, x, y);
+    ImageRecord* image = GetImageAndPoint(s, x, y);
     // A point outside changes nothing, so its colour is not even looked at.
     if (!image->Contains(x, y)) return 0;
-    image->Row(y)[x] = e.CheckColorAlpha(4);
+    image->Row(y)[x] = s.CheckColorAlpha(4);
     DropImageBitmaps(*image);
     return 0;
 }
 
 int ImageDestroy(lua_State* L) {
-    CScriptStack e(L);
-    ImageRecord* image = GetImageRecord(e, 1, true);
-    ImageRunState& images = Images(e);
-    e.Engine().RemoveHandle(image, images.typeId);
+    CScriptStack s(L);
+    ImageRecord* image = GetImageRecord(s, 1, true);
+    ImageRunState& images = Images(s);
+    s.Engine().RemoveHandle(image, images.typeId);
     DropImageBitmaps(*image);
     auto it = std::find_if(images.images.begin(), images.images.end(),
                            [image](const std::unique_ptr<ImageRecord>& r) { return r.get() == image; });
@@ -121,19 +121,19 @@ int ImageDestroy(lua_State* L) {
 }
 
 int ImageClear(lua_State* L) {
-    CScriptStack e(L);
-    ImageRecord* image = GetImageRecord(e, 1, true);
-    uint32_t colour = e.OptColorAlpha(2, kOpaqueWhite);
+    CScriptStack s(L);
+    ImageRecord* image = GetImageRecord(s, 1, true);
+    uint32_t colour = s.OptColorAlpha(2, kOpaqueWhite);
     DropImageBitmaps(*image);
     FillPixels(*image, colour);
     return 0;
 }
 
 int ImageReplaceColor(lua_State* L) {
-    CScriptStack e(L);
-    ImageRecord* image = GetImageRecord(e, 1, true);
-    uint32_t from = e.CheckColorAlpha(2);
-    uint32_t to = e.OptColorAlpha(3, 0);
+    CScriptStack s(L);
+    ImageRecord* image = GetImageRecord(s, 1, true);
+    uint32_t from = s.CheckColorAlpha(2);
+    uint32_t to = s.OptColorAlpha(3, 0);
     DropImageBitmaps(*image);
     ReplacePixels(*image, from, to);
     return 0;

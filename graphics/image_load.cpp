@@ -53,15 +53,15 @@ private:
 }  // namespace
 
 int ImageLoad(lua_State* L) {
-    CScriptStack e(L);
-    std::string name = e.CheckString(1);
+    CScriptStack s(L);
+    std::string name = s.CheckString(1);
     std::unique_ptr<ImageRecord> record(new (std::nothrow) ImageRecord);
     {
         WholeFile file(name.c_str());
-        if (!file.Read()) return e.PushFailure("failed to read from file resource");
+        if (!file.Read()) return s.PushFailure("failed to read from file resource");
         if (!record || !DecodeImageFile(*record, file.Data(), file.Length()))
-            return e.PushFailure("unrecognized image file format");
+            return s.PushFailure("unrecognized image file format");
     }
-    PushImageObject(e, std::move(record));
+    PushImageObject(s, std::move(record));
     return 1;
 }

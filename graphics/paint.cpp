@@ -17,31 +17,31 @@ struct PaintRunState : CRunState::Part {
     int typeId = -1;
 };
 
-int PaintType(CScriptStack& e) { return e.Engine().RunState().Get<PaintRunState>().typeId; }
+int PaintType(CScriptStack& s) { return s.Engine().RunState().Get<PaintRunState>().typeId; }
 
-HDC CheckPaint(CScriptStack& e) { return static_cast<HDC>(e.CheckTableHandle(1, "hdc", PaintType(e))); }
+HDC CheckPaint(CScriptStack& s) { return static_cast<HDC>(s.CheckTableHandle(1, "hdc", PaintType(s))); }
 
 // The outline: width at `widthAt`, colour at `colourAt`. Anything but the value false
 // there draws one, black when it is not a colour.
-PenSpec ReadPen(CScriptStack& e, int colourAt, int widthAt) {
+PenSpec ReadPen(CScriptStack& s, int colourAt, int widthAt) {
     PenSpec pen;
-    pen.width = e.OptInteger(widthAt, pen.width);
-    if (e.IsColor(colourAt))
-        pen.colour = e.CheckColor(colourAt);
-    else if (e.IsBoolean(colourAt) && !e.ToBoolean(colourAt))
+    pen.width = s.OptInteger(widthAt, pen.width);
+    if (s.IsColor(colourAt))
+        pen.colour = s.CheckColor(colourAt);
+    else if (s.IsBoolean(colourAt) && !s.ToBoolean(colourAt))
         pen.visible = false;
     return pen;
 }
 
-std::optional<COLORREF> ReadOptionalColour(CScriptStack& e, int index) {
-    if (e.IsColor(index)) return e.CheckColor(index);
+std::optional<COLORREF> ReadOptionalColour(CScriptStack& s, int index) {
+    if (s.IsColor(index)) return s.CheckColor(index);
     return std::nullopt;
 }
 
 // The two required integers at `index` and the one after it: a point or a size.
-POINT ReadPair(CScriptStack& e, int index) {
-    int x = e.CheckInteger(index);
-    int y = e.CheckInteger(index + 1);
+POINT ReadPair(CScriptStack& s, int index) {
+    int x = s.CheckInteger(index);
+    int y = s.CheckInteger(index + 1);
     return POINT{x, y};
 }
 
@@ -64,15 +64,15 @@ bool ParseAlignment(const std::string& text, UINT& align) {
 
 // paint.line(p, x1, y1, x2, y2 [, outline [, width]]) or paint.line(p, x, y [, outline [, width]])
 int PaintLine(lua_State* L) {
-    CScriptStack e(L);
-    HDC dc = CheckPaint(e);
-    POINT first = ReadPair(e, 2);
-    if (e.IsNumber(4)) {
-        POINT second = ReadPair(e, 4);
-        PenSpec pen = ReadPen(e, 6, 7);
+    CScriptStack s(L);
+    HDC dc = CheckPaint(s);
+    POINT first = ReadPair(s, 2);
+    if (s.IsNumber(4)) {
+        POINT second = ReadPair(s, 4);
+        PenSpec pen = ReadPen(s, 6, 7);
         DrawLine(dc, first, second, pen);
     } else {
-        PenSpec pen = ReadPen(e, 4, 5);
+        PenSpec pen = ReadPen(s, 4, 5);
         DrawLine(dc, std::nullopt, first, pen);
     }
     return 0;
@@ -80,29 +80,29 @@ int PaintLine(lua_State* L) {
 
 // Reads the outline at `outlineAt`, the fill after it and the width after that, and
 // draws the shape in `box`.
-int DrawShapeWithArguments(CScriptStack& e, HDC dc, ShapeKind kind, const RECT& box, int outlineAt) {
-    PenSpec pen = ReadPen(e, outlineAt, outlineAt + 2);
-    std::optional<COLORREF> fill = ReadOptionalColour(e, outlineAt + 1);
+int DrawShapeWithArguments(CScriptStack& s, HDC dc, ShapeKind kind, const RECT& box, int outlineAt) {
+    PenSpec pen = ReadPen(s, outlineAt, outlineAt + 2);
+    std::optional<COLORREF> fill = ReadOptionalColour(s, outlineAt + 1);
     DrawShape(dc, kind, box, pen, fill);
     return 0;
 }
 
 // paint.circle(p, x, y, radius [, outline [, fill [, width]]])
 int PaintCircle(lua_State* L) {
-    CScriptStack e(L);
-    HDC dc = CheckPaint(e);
-    POINT c = ReadPair(e, 2);
-    int r = e.CheckInteger(4);
-    return DrawShapeWithArguments(e, dc, ShapeKind::Ellipse, RECT{c.x - r, c.y - r, c.x + r + 1, c.y + r + 1}, 5);
+    CScriptStack s(L);
+    HDC dc = CheckPaint(s);
+    POINT c = ReadPair(s, 2);
+    int r = s.CheckInteger(4);
+    return DrawShapeWithArguments(s, dc, ShapeKind::Ellipse, RECT{c.x - r, c.y - r, c.x + r + 1, c.y + r + 1}, 5);
 }
 
 // The ellipse and the rectangle: (p, x, y, w, h [, outline [, fill [, width]]]).
 int PaintBoxShape(lua_State* L, ShapeKind kind) {
-    CScriptStack e(L);
-    HDC dc = CheckPaint(e);
-    POINT at = ReadPair(e, 2);
-    POINT size = ReadPair(e, 4);
-    return DrawShapeWithArguments(e, dc, kind, RECT{at.x, at.y, at.x + size.x + 1, at.y + size.y + 1}, 6);
+    CScriptStack s(L);
+    HDC dc = CheckPaint(s);
+    POINT at = ReadPair(s, 2);
+    POINT size = ReadPair(s, 4);
+    return DrawShapeWithArguments(s, dc, kind, RECT{at.x, at.y, at.x + size.x + 1, at.y + size.y + 1}, 6);
 }
 
 int PaintEllipse(lua_State* L) { return PaintBoxShape(L, ShapeKind::Ellipse); }
@@ -111,48 +111,48 @@ int PaintRectangle(lua_State* L) { return PaintBoxShape(L, ShapeKind::Rectangle)
 
 // paint.setpixel(p, x, y [, colour])
 int PaintSetPixel(lua_State* L) {
-    CScriptStack e(L);
-    HDC dc = CheckPaint(e);
-    POINT at = ReadPair(e, 2);
-    COLORREF colour = ReadOptionalColour(e, 4).value_or(RGB(0, 0, 0));
+    CScriptStack s(L);
+    HDC dc = CheckPaint(s);
+    POINT at = ReadPair(s, 2);
+    COLORREF colour = ReadOptionalColour(s, 4).value_or(RGB(0, 0, 0));
     SetPixel(dc, at.x, at.y, colour);
     return 0;
 }
 
 // paint.getpixel(p, x, y) -> colour; a point outside the drawable area reads as white.
 int PaintGetPixel(lua_State* L) {
-    CScriptStack e(L);
-    HDC dc = CheckPaint(e);
-    POINT at = ReadPair(e, 2);
-    e.PushColor(GetPixel(dc, at.x, at.y));
+    CScriptStack s(L);
+    HDC dc = CheckPaint(s);
+    POINT at = ReadPair(s, 2);
+    s.PushColor(GetPixel(dc, at.x, at.y));
     return 1;
 }
 
 // paint.print(p, x, y, text [, align [, colour [, background]]])
 int PaintPrint(lua_State* L) {
-    CScriptStack e(L);
-    HDC dc = CheckPaint(e);
+    CScriptStack s(L);
+    HDC dc = CheckPaint(s);
     TextStyle style;
     style.colour = GetSysColor(COLOR_BTNTEXT);
-    POINT at = ReadPair(e, 2);
-    std::string text = e.CheckString(4);
-    std::string align = e.OptString(5, "left");
-    if (!ParseAlignment(align, style.align)) e.ArgError(5, "expecting either left, center, or right alignment");
-    style.colour = ReadOptionalColour(e, 6).value_or(style.colour);
-    style.background = ReadOptionalColour(e, 7);
+    POINT at = ReadPair(s, 2);
+    std::string text = s.CheckString(4);
+    std::string align = s.OptString(5, "left");
+    if (!ParseAlignment(align, style.align)) s.ArgError(5, "expecting either left, center, or right alignment");
+    style.colour = ReadOptionalColour(s, 6).value_or(style.colour);
+    style.background = ReadOptionalColour(s, 7);
     DrawTextLines(dc, at.x, at.y, text, style);
     return 0;
 }
 
 // paint.printsize(text) or p:printsize(text) -> {width, height}, measured on the screen.
 int PaintPrintSize(lua_State* L) {
-    CScriptStack e(L);
-    int textAt = e.TestTableHandle(1, "hdc", PaintType(e)) != nullptr ? 2 : 1;
-    std::string text = e.CheckString(textAt);
+    CScriptStack s(L);
+    int textAt = s.TestTableHandle(1, "hdc", PaintType(s)) != nullptr ? 2 : 1;
+    std::string text = s.CheckString(textAt);
     SIZE size = MeasureTextLines(text);
-    e.NewTable();
-    e.SetFieldInteger("width", size.cx);
-    e.SetFieldInteger("height", size.cy);
+    s.NewTable();
+    s.SetFieldInteger("width", size.cx);
+    s.SetFieldInteger("height", size.cy);
     return 1;
 }
 

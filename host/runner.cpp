@@ -10,6 +10,7 @@
 #include <string>
 
 #include "host/run_controller.h"
+#include "host/script_file.h"
 
 namespace {
 
@@ -109,22 +110,6 @@ bool ParseOptions(int argc, char** argv, Options& options, const char** problem)
     return true;
 }
 
-bool ReadFile(const std::string& path, std::string& text) {
-    FILE* file = std::fopen(path.c_str(), "rb");
-    if (file == nullptr) return false;
-    char buffer[65536];
-    size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, file)) > 0) text.append(buffer, n);
-    bool ok = !std::ferror(file);
-    std::fclose(file);
-    return ok;
-}
-
-std::string FileName(const std::string& path) {
-    size_t slash = path.find_last_of("/\\:");
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -134,7 +119,7 @@ int main(int argc, char** argv) {
     const char* problem = nullptr;
     if (!ParseOptions(argc, argv, options, &problem)) return Usage(problem);
     std::string text;
-    if (!ReadFile(options.script, text)) {
+    if (!ReadScriptFile(options.script, text)) {
         std::fprintf(stderr, "torvale-run: cannot read %s\n", options.script.c_str());
         return kUsage;
     }
@@ -157,7 +142,7 @@ int main(int argc, char** argv) {
     controller.AttachFrame(g_frame, nullptr);
     SetConsoleCtrlHandler(OnConsoleBreak, TRUE);
 
-    if (controller.Run(text, FileName(options.script)) == CRunController::StartResult::Started) {
+    if (controller.Run(text, FileNamePart(options.script)) == CRunController::StartResult::Started) {
         if (options.timeoutSeconds >= 0)
             SetTimer(g_frame, kTimeoutTimer, static_cast<UINT>(options.timeoutSeconds * 1000 + 0.5), nullptr);
         MSG msg;

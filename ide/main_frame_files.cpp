@@ -3,7 +3,7 @@
 #include <Scintilla.h>
 
 #include "ide/main_frame.h"
-#include "ide/script_file.h"
+#include "host/script_file.h"
 
 namespace {
 

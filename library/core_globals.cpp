@@ -47,69 +47,69 @@ uint32_t ToMilliseconds(double seconds) {
 
 // Sleeps `ms`, asking for a halt after every slice while more than a single wait is
 // left; false when a halt cut the wait short.
-bool SliceWait(CScriptStack& e, uint32_t ms) {
+bool SliceWait(CScriptStack& s, uint32_t ms) {
     while (ms > kLongestSingleWait) {
         ms -= kSlice;
         g_time.sleep(kSlice);
-        if (e.Engine().IsHaltRequested()) return false;
+        if (s.Engine().IsHaltRequested()) return false;
     }
     g_time.sleep(ms);
     return true;
 }
 
 int ScriptSleep(lua_State* L) {
-    CScriptStack e(L);
-    double seconds = e.OptNumber(1, 0);
-    SliceWait(e, ToMilliseconds(seconds));
+    CScriptStack s(L);
+    double seconds = s.OptNumber(1, 0);
+    SliceWait(s, ToMilliseconds(seconds));
     return 0;
 }
 
 int ScriptSyncFrame(lua_State* L) {
-    CScriptStack e(L);
-    double seconds = e.CheckNumber(1);
+    CScriptStack s(L);
+    double seconds = s.CheckNumber(1);
     uint32_t target = ToMilliseconds(seconds);
-    e.SetTop(0);
-    DWORD& frameMark = e.Engine().RunState().Get<ClockRunState>().frameMark;
+    s.SetTop(0);
+    DWORD& frameMark = s.Engine().RunState().Get<ClockRunState>().frameMark;
     uint32_t elapsed = g_time.getTime() - frameMark;
     bool waited = elapsed < target;
     if (waited) {
         uint32_t wait = target - elapsed;
         if (wait <= kLongestUncheckedFrameWait)
             g_time.sleep(wait);
-        else if (!SliceWait(e, wait))
+        else if (!SliceWait(s, wait))
             return 0;
     }
     frameMark = g_time.getTime();
-    e.PushBoolean(waited);
+    s.PushBoolean(waited);
     return 1;
 }
 
 // The colour of rgb's and rgba's arguments, alpha included: (r, g, b, a) or one table.
 // A table as the last argument means the colour is read from argument 1, which then has
 // to be that table.
-DWORD ReadColourArguments(CScriptStack& e) {
+DWORD ReadColourArguments(CScriptStack& s) {
     ColourComponents c;
     DWORD packed = PackColourAlpha(c);
-    int top = e.GetTop();
-    if (top > 0 && e.IsTable(top)) {
-        return e.OptColorAlpha(1, packed);
+    int top = s.GetTop();
+    if (top > 0 && s.IsTable(top)) {
+        return s.OptColorAlpha(1, packed);
     }
-    c.red = e.OptInteger(1, c.red);
-    c.green = e.OptInteger(2, c.green);
-    c.blue = e.OptInteger(3, c.blue);
-    c.alpha = e.OptInteger(4, c.alpha);
+    c.red = s.OptInteger(1, c.red);
+    c.green = s.OptInteger(2, c.green);
+    c.blue = s.OptInteger(3, c.blue);
+    c.alpha = s.OptInteger(4, c.alpha);
     return PackColourAlpha(c);
 }
 
 int ScriptRgb(lua_State* L) {
-    CScriptStack e(L);
-    e.PushColor(ReadColourArguments(e) & 0xFFFFFF);
+    CScriptStack s(L);
+    s.PushColor(ReadColourArguments(s) & 0xFFFFFF);
     return 1;
 }
 
 int ScriptRgba(lua_State* L) {
-    CScriptStack e(L);
-    e.PushColorAlpha(ReadColourArguments(e));
+    CScriptStack s(L);
+    s.PushColorAlpha(ReadColourArguments(s));
     return 1;
 }
 

@@ -18,12 +18,12 @@ const UINT kMostButtons = 32;
 const DWORD kPovCentred = 36000;
 
 int InputGetKeyboard(lua_State* L) {
-    CScriptStack e(L);
-    e.NewTable();
+    CScriptStack s(L);
+    s.NewTable();
     for (int code = 1; code <= 255; ++code) {
-        e.PushInteger(code);
-        e.PushBoolean(KeyDown(code));
-        e.SetTable(-3);
+        s.PushInteger(code);
+        s.PushBoolean(KeyDown(code));
+        s.SetTable(-3);
     }
     return 1;
 }
@@ -31,53 +31,53 @@ int InputGetKeyboard(lua_State* L) {
 // A key by its code, or by a string that Lua reads as a number, or by a character it
 // types.
 int InputGetKey(lua_State* L) {
-    CScriptStack e(L);
+    CScriptStack s(L);
     int code = 0;
-    if (e.IsNumber(1)) {
-        code = e.CheckInteger(1);
-    } else if (e.IsString(1)) {
-        std::string text = e.CheckString(1);
-        if (text.empty()) e.ArgError(1, "expecting virtual key or character");
+    if (s.IsNumber(1)) {
+        code = s.CheckInteger(1);
+    } else if (s.IsString(1)) {
+        std::string text = s.CheckString(1);
+        if (text.empty()) s.ArgError(1, "expecting virtual key or character");
         code = KeyCodeForText(text);
-        if (code < 0) e.ArgError(1, "cannot translate character to virtual key");
+        if (code < 0) s.ArgError(1, "cannot translate character to virtual key");
     } else {
-        e.ArgError(1, "expecting virtual key or character");
+        s.ArgError(1, "expecting virtual key or character");
     }
-    e.PushBoolean(KeyDown(code));
+    s.PushBoolean(KeyDown(code));
     return 1;
 }
 
 int InputGetMouse(lua_State* L) {
-    CScriptStack e(L);
-    HWND hwnd = GetWindowHandle(e, 1);
+    CScriptStack s(L);
+    HWND hwnd = GetWindowHandle(s, 1);
     POINT cursor;
     GetCursorPos(&cursor);
-    e.NewTable();
-    e.SetFieldInteger("screenx", cursor.x);
-    e.SetFieldInteger("screeny", cursor.y);
-    e.SetFieldBoolean("lbutton", KeyDown(VK_LBUTTON));
-    e.SetFieldBoolean("mbutton", KeyDown(VK_MBUTTON));
-    e.SetFieldBoolean("rbutton", KeyDown(VK_RBUTTON));
+    s.NewTable();
+    s.SetFieldInteger("screenx", cursor.x);
+    s.SetFieldInteger("screeny", cursor.y);
+    s.SetFieldBoolean("lbutton", KeyDown(VK_LBUTTON));
+    s.SetFieldBoolean("mbutton", KeyDown(VK_MBUTTON));
+    s.SetFieldBoolean("rbutton", KeyDown(VK_RBUTTON));
     if (hwnd == nullptr) return 1;
     RECT client;
     GetClientRect(hwnd, &client);
     MapWindowPoints(hwnd, nullptr, reinterpret_cast<POINT*>(&client), 2);
-    e.SetFieldBoolean("over", PtInRect(&client, cursor) && WindowFromPoint(cursor) == hwnd);
+    s.SetFieldBoolean("over", PtInRect(&client, cursor) && WindowFromPoint(cursor) == hwnd);
     POINT local = cursor;
     MapWindowPoints(nullptr, hwnd, &local, 1);
-    e.SetFieldInteger("x", local.x);
-    e.SetFieldInteger("y", local.y);
+    s.SetFieldInteger("x", local.x);
+    s.SetFieldInteger("y", local.y);
     return 1;
 }
 
 // A fixed-size text member, which need not end in a NUL.
 std::string MemberText(const char* text, size_t size) { return std::string(text, strnlen(text, size)); }
 
-void SetCapsFields(CScriptStack& e, const JOYCAPSA& c) {
-    e.NewTable();
-    e.SetFieldNumber("wMid", c.wMid);
-    e.SetFieldNumber("wPid", c.wPid);
-    e.SetFieldString("szPname", MemberText(c.szPname, sizeof c.szPname));
+void SetCapsFields(CScriptStack& s, const JOYCAPSA& c) {
+    s.NewTable();
+    s.SetFieldNumber("wMid", c.wMid);
+    s.SetFieldNumber("wPid", c.wPid);
+    s.SetFieldString("szPname", MemberText(c.szPname, sizeof c.szPname));
     const struct {
         const char* name;
         UINT JOYCAPSA::*member;
@@ -93,14 +93,14 @@ void SetCapsFields(CScriptStack& e, const JOYCAPSA& c) {
         {"wMaxAxes", &JOYCAPSA::wMaxAxes}, {"wNumAxes", &JOYCAPSA::wNumAxes},
         {"wMaxButtons", &JOYCAPSA::wMaxButtons},
     };
-    for (const auto& n : numbers) e.SetFieldNumber(n.name, c.*n.member);
-    e.SetFieldString("szRegKey", MemberText(c.szRegKey, sizeof c.szRegKey));
-    e.SetFieldString("szOEMVxD", MemberText(c.szOEMVxD, sizeof c.szOEMVxD));
-    e.SetField(-2, "caps");
+    for (const auto& n : numbers) s.SetFieldNumber(n.name, c.*n.member);
+    s.SetFieldString("szRegKey", MemberText(c.szRegKey, sizeof c.szRegKey));
+    s.SetFieldString("szOEMVxD", MemberText(c.szOEMVxD, sizeof c.szOEMVxD));
+    s.SetField(-2, "caps");
 }
 
 // Every member as a 32-bit signed integer, as the record holds them.
-void SetInfoFields(CScriptStack& e, const JOYINFOEX& info) {
+void SetInfoFields(CScriptStack& s, const JOYINFOEX& info) {
     const struct {
         const char* name;
         DWORD JOYINFOEX::*member;
@@ -113,25 +113,25 @@ void SetInfoFields(CScriptStack& e, const JOYINFOEX& info) {
         {"dwPOV", &JOYINFOEX::dwPOV},         {"dwReserved1", &JOYINFOEX::dwReserved1},
         {"dwReserved2", &JOYINFOEX::dwReserved2},
     };
-    e.NewTable();
-    for (const auto& m : members) e.SetFieldInteger(m.name, static_cast<int>(info.*m.member));
-    e.SetField(-2, "info");
+    s.NewTable();
+    for (const auto& m : members) s.SetFieldInteger(m.name, static_cast<int>(info.*m.member));
+    s.SetField(-2, "info");
 }
 
-void SetButtons(CScriptStack& e, UINT count, DWORD pressed) {
-    e.NewTable();
+void SetButtons(CScriptStack& s, UINT count, DWORD pressed) {
+    s.NewTable();
     for (UINT i = 1; i <= count && i <= kMostButtons; ++i) {
-        e.PushInteger(static_cast<int>(i));
-        e.PushBoolean((pressed >> (i - 1) & 1) != 0);
-        e.SetTable(-3);
+        s.PushInteger(static_cast<int>(i));
+        s.PushBoolean((pressed >> (i - 1) & 1) != 0);
+        s.SetTable(-3);
     }
-    e.SetField(-2, "button");
+    s.SetField(-2, "button");
 }
 
 // The optional axes, each present when the device reports it.
-void SetAxes(CScriptStack& e, const JOYCAPSA& c, const JOYINFOEX& info) {
-    e.SetFieldNumber("x", NormaliseAxis(info.dwXpos, c.wXmin, c.wXmax));
-    e.SetFieldNumber("y", NormaliseAxis(info.dwYpos, c.wYmin, c.wYmax));
+void SetAxes(CScriptStack& s, const JOYCAPSA& c, const JOYINFOEX& info) {
+    s.SetFieldNumber("x", NormaliseAxis(info.dwXpos, c.wXmin, c.wXmax));
+    s.SetFieldNumber("y", NormaliseAxis(info.dwYpos, c.wYmin, c.wYmax));
     const struct {
         UINT flag;
         const char* name;
@@ -144,37 +144,37 @@ void SetAxes(CScriptStack& e, const JOYCAPSA& c, const JOYINFOEX& info) {
         {JOYCAPS_HASV, "v", info.dwVpos, c.wVmin, c.wVmax},
     };
     for (const auto& axis : optional)
-        if (c.wCaps & axis.flag) e.SetFieldNumber(axis.name, NormaliseAxis(axis.pos, axis.min, axis.max));
-    if (c.wCaps & JOYCAPS_HASPOV) e.SetFieldNumber("pov", info.dwPOV <= kPovCentred ? info.dwPOV / 100.0 : -1);
+        if (c.wCaps & axis.flag) s.SetFieldNumber(axis.name, NormaliseAxis(axis.pos, axis.min, axis.max));
+    if (c.wCaps & JOYCAPS_HASPOV) s.SetFieldNumber("pov", info.dwPOV <= kPovCentred ? info.dwPOV / 100.0 : -1);
 }
 
 int InputGetJoystick(lua_State* L) {
-    CScriptStack e(L);
+    CScriptStack s(L);
     int number = 1;
     bool details = false;
-    number = e.OptInteger(1, number);
-    details = e.OptBoolean(2, details);
-    if (number < 1 || number > kJoystickCount) e.ArgError(1, "joystick number must be between 1 and 16");
+    number = s.OptInteger(1, number);
+    details = s.OptBoolean(2, details);
+    if (number < 1 || number > kJoystickCount) s.ArgError(1, "joystick number must be between 1 and 16");
     UINT id = static_cast<UINT>(number - 1);
     JOYINFOEX info = {};
     info.dwSize = sizeof info;
     info.dwFlags = JOY_RETURNALL;
     if (g_joystick.getPosEx(id, &info) != JOYERR_NOERROR) {
-        e.PushNil();
-        e.PushString("joystick not found");
+        s.PushNil();
+        s.PushString("joystick not found");
         return 2;
     }
     // Without capabilities the device reports nothing beyond its X and Y readings, and
     // those have no known range.
     JOYCAPSA caps = {};
     if (g_joystick.getDevCaps(id, &caps, sizeof caps) != JOYERR_NOERROR) caps = JOYCAPSA();
-    e.NewTable();
+    s.NewTable();
     if (details) {
-        SetCapsFields(e, caps);
-        SetInfoFields(e, info);
+        SetCapsFields(s, caps);
+        SetInfoFields(s, info);
     }
-    SetButtons(e, caps.wNumButtons, info.dwButtons);
-    SetAxes(e, caps, info);
+    SetButtons(s, caps.wNumButtons, info.dwButtons);
+    SetAxes(s, caps, info);
     return 1;
 }
 

@@ -243,7 +243,7 @@ void RaiseAfterClosing(lua_State* L, Question& q) {
 
 // Sizes the window from its message, centres it over the frame when that is visible
 // (else over the desktop) and shows it.
-HWND CreateQuestionWindow(CScriptStack& e, const std::string& title, Question& q) {
+HWND CreateQuestionWindow(CScriptStack& s, const std::string& title, Question& q) {
     const KindSpec& layout = kKinds[q.kind];
     SIZE text = MeasureTextLines(q.message.empty() ? "X" : q.message);
     int cxIcon = GetSystemMetrics(SM_CXICON), cyIcon = GetSystemMetrics(SM_CYICON);
@@ -258,7 +258,7 @@ HWND CreateQuestionWindow(CScriptStack& e, const std::string& title, Question& q
     AdjustWindowRect(&frame, kQuestionStyle, FALSE);
     width = frame.right - frame.left;
     height = frame.bottom - frame.top;
-    HWND reference = static_cast<HWND>(e.Engine().GetFrameWindow());
+    HWND reference = static_cast<HWND>(s.Engine().GetFrameWindow());
     if (reference == nullptr || !IsWindowVisible(reference)) reference = GetDesktopWindow();
     RECT r;
     GetWindowRect(reference, &r);
@@ -267,7 +267,7 @@ HWND CreateQuestionWindow(CScriptStack& e, const std::string& title, Question& q
 
     HWND hwnd = CreateWindowExA(0, layout.className, title.c_str(), kQuestionStyle, x, y, width, height, nullptr,
                                 nullptr, g_instance, &q);
-    lua_State* L = e.State();
+    lua_State* L = s.State();
     RaiseAfterClosing(L, q);
     if (hwnd == nullptr) return nullptr;
     ShowWindow(hwnd, SW_SHOW);
@@ -280,10 +280,10 @@ HWND CreateQuestionWindow(CScriptStack& e, const std::string& title, Question& q
 // Serves every message of the thread until the question is closed. A halt request, a
 // quit message (never posted for a question) and a handler error close it as
 // cancelled; the error is raised once the window is gone.
-void RunQuestionLoop(CScriptStack& e, Question& q) {
-    lua_State* L = e.State();
+void RunQuestionLoop(CScriptStack& s, Question& q) {
+    lua_State* L = s.State();
     while (!q.closed) {
-        if (e.Engine().IsHaltRequested()) {
+        if (s.Engine().IsHaltRequested()) {
             Close(q);
             break;
         }
@@ -304,22 +304,22 @@ void RunQuestionLoop(CScriptStack& e, Question& q) {
 }
 
 int Ask(lua_State* L, QuestionKind kind) {
-    CScriptStack e(L);
+    CScriptStack s(L);
     const KindSpec& layout = kKinds[kind];
     Question q;
     q.L = L;
     q.kind = kind;
-    q.message = kind == kPrompt ? e.OptString(1, kDefaultPromptMessage) : e.CheckString(1);
-    std::string title = e.OptString(2, layout.title);
-    if (CreateQuestionWindow(e, title, q) == nullptr) e.RaiseError(layout.failure);
-    RunQuestionLoop(e, q);
+    q.message = kind == kPrompt ? s.OptString(1, kDefaultPromptMessage) : s.CheckString(1);
+    std::string title = s.OptString(2, layout.title);
+    if (CreateQuestionWindow(s, title, q) == nullptr) s.RaiseError(layout.failure);
+    RunQuestionLoop(s, q);
     if (kind == kAlert) return 0;
     if (q.cancelled)
-        e.PushNil();
+        s.PushNil();
     else if (kind == kPrompt)
-        e.PushString(q.text);
+        s.PushString(q.text);
     else
-        e.PushBoolean(q.answer);
+        s.PushBoolean(q.answer);
     return 1;
 }
 

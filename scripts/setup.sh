@@ -11,7 +11,7 @@ source "$here/scripts/common.sh"
 packages=(g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix wine64 xvfb xauth cmake make
           libz-mingw-w64-dev googletest dpkg-dev imagemagick python3-minimal)
 # The native build of the image readers for fuzzing (./torvale fuzz).
-native_packages=(g++ cmake make libpng-dev libjpeg62-turbo-dev)
+native_packages=(g++ cmake make libpng-dev libjpeg62-turbo-dev googletest)
 
 install_packages() {
   local missing=()

@@ -38,7 +38,7 @@ struct ControlValues {
 
 // The style of a kind from its parameters; raises for a text parameter out of its list.
 // May change the size passed to the platform (not the recorded one).
-using StyleRule = DWORD (*)(CScriptStack& e, const ControlValues& v, int& width, int& height);
+using StyleRule = DWORD (*)(CScriptStack& s, const ControlValues& v, int& width, int& height);
 
 struct ControlKind {
     unsigned kind;
@@ -58,10 +58,10 @@ struct Choice {
 };
 
 template <size_t N>
-DWORD Choose(CScriptStack& e, const std::string& value, const Choice (&choices)[N], const char* error) {
+DWORD Choose(CScriptStack& s, const std::string& value, const Choice (&choices)[N], const char* error) {
     for (const Choice& c : choices)
         if (value == c.value) return c.bits;
-    e.RaiseError(error);
+    s.RaiseError(error);
 }
 
 const Choice kButtonAlign[] = {{"center", BS_CENTER}, {"left", BS_LEFT}, {"right", BS_RIGHT}};
@@ -71,7 +71,7 @@ const Choice kEditAlign[] = {{"center", ES_CENTER}, {"left", ES_LEFT}, {"right",
 const Choice kStaticAlign[] = {{"center", SS_CENTER}, {"left", SS_LEFT}, {"right", SS_RIGHT}};
 const Choice kStaticVAlign[] = {{"center", SS_CENTERIMAGE}, {"top", 0}};
 
-DWORD ButtonStyle(CScriptStack& e, const ControlValues& v, int&, int&) {
+DWORD ButtonStyle(CScriptStack& s, const ControlValues& v, int&, int&) {
     DWORD style = kControlStyle | BS_NOTIFY | BS_MULTILINE;
     if (v.Flag("startgroup")) style |= WS_GROUP;
     if (v.Flag("pushlike")) style |= BS_PUSHLIKE;
@@ -85,16 +85,16 @@ DWORD ButtonStyle(CScriptStack& e, const ControlValues& v, int&, int&) {
     else if (type == "groupbox")
         style = (style | BS_GROUPBOX) & ~WS_TABSTOP;
     else
-        e.RaiseError("parameter \"buttontype\" must be either \"push\", \"checkbox\", \"radio\", or \"groupbox\"");
-    style |= Choose(e, v.Text("align"), kButtonAlign, kAlignError);
-    style |= Choose(e, v.Text("valign"), kButtonVAlign,
+        s.RaiseError("parameter \"buttontype\" must be either \"push\", \"checkbox\", \"radio\", or \"groupbox\"");
+    style |= Choose(s, v.Text("align"), kButtonAlign, kAlignError);
+    style |= Choose(s, v.Text("valign"), kButtonVAlign,
                     "parameter \"valign\" must be either \"center\", \"top\", or \"bottom\"");
-    style |= Choose(e, v.Text("textalign"), kButtonTextAlign,
+    style |= Choose(s, v.Text("textalign"), kButtonTextAlign,
                     "parameter \"textalign\" must be either \"left\" or \"right\"");
     return style;
 }
 
-DWORD EditStyle(CScriptStack& e, const ControlValues& v, int&, int&) {
+DWORD EditStyle(CScriptStack& s, const ControlValues& v, int&, int&) {
     const struct {
         const char* flag;
         DWORD bits;
@@ -106,10 +106,10 @@ DWORD EditStyle(CScriptStack& e, const ControlValues& v, int&, int&) {
     DWORD style = kControlStyle;
     for (const auto& f : kFlagBits)
         if (v.Flag(f.flag)) style |= f.bits;
-    return style | Choose(e, v.Text("align"), kEditAlign, kAlignError);
+    return style | Choose(s, v.Text("align"), kEditAlign, kAlignError);
 }
 
-DWORD StaticStyle(CScriptStack& e, const ControlValues& v, int& width, int& height) {
+DWORD StaticStyle(CScriptStack& s, const ControlValues& v, int& width, int& height) {
     DWORD style = kControlStyle | SS_NOTIFY;
     if (v.Flag("etched")) {
         // An etched line is drawn along its long side; the platform gets no extent
@@ -122,9 +122,9 @@ DWORD StaticStyle(CScriptStack& e, const ControlValues& v, int& width, int& heig
             width = 0;
         }
     }
-    style |= Choose(e, v.Text("align"), kStaticAlign, kAlignError);
+    style |= Choose(s, v.Text("align"), kStaticAlign, kAlignError);
     return style |
-           Choose(e, v.Text("valign"), kStaticVAlign, "parameter \"valign\" must be either \"top\" or \"center\"");
+           Choose(s, v.Text("valign"), kStaticVAlign, "parameter \"valign\" must be either \"top\" or \"center\"");
 }
 
 // Buttons read pushlike before startgroup, though their positions are the other way round.
@@ -179,84 +179,84 @@ ControlValues Defaults(const ControlKind& k) {
 }
 
 // Table form: the creation table at argument 2; only x and y are required.
-void ReadFromTable(CScriptStack& e, const ControlKind& k, ControlValues& v) {
-    v.title = e.OptTableString(2, "title", v.title);
-    v.x = e.CheckTableInteger(2, "x");
-    v.y = e.CheckTableInteger(2, "y");
-    v.width = e.OptTableInteger(2, "width", v.width);
-    v.height = e.OptTableInteger(2, "height", v.height);
+void ReadFromTable(CScriptStack& s, const ControlKind& k, ControlValues& v) {
+    v.title = s.OptTableString(2, "title", v.title);
+    v.x = s.CheckTableInteger(2, "x");
+    v.y = s.CheckTableInteger(2, "y");
+    v.width = s.OptTableInteger(2, "width", v.width);
+    v.height = s.OptTableInteger(2, "height", v.height);
     for (size_t i = 0; i < k.parameterCount; ++i) {
         const Parameter& p = k.parameters[i];
         if (p.textDefault != nullptr)
-            v.texts[p.name] = e.OptTableString(2, p.name, v.texts[p.name]);
+            v.texts[p.name] = s.OptTableString(2, p.name, v.texts[p.name]);
         else
-            v.flags[p.name] = e.OptTableBoolean(2, p.name, v.flags[p.name]);
+            v.flags[p.name] = s.OptTableBoolean(2, p.name, v.flags[p.name]);
     }
 }
 
 // Positional form: title, x and y are required.
-void ReadPositional(CScriptStack& e, const ControlKind& k, ControlValues& v) {
-    v.title = e.CheckString(2);
-    v.x = e.CheckInteger(3);
-    v.y = e.CheckInteger(4);
-    v.width = e.OptInteger(5, v.width);
-    v.height = e.OptInteger(6, v.height);
+void ReadPositional(CScriptStack& s, const ControlKind& k, ControlValues& v) {
+    v.title = s.CheckString(2);
+    v.x = s.CheckInteger(3);
+    v.y = s.CheckInteger(4);
+    v.width = s.OptInteger(5, v.width);
+    v.height = s.OptInteger(6, v.height);
     for (size_t i = 0; i < k.parameterCount; ++i) {
         const Parameter& p = k.parameters[i];
         if (p.textDefault != nullptr)
-            v.texts[p.name] = e.OptString(p.position, v.texts[p.name]);
+            v.texts[p.name] = s.OptString(p.position, v.texts[p.name]);
         else
-            v.flags[p.name] = e.OptBoolean(p.position, v.flags[p.name]);
+            v.flags[p.name] = s.OptBoolean(p.position, v.flags[p.name]);
     }
 }
 
 // The fields of the control table on top: the resolved parameters over whatever the
 // creation table gave, then the kind, the parent, data and the methods.
-void SetControlFields(CScriptStack& e, const ControlKind& k, const ControlValues& v, HWND parent) {
-    e.SetFieldString("title", v.title);
-    e.SetFieldInteger("x", v.x);
-    e.SetFieldInteger("y", v.y);
-    e.SetFieldInteger("width", v.width);
-    e.SetFieldInteger("height", v.height);
+void SetControlFields(CScriptStack& s, const ControlKind& k, const ControlValues& v, HWND parent) {
+    s.SetFieldString("title", v.title);
+    s.SetFieldInteger("x", v.x);
+    s.SetFieldInteger("y", v.y);
+    s.SetFieldInteger("width", v.width);
+    s.SetFieldInteger("height", v.height);
     for (size_t i = 0; i < k.parameterCount; ++i) {
         const Parameter& p = k.parameters[i];
         if (p.textDefault != nullptr)
-            e.SetFieldString(p.name, v.Text(p.name));
+            s.SetFieldString(p.name, v.Text(p.name));
         else
-            e.SetFieldBoolean(p.name, v.Flag(p.name));
+            s.SetFieldBoolean(p.name, v.Flag(p.name));
     }
-    e.SetFieldString("type", k.typeName);
-    PushWindowTable(e.State(), parent);
-    e.SetField(-2, "parent");
-    SetDefaultData(e);
-    for (const luaL_Reg& m : kControlMethods) e.SetFieldFunction(m.name, m.func);
+    s.SetFieldString("type", k.typeName);
+    PushWindowTable(s.State(), parent);
+    s.SetField(-2, "parent");
+    SetDefaultData(s);
+    for (const luaL_Reg& m : kControlMethods) s.SetFieldFunction(m.name, m.func);
 }
 
 // Stores the control table on top in its window's children under the control's handle.
-void AddToChildren(CScriptStack& e, HWND parent, HWND control, int typeId) {
-    PushWindowTable(e.State(), parent);
-    PushFieldTable(e, "children");
-    e.PushHandle(control, typeId);
-    e.PushValue(-4);
-    e.SetTable(-3);
-    e.Pop(2);
+void AddToChildren(CScriptStack& s, HWND parent, HWND control, int typeId) {
+    PushWindowTable(s.State(), parent);
+    PushFieldTable(s, "children");
+    s.PushHandle(control, typeId);
+    s.PushValue(-4);
+    s.SetTable(-3);
+    s.Pop(2);
 }
 
 int CreateControl(lua_State* L, const ControlKind& k) {
     HWND parent = CheckWindowObject(L, kKindWindow);
-    CScriptStack e(L);
+    CScriptStack s(L);
     ControlValues v = Defaults(k);
-    if (e.IsTable(2)) {
-        ReadFromTable(e, k, v);
-        e.NewObject();
-        CopyTableFields(e, 2);
+    if (s.IsTable(2)) {
+        ReadFromTable(s, k, v);
+        s.NewObject();
+        CopyTableFields(s, 2);
     } else {
-        ReadPositional(e, k, v);
-        e.NewObject();
+        ReadPositional(s, k, v);
+        s.NewObject();
     }
-    SetControlFields(e, k, v, parent);
+    SetControlFields(s, k, v, parent);
     int width = v.width, height = v.height;
-    DWORD style = k.style(e, v, width, height);
+    DWORD style = k.style(s, v, width, height);
     HWND control = CreateWindowExA(k.exStyle, k.className, v.title.c_str(), style, v.x, v.y, width, height, parent,
                                    nullptr, GetModuleHandleA(nullptr), nullptr);
     DWORD error = GetLastError();
@@ -264,17 +264,17 @@ int CreateControl(lua_State* L, const ControlKind& k) {
     if (control != nullptr && HasPendingWindowError(L)) DestroyWindow(control);
     RaisePendingWindowError(L);
     if (control == nullptr)
-        return e.PushFailure("failed to create " + std::string(k.typeName) + " (error " + std::to_string(error) + ")");
+        return s.PushFailure("failed to create " + std::string(k.typeName) + " (error " + std::to_string(error) + ")");
     SendMessageA(control, WM_SETFONT, reinterpret_cast<WPARAM>(GetStockObject(DEFAULT_GUI_FONT)), 0);
     WindowRunState& windows = ScriptWindows(L);
     int typeId = windows.TypeId(k.kind);
-    e.Engine().AddHandle(control, typeId);
-    e.SetFieldHandle("hwnd", control, typeId);
+    s.Engine().AddHandle(control, typeId);
+    s.SetFieldHandle("hwnd", control, typeId);
     windows.AddControl(control, k.kind);
-    AddToChildren(e, parent, control, typeId);
-    int table = e.GetTop();
+    AddToChildren(s, parent, control, typeId);
+    int table = s.GetTop();
     DrainMessages(L, control);
-    e.SetTop(table);
+    s.SetTop(table);
     return 1;
 }
 

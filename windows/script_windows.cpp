@@ -91,16 +91,16 @@ RECT WorkArea() {
 
 // Pushes window.openwindows, creating the global window table and the registry table
 // when a script has removed or replaced them.
-void PushOpenWindows(CScriptStack& e) {
-    e.GetGlobal("window");
-    if (!e.IsTable(-1)) {
-        e.Pop(1);
-        e.NewTable();
-        e.SetPlainGlobal("window");
-        e.GetGlobal("window");
+void PushOpenWindows(CScriptStack& s) {
+    s.GetGlobal("window");
+    if (!s.IsTable(-1)) {
+        s.Pop(1);
+        s.NewTable();
+        s.SetPlainGlobal("window");
+        s.GetGlobal("window");
     }
-    PushFieldTable(e, "openwindows");
-    e.Remove(-2);
+    PushFieldTable(s, "openwindows");
+    s.Remove(-2);
 }
 
 }  // namespace
@@ -171,70 +171,70 @@ HWND GetWindowHandle(CScriptStack& s, int index) {
 }
 
 void PushWindowTable(lua_State* L, HWND hwnd) {
-    CScriptStack e(L);
+    CScriptStack s(L);
     const WindowRunState& windows = ScriptWindows(L);
     HWND parent = GetParent(hwnd);
     HWND top = parent != nullptr ? parent : hwnd;
-    e.GetGlobal("window");
-    if (!e.IsTable(-1)) e.RaiseError("failed to look-up global window table");
-    e.GetField(-1, "openwindows");
-    if (!e.IsTable(-1)) e.RaiseError("failed to locate window.openwindows table");
-    e.PushHandle(top, windows.TypeId(kKindWindow));
-    e.GetTable(-2);
-    if (!e.IsTable(-1)) e.RaiseError("failed to locate window table in window.openwindows");
-    e.Insert(-3);
-    e.Pop(2);
+    s.GetGlobal("window");
+    if (!s.IsTable(-1)) s.RaiseError("failed to look-up global window table");
+    s.GetField(-1, "openwindows");
+    if (!s.IsTable(-1)) s.RaiseError("failed to locate window.openwindows table");
+    s.PushHandle(top, windows.TypeId(kKindWindow));
+    s.GetTable(-2);
+    if (!s.IsTable(-1)) s.RaiseError("failed to locate window table in window.openwindows");
+    s.Insert(-3);
+    s.Pop(2);
     if (parent == nullptr) return;
-    e.GetField(-1, "children");
-    if (!e.IsTable(-1)) e.RaiseError("failed to locate window.openwindows[].children table");
-    e.PushHandle(hwnd, windows.FindChildKind(parent, hwnd));
-    e.GetTable(-2);
-    if (!e.IsTable(-1)) e.RaiseError("failed to locate child table in window.openwindows[].children");
-    e.Insert(-3);
-    e.Pop(2);
+    s.GetField(-1, "children");
+    if (!s.IsTable(-1)) s.RaiseError("failed to locate window.openwindows[].children table");
+    s.PushHandle(hwnd, windows.FindChildKind(parent, hwnd));
+    s.GetTable(-2);
+    if (!s.IsTable(-1)) s.RaiseError("failed to locate child table in window.openwindows[].children");
+    s.Insert(-3);
+    s.Pop(2);
 }
 
 HWND CheckWindowObject(lua_State* L, unsigned kindMask) {
-    CScriptStack e(L);
+    CScriptStack s(L);
     const WindowRunState& windows = ScriptWindows(L);
     std::string names;
     int count = 0;
     for (int i = 0; i < 4; ++i) {
         unsigned kind = 1u << i;
         if ((kindMask & kind) == 0) continue;
-        if (void* native = e.TestTableHandle(1, "hwnd", windows.typeIds[i])) return static_cast<HWND>(native);
+        if (void* native = s.TestTableHandle(1, "hwnd", windows.typeIds[i])) return static_cast<HWND>(native);
         names += (count++ > 0 ? ", " : "") + std::string(kKindNames[i]);
     }
-    if (count == 1) e.ArgError(1, "expecting object of type \"" + names + "\"");
+    if (count == 1) s.ArgError(1, "expecting object of type \"" + names + "\"");
     size_t blank = names.rfind(' ');
-    e.ArgError(1, "expecting object of type " + names.substr(0, blank) + " or" + names.substr(blank));
+    s.ArgError(1, "expecting object of type " + names.substr(0, blank) + " or" + names.substr(blank));
 }
 
-void CopyTableFields(CScriptStack& e, int table) {
-    e.PushNil();
-    while (e.Next(table)) {
-        e.PushValue(-2);
-        e.Insert(-2);
-        e.SetTable(-4);
+void CopyTableFields(CScriptStack& s, int table) {
+    s.PushNil();
+    while (s.Next(table)) {
+        s.PushValue(-2);
+        s.Insert(-2);
+        s.SetTable(-4);
     }
 }
 
-void PushFieldTable(CScriptStack& e, const char* key) {
-    e.GetField(-1, key);
-    if (e.IsTable(-1)) return;
-    e.Pop(1);
-    e.NewTable();
-    e.SetField(-2, key);
-    e.GetField(-1, key);
+void PushFieldTable(CScriptStack& s, const char* key) {
+    s.GetField(-1, key);
+    if (s.IsTable(-1)) return;
+    s.Pop(1);
+    s.NewTable();
+    s.SetField(-2, key);
+    s.GetField(-1, key);
 }
 
-void SetDefaultData(CScriptStack& e) {
-    e.GetField(-1, "data");
-    bool hasData = !e.IsNil(-1);
-    e.Pop(1);
+void SetDefaultData(CScriptStack& s) {
+    s.GetField(-1, "data");
+    bool hasData = !s.IsNil(-1);
+    s.Pop(1);
     if (hasData) return;
-    e.NewTable();
-    e.SetField(-2, "data");
+    s.NewTable();
+    s.SetField(-2, "data");
 }
 
 void DrainMessages(lua_State* L, HWND hwnd) {
@@ -247,33 +247,33 @@ void DrainMessages(lua_State* L, HWND hwnd) {
 }
 
 int WindowCreate(lua_State* L) {
-    CScriptStack e(L);
+    CScriptStack s(L);
     std::string title = "Torvale Window";
     int x = CW_USEDEFAULT, y = CW_USEDEFAULT, width = CW_USEDEFAULT, height = CW_USEDEFAULT;
     bool resize = true;
-    if (e.IsTable(1)) {
-        title = e.OptTableString(1, "title", title);
-        x = e.OptTableInteger(1, "x", x);
-        y = e.OptTableInteger(1, "y", y);
-        width = e.OptTableInteger(1, "width", width);
-        height = e.OptTableInteger(1, "height", height);
-        resize = e.OptTableBoolean(1, "resize", resize);
-        e.NewObject();
-        e.SetFieldBoolean("resize", resize);
-        CopyTableFields(e, 1);
+    if (s.IsTable(1)) {
+        title = s.OptTableString(1, "title", title);
+        x = s.OptTableInteger(1, "x", x);
+        y = s.OptTableInteger(1, "y", y);
+        width = s.OptTableInteger(1, "width", width);
+        height = s.OptTableInteger(1, "height", height);
+        resize = s.OptTableBoolean(1, "resize", resize);
+        s.NewObject();
+        s.SetFieldBoolean("resize", resize);
+        CopyTableFields(s, 1);
     } else {
-        title = e.OptString(1, title);
-        if (e.IsNumber(2)) {
-            x = e.CheckInteger(2);
-            y = e.CheckInteger(3);
+        title = s.OptString(1, title);
+        if (s.IsNumber(2)) {
+            x = s.CheckInteger(2);
+            y = s.CheckInteger(3);
         }
-        if (e.IsNumber(4)) {
-            width = e.CheckInteger(4);
-            height = e.CheckInteger(5);
+        if (s.IsNumber(4)) {
+            width = s.CheckInteger(4);
+            height = s.CheckInteger(5);
         }
-        resize = e.OptBoolean(6, resize);
-        e.NewObject();
-        e.SetFieldBoolean("resize", resize);
+        resize = s.OptBoolean(6, resize);
+        s.NewObject();
+        s.SetFieldBoolean("resize", resize);
     }
     DWORD style = WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN;
     if (!resize) style &= ~(WS_THICKFRAME | WS_MAXIMIZEBOX);
@@ -293,7 +293,7 @@ int WindowCreate(lua_State* L) {
                                 nullptr, nullptr, g_instance, L);
     DWORD error = GetLastError();
     RaisePendingWindowError(L);
-    if (hwnd == nullptr) return e.PushFailure("failed to create window (error " + std::to_string(error) + ")");
+    if (hwnd == nullptr) return s.PushFailure("failed to create window (error " + std::to_string(error) + ")");
     ShowWindow(hwnd, SW_SHOW);
     RaisePendingWindowError(L);
     UpdateWindow(hwnd);
@@ -303,60 +303,60 @@ int WindowCreate(lua_State* L) {
 }
 
 LRESULT OnWindowCreate(lua_State* L, HWND hwnd, const CREATESTRUCTA* create) {
-    CScriptStack e(L);
+    CScriptStack s(L);
     WindowRunState& windows = ScriptWindows(L);
     int windowType = windows.TypeId(kKindWindow);
-    e.Engine().AddHandle(hwnd, windowType);
-    e.SetFieldHandle("hwnd", hwnd, windowType);
+    s.Engine().AddHandle(hwnd, windowType);
+    s.SetFieldHandle("hwnd", hwnd, windowType);
     RECT outer;
     SIZE client;
     GetGeometry(hwnd, outer, client);
-    SetGeometryFields(e, outer, client);
-    e.SetFieldString("title", create->lpszName != nullptr ? create->lpszName : "");
-    for (const luaL_Reg& m : kWindowMethods) e.SetFieldFunction(m.name, m.func);
-    e.NewTable();
-    e.SetField(-2, "children");
-    SetDefaultData(e);
-    PushOpenWindows(e);
-    e.PushHandle(hwnd, windowType);
-    e.PushValue(-3);
-    e.SetTable(-3);
-    e.Pop(1);
+    SetGeometryFields(s, outer, client);
+    s.SetFieldString("title", create->lpszName != nullptr ? create->lpszName : "");
+    for (const luaL_Reg& m : kWindowMethods) s.SetFieldFunction(m.name, m.func);
+    s.NewTable();
+    s.SetField(-2, "children");
+    SetDefaultData(s);
+    PushOpenWindows(s);
+    s.PushHandle(hwnd, windowType);
+    s.PushValue(-3);
+    s.SetTable(-3);
+    s.Pop(1);
     SetWindowLongPtrA(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(L));
     windows.openWindows.push_back(hwnd);
     if (!HasHandler(L, "oncreate", -1)) return 0;
-    e.PushValue(-1);
-    e.NewTable();
+    s.PushValue(-1);
+    s.NewTable();
     // A window that fails to be created gets no WM_DESTROY everywhere, so its
     // registrations are undone here.
     if (!FireEvent(L, "oncreate", 1, false)) {
         OnWindowDestroy(L, hwnd);
-        e.Error();
+        s.Error();
     }
-    bool refused = e.IsBoolean(-1) && !e.ToBoolean(-1);
-    e.Pop(1);
+    bool refused = s.IsBoolean(-1) && !s.ToBoolean(-1);
+    s.Pop(1);
     if (refused) OnWindowDestroy(L, hwnd);
     return refused ? -1 : 0;
 }
 
 void OnWindowDestroy(lua_State* L, HWND hwnd) {
-    CScriptStack e(L);
+    CScriptStack s(L);
     WindowRunState& windows = ScriptWindows(L);
     int windowType = windows.TypeId(kKindWindow);
     RemoveFirst(windows.openWindows, hwnd);
     windows.Forget(hwnd);
-    e.GetGlobal("window");
-    if (e.IsTable(-1)) {
-        e.GetField(-1, "openwindows");
-        if (e.IsTable(-1)) {
-            e.PushHandle(hwnd, windowType);
-            e.PushNil();
-            e.SetTable(-3);
+    s.GetGlobal("window");
+    if (s.IsTable(-1)) {
+        s.GetField(-1, "openwindows");
+        if (s.IsTable(-1)) {
+            s.PushHandle(hwnd, windowType);
+            s.PushNil();
+            s.SetTable(-3);
         }
-        e.Pop(1);
+        s.Pop(1);
     }
-    e.Pop(1);
-    e.Engine().RemoveHandle(hwnd, windowType);
+    s.Pop(1);
+    s.Engine().RemoveHandle(hwnd, windowType);
     for (int i = 0; i < 3; ++i) {
         std::vector<HWND>& list = windows.controls[i];
         for (auto it = list.begin(); it != list.end();) {
@@ -364,7 +364,7 @@ void OnWindowDestroy(lua_State* L, HWND hwnd) {
                 ++it;
                 continue;
             }
-            e.Engine().RemoveHandle(*it, windows.typeIds[i + 1]);
+            s.Engine().RemoveHandle(*it, windows.typeIds[i + 1]);
             windows.Forget(*it);
             it = list.erase(it);
         }
@@ -372,8 +372,8 @@ void OnWindowDestroy(lua_State* L, HWND hwnd) {
 }
 
 int WindowGetCount(lua_State* L) {
-    CScriptStack e(L);
-    e.PushInteger(static_cast<int>(ScriptWindows(L).openWindows.size()));
+    CScriptStack s(L);
+    s.PushInteger(static_cast<int>(ScriptWindows(L).openWindows.size()));
     return 1;
 }
 

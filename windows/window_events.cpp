@@ -49,9 +49,9 @@ bool FireSimple(lua_State* L, HWND hwnd, const char* eventName, int nresults) {
 
 LRESULT OnClose(lua_State* L, HWND hwnd) {
     if (FireSimple(L, hwnd, "onclose", 1)) {
-        CScriptStack e(L);
-        bool refused = e.IsBoolean(-1) && !e.ToBoolean(-1);
-        e.Pop(1);
+        CScriptStack s(L);
+        bool refused = s.IsBoolean(-1) && !s.ToBoolean(-1);
+        s.Pop(1);
         if (refused) return 1;
     }
     DestroyWindow(hwnd);
@@ -59,23 +59,23 @@ LRESULT OnClose(lua_State* L, HWND hwnd) {
 }
 
 LRESULT OnSetText(lua_State* L, HWND hwnd, WPARAM wParam, LPARAM lParam) {
-    CScriptStack e(L);
+    CScriptStack s(L);
     std::string text = lParam != 0 ? reinterpret_cast<const char*>(lParam) : "";
     PushWindowTable(L, hwnd);
-    e.SetFieldString("title", text);
-    e.Pop(1);
+    s.SetFieldString("title", text);
+    s.Pop(1);
     if (WindowHasHandler(L, hwnd, "onsettext")) {
-        e.NewTable();
-        e.SetFieldString("title", text);
+        s.NewTable();
+        s.SetFieldString("title", text);
         FireWindowEventOrRaise(L, hwnd, "onsettext", 1);
-        if (e.IsTable(-1)) {
-            e.GetField(-1, "title");
-            if (e.IsString(-1)) text = e.ToString(-1);
-            e.Pop(1);
-        } else if (e.IsString(-1)) {
-            text = e.ToString(-1);
+        if (s.IsTable(-1)) {
+            s.GetField(-1, "title");
+            if (s.IsString(-1)) text = s.ToString(-1);
+            s.Pop(1);
+        } else if (s.IsString(-1)) {
+            text = s.ToString(-1);
         }
-        e.Pop(1);
+        s.Pop(1);
     }
     return DefWindowProcA(hwnd, WM_SETTEXT, wParam, reinterpret_cast<LPARAM>(text.c_str()));
 }
@@ -245,32 +245,32 @@ const char* MouseMessageName(UINT code) {
 }  // namespace
 
 void SetKeyStateFields(lua_State* L) {
-    CScriptStack e(L);
-    e.SetFieldBoolean("alt", KeyDown(VK_MENU));
-    e.SetFieldBoolean("ctrl", KeyDown(VK_CONTROL));
-    e.SetFieldBoolean("lbutton", KeyDown(VK_LBUTTON));
-    e.SetFieldBoolean("mbutton", KeyDown(VK_MBUTTON));
-    e.SetFieldBoolean("rbutton", KeyDown(VK_RBUTTON));
-    e.SetFieldBoolean("shift", KeyDown(VK_SHIFT));
+    CScriptStack s(L);
+    s.SetFieldBoolean("alt", KeyDown(VK_MENU));
+    s.SetFieldBoolean("ctrl", KeyDown(VK_CONTROL));
+    s.SetFieldBoolean("lbutton", KeyDown(VK_LBUTTON));
+    s.SetFieldBoolean("mbutton", KeyDown(VK_MBUTTON));
+    s.SetFieldBoolean("rbutton", KeyDown(VK_RBUTTON));
+    s.SetFieldBoolean("shift", KeyDown(VK_SHIFT));
 }
 
 void PushMouseEventArgs(lua_State* L, HWND target, UINT code, WPARAM keyState, LPARAM position) {
-    CScriptStack e(L);
+    CScriptStack s(L);
     POINT cursor;
     GetCursorPos(&cursor);
-    e.NewTable();
+    s.NewTable();
     if (GetParent(target) != nullptr) {
         PushWindowTable(L, GetParent(target));
-        e.SetField(-2, "parent");
+        s.SetField(-2, "parent");
     }
-    e.SetFieldString("message", MouseMessageName(code));
+    s.SetFieldString("message", MouseMessageName(code));
     if (code == WM_MOUSELEAVE) {
         POINT client = cursor;
         MapWindowPoints(nullptr, target, &client, 1);
-        e.SetFieldInteger("x", client.x);
-        e.SetFieldInteger("y", client.y);
-        e.SetFieldInteger("screenx", cursor.x);
-        e.SetFieldInteger("screeny", cursor.y);
+        s.SetFieldInteger("x", client.x);
+        s.SetFieldInteger("y", client.y);
+        s.SetFieldInteger("screenx", cursor.x);
+        s.SetFieldInteger("screeny", cursor.y);
         SetKeyStateFields(L);
         return;
     }
@@ -279,15 +279,15 @@ void PushMouseEventArgs(lua_State* L, HWND target, UINT code, WPARAM keyState, L
         wheel = static_cast<short>(HIWORD(keyState)) / 120.0;
         keyState = LOWORD(keyState);
     }
-    e.SetFieldNumber("wheel", wheel);
-    e.SetFieldInteger("x", LOWORD(position));
-    e.SetFieldInteger("y", HIWORD(position));
-    e.SetFieldInteger("screenx", cursor.x);
-    e.SetFieldInteger("screeny", cursor.y);
-    e.SetFieldBoolean("alt", KeyDown(VK_MENU));
-    e.SetFieldBoolean("ctrl", (keyState & MK_CONTROL) != 0);
-    e.SetFieldBoolean("lbutton", (keyState & MK_LBUTTON) != 0);
-    e.SetFieldBoolean("mbutton", (keyState & MK_MBUTTON) != 0);
-    e.SetFieldBoolean("rbutton", (keyState & MK_RBUTTON) != 0);
-    e.SetFieldBoolean("shift", (keyState & MK_SHIFT) != 0);
+    s.SetFieldNumber("wheel", wheel);
+    s.SetFieldInteger("x", LOWORD(position));
+    s.SetFieldInteger("y", HIWORD(position));
+    s.SetFieldInteger("screenx", cursor.x);
+    s.SetFieldInteger("screeny", cursor.y);
+    s.SetFieldBoolean("alt", KeyDown(VK_MENU));
+    s.SetFieldBoolean("ctrl", (keyState & MK_CONTROL) != 0);
+    s.SetFieldBoolean("lbutton", (keyState & MK_LBUTTON) != 0);
+    s.SetFieldBoolean("mbutton", (keyState & MK_MBUTTON) != 0);
+    s.SetFieldBoolean("rbutton", (keyState & MK_RBUTTON) != 0);
+    s.SetFieldBoolean("shift", (keyState & MK_SHIFT) != 0);
 }

@@ -19,10 +19,10 @@ SIZE ClientSize(const RECT& outer, SIZE frame) {
 }
 
 void StoreGeometry(lua_State* L, HWND hwnd, const RECT& r) {
-    CScriptStack e(L);
+    CScriptStack s(L);
     PushWindowTable(L, hwnd);
-    SetGeometryFields(e, r, ClientSize(r, FrameSize(hwnd)));
-    e.Pop(1);
+    SetGeometryFields(s, r, ClientSize(r, FrameSize(hwnd)));
+    s.Pop(1);
 }
 
 const char* SideName(WPARAM edge) {
@@ -40,35 +40,35 @@ const char* SideName(WPARAM edge) {
 }
 
 LRESULT OnMove(lua_State* L, HWND hwnd, LPARAM lParam) {
-    CScriptStack e(L);
+    CScriptStack s(L);
     int x = static_cast<short>(LOWORD(lParam));
     int y = static_cast<short>(HIWORD(lParam));
     PushWindowTable(L, hwnd);
-    e.SetFieldInteger("x", x);
-    e.SetFieldInteger("y", y);
-    e.Pop(1);
+    s.SetFieldInteger("x", x);
+    s.SetFieldInteger("y", y);
+    s.Pop(1);
     if (WindowHasHandler(L, hwnd, "onmove")) {
-        e.NewTable();
-        e.SetFieldInteger("x", x);
-        e.SetFieldInteger("y", y);
+        s.NewTable();
+        s.SetFieldInteger("x", x);
+        s.SetFieldInteger("y", y);
         FireWindowEventOrRaise(L, hwnd, "onmove", 0);
     }
     return 0;
 }
 
 LRESULT OnSize(lua_State* L, HWND hwnd, WPARAM wParam, LPARAM lParam) {
-    CScriptStack e(L);
+    CScriptStack s(L);
     int width = LOWORD(lParam), height = HIWORD(lParam);
     RECT r;
     GetWindowRect(hwnd, &r);
     PushWindowTable(L, hwnd);
-    SetGeometryFields(e, r, SIZE{width, height});
-    e.Pop(1);
+    SetGeometryFields(s, r, SIZE{width, height});
+    s.Pop(1);
     if (WindowHasHandler(L, hwnd, "onsize")) {
-        e.NewTable();
-        e.SetFieldString("type", wParam == SIZE_MAXIMIZED ? "maximized" : wParam == SIZE_MINIMIZED ? "minimized" : "restored");
-        e.SetFieldInteger("width", width);
-        e.SetFieldInteger("height", height);
+        s.NewTable();
+        s.SetFieldString("type", wParam == SIZE_MAXIMIZED ? "maximized" : wParam == SIZE_MINIMIZED ? "minimized" : "restored");
+        s.SetFieldInteger("width", width);
+        s.SetFieldInteger("height", height);
         FireWindowEventOrRaise(L, hwnd, "onsize", 0);
     }
     return 0;
@@ -95,22 +95,22 @@ void Resize(HWND hwnd, RECT& r, WPARAM edge, int clientWidth, int clientHeight) 
 }
 
 LRESULT OnSizingOrMoving(lua_State* L, HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-    CScriptStack e(L);
+    CScriptStack s(L);
     RECT& r = *reinterpret_cast<RECT*>(lParam);
     SIZE frame = FrameSize(hwnd);
     int clientWidth = r.right - r.left - frame.cx, clientHeight = r.bottom - r.top - frame.cy;
     StoreGeometry(L, hwnd, r);
     const char* eventName = message == WM_SIZING ? "onsizing" : "onmoving";
     if (WindowHasHandler(L, hwnd, eventName)) {
-        e.NewTable();
-        if (const char* side = SideName(wParam)) e.SetFieldString("side", side);
-        SetGeometryFields(e, r, ClientSize(r, frame));
+        s.NewTable();
+        if (const char* side = SideName(wParam)) s.SetFieldString("side", side);
+        SetGeometryFields(s, r, ClientSize(r, frame));
         FireWindowEventOrRaise(L, hwnd, eventName, 2);
         int first = message == WM_SIZING ? clientWidth : r.left;
         int second = message == WM_SIZING ? clientHeight : r.top;
-        if (e.IsNumber(-2)) first = e.ToInteger(-2);
-        if (e.IsNumber(-1)) second = e.ToInteger(-1);
-        e.Pop(2);
+        if (s.IsNumber(-2)) first = s.ToInteger(-2);
+        if (s.IsNumber(-1)) second = s.ToInteger(-1);
+        s.Pop(2);
         if (message == WM_MOVING)
             OffsetRect(&r, first - r.left, second - r.top);
         else

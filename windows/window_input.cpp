@@ -7,17 +7,17 @@
 namespace {
 
 void PushKeyArgs(lua_State* L, UINT message, WPARAM wParam, LPARAM lParam) {
-    CScriptStack e(L);
-    e.NewTable();
+    CScriptStack s(L);
+    s.NewTable();
     if (message == WM_CHAR)
-        e.SetFieldString("char", std::string(1, static_cast<char>(wParam)));
+        s.SetFieldString("char", std::string(1, static_cast<char>(wParam)));
     else
-        e.SetFieldInteger("key", static_cast<int>(wParam));
-    e.SetFieldInteger("repeat", LOWORD(lParam));
-    e.SetFieldInteger("scancode", (lParam >> 16) & 0xFF);
-    e.SetFieldBoolean("extended", (lParam & (1 << 24)) != 0);
-    e.SetFieldBoolean("wasdown", (lParam & (1 << 30)) != 0);
-    e.SetFieldBoolean("isdown", (lParam & (1u << 31)) == 0);
+        s.SetFieldInteger("key", static_cast<int>(wParam));
+    s.SetFieldInteger("repeat", LOWORD(lParam));
+    s.SetFieldInteger("scancode", (lParam >> 16) & 0xFF);
+    s.SetFieldBoolean("extended", (lParam & (1 << 24)) != 0);
+    s.SetFieldBoolean("wasdown", (lParam & (1 << 30)) != 0);
+    s.SetFieldBoolean("isdown", (lParam & (1u << 31)) == 0);
     SetKeyStateFields(L);
 }
 

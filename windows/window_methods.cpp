@@ -8,8 +8,8 @@
 
 int WindowSetTitle(lua_State* L) {
     HWND hwnd = CheckWindowObject(L, kKindAny);
-    CScriptStack e(L);
-    std::string text = e.CheckString(2);
+    CScriptStack s(L);
+    std::string text = s.CheckString(2);
     SetWindowTextA(hwnd, text.c_str());
     RaisePendingWindowError(L);
     return 0;
@@ -17,12 +17,12 @@ int WindowSetTitle(lua_State* L) {
 
 int WindowGetTitle(lua_State* L) {
     HWND hwnd = CheckWindowObject(L, kKindAny);
-    CScriptStack e(L);
+    CScriptStack s(L);
     int length = GetWindowTextLengthA(hwnd);
     std::vector<char> buffer(static_cast<size_t>(length) + 2, '\0');
     int copied = GetWindowTextA(hwnd, buffer.data(), length + 2);
     RaisePendingWindowError(L);
-    e.PushString(std::string(buffer.data(), copied > 0 ? copied : 0));
+    s.PushString(std::string(buffer.data(), copied > 0 ? copied : 0));
     return 1;
 }
 
@@ -35,20 +35,20 @@ int SetEnabled(lua_State* L, bool enable) {
     return 0;
 }
 
-bool HasNumberField(CScriptStack& e, const char* key) {
-    e.GetField(2, key);
-    bool number = e.IsNumber(-1);
-    e.Pop(1);
+bool HasNumberField(CScriptStack& s, const char* key) {
+    s.GetField(2, key);
+    bool number = s.IsNumber(-1);
+    s.Pop(1);
     return number;
 }
 
 // Reads a coordinate pair or a size pair from the table at argument 2: when one of the
 // two is there, its partner must be too.
-bool ReadPair(CScriptStack& e, const char* first, const char* second, int& a, int& b) {
-    bool hasFirst = HasNumberField(e, first), hasSecond = HasNumberField(e, second);
+bool ReadPair(CScriptStack& s, const char* first, const char* second, int& a, int& b) {
+    bool hasFirst = HasNumberField(s, first), hasSecond = HasNumberField(s, second);
     if (!hasFirst && !hasSecond) return false;
-    a = e.CheckTableInteger(2, first);
-    b = e.CheckTableInteger(2, second);
+    a = s.CheckTableInteger(2, first);
+    b = s.CheckTableInteger(2, second);
     return true;
 }
 
@@ -66,23 +66,23 @@ int WindowIsEnabled(lua_State* L) {
 
 int WindowSetPosition(lua_State* L) {
     HWND hwnd = CheckWindowObject(L, kKindAny);
-    CScriptStack e(L);
+    CScriptStack s(L);
     UINT flags = SWP_NOSIZE | SWP_NOMOVE | SWP_NOZORDER;
     int x = 0, y = 0, width = 0, height = 0;
     bool move, size;
-    if (e.IsTable(2)) {
-        move = ReadPair(e, "x", "y", x, y);
-        size = ReadPair(e, "width", "height", width, height);
+    if (s.IsTable(2)) {
+        move = ReadPair(s, "x", "y", x, y);
+        size = ReadPair(s, "width", "height", width, height);
     } else {
-        move = e.IsNumber(2);
+        move = s.IsNumber(2);
         if (move) {
-            x = e.CheckInteger(2);
-            y = e.CheckInteger(3);
+            x = s.CheckInteger(2);
+            y = s.CheckInteger(3);
         }
-        size = e.IsNumber(4);
+        size = s.IsNumber(4);
         if (size) {
-            width = e.CheckInteger(4);
-            height = e.CheckInteger(5);
+            width = s.CheckInteger(4);
+            height = s.CheckInteger(5);
         }
     }
     if (move) flags &= ~SWP_NOMOVE;
@@ -101,11 +101,11 @@ int WindowSetPosition(lua_State* L) {
 
 int WindowGetPosition(lua_State* L) {
     HWND hwnd = CheckWindowObject(L, kKindAny);
-    CScriptStack e(L);
-    e.NewTable();
+    CScriptStack s(L);
+    s.NewTable();
     RECT outer;
     SIZE client;
     GetGeometry(hwnd, outer, client);
-    SetGeometryFields(e, outer, client);
+    SetGeometryFields(s, outer, client);
     return 1;
 }

@@ -37,10 +37,10 @@ LRESULT OnCommandMessage(lua_State* L, HWND hwnd, WPARAM wParam, LPARAM lParam) 
     const char* eventName = NotificationEvent(windows, windows.FindChildKind(hwnd, control), HIWORD(wParam));
     if (eventName == nullptr) return DefWindowProcA(hwnd, WM_COMMAND, wParam, lParam);
     if (!WindowHasHandler(L, control, eventName)) return 0;
-    CScriptStack e(L);
-    e.NewTable();
+    CScriptStack s(L);
+    s.NewTable();
     PushWindowTable(L, hwnd);
-    e.SetField(-2, "parent");
+    s.SetField(-2, "parent");
     FireWindowEventOrRaise(L, control, eventName, 0);
     return 0;
 }

@@ -27,22 +27,22 @@ private:
 LRESULT OnPaintMessage(lua_State* L, HWND hwnd) {
     CPaintSession session(hwnd);
     if (session.Dc() == nullptr || !WindowHasHandler(L, hwnd, "onpaint")) return 0;
-    CScriptStack e(L);
-    CPaintObjectScope paint(e, session.Dc());
+    CScriptStack s(L);
+    CPaintObjectScope paint(s, session.Dc());
     FireWindowEventOrRaise(L, hwnd, "onpaint", 0);
     return 0;
 }
 
 LRESULT OnEraseBackgroundMessage(lua_State* L, HWND hwnd, WPARAM wParam, LPARAM lParam) {
     if (!WindowHasHandler(L, hwnd, "onerasebkgnd")) return DefWindowProcA(hwnd, WM_ERASEBKGND, wParam, lParam);
-    CScriptStack e(L);
+    CScriptStack s(L);
     bool erased;
     {
-        CPaintObjectScope paint(e, reinterpret_cast<HDC>(wParam));
+        CPaintObjectScope paint(s, reinterpret_cast<HDC>(wParam));
         FireWindowEventOrRaise(L, hwnd, "onerasebkgnd", 1);
-        erased = e.IsBoolean(-1) && !e.ToBoolean(-1);
+        erased = s.IsBoolean(-1) && !s.ToBoolean(-1);
     }
-    e.Pop(1);
+    s.Pop(1);
     // A handler that returned false has erased the background itself; otherwise the
     // class brush goes over whatever it drew.
     return erased ? 1 : DefWindowProcA(hwnd, WM_ERASEBKGND, wParam, lParam);

@@ -45,7 +45,7 @@ void CheckHoverLeave(lua_State* L) {
 }  // namespace
 
 int WindowPumpMessages(lua_State* L) {
-    CScriptStack e(L);
+    CScriptStack s(L);
     if (ScriptWindows(L).openWindows.empty()) return 0;
     for (;;) {
         MSG msg;
@@ -59,44 +59,44 @@ int WindowPumpMessages(lua_State* L) {
             return 0;
         }
         CheckHoverLeave(L);
-        if (e.Engine().IsHaltRequested()) return 0;
+        if (s.Engine().IsHaltRequested()) return 0;
         Sleep(10);
     }
 }
 
 int WindowHasMessages(lua_State* L) {
-    CScriptStack e(L);
+    CScriptStack s(L);
     MSG msg;
     BOOL waiting = PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE);
     RaisePendingWindowError(L);
-    e.PushBoolean(waiting != FALSE);
+    s.PushBoolean(waiting != FALSE);
     return 1;
 }
 
 int WindowSetTimer(lua_State* L) {
     HWND hwnd = CheckWindowObject(L, kKindWindow);
-    CScriptStack e(L);
-    int id = e.CheckInteger(2);
-    int milliseconds = e.CheckInteger(3);
+    CScriptStack s(L);
+    int id = s.CheckInteger(2);
+    int milliseconds = s.CheckInteger(3);
     SetTimer(hwnd, static_cast<UINT_PTR>(id), static_cast<UINT>(milliseconds), nullptr);
     return 0;
 }
 
 LRESULT OnTimerMessage(lua_State* L, HWND hwnd, WPARAM timerId) {
     if (!WindowHasHandler(L, hwnd, "ontimer")) return 0;
-    CScriptStack e(L);
-    e.NewTable();
-    e.SetFieldInteger("id", static_cast<int>(timerId));
+    CScriptStack s(L);
+    s.NewTable();
+    s.SetFieldInteger("id", static_cast<int>(timerId));
     FireWindowEventOrRaise(L, hwnd, "ontimer", 1);
-    if (e.IsBoolean(-1) && !e.ToBoolean(-1)) KillTimer(hwnd, timerId);
-    e.Pop(1);
+    if (s.IsBoolean(-1) && !s.ToBoolean(-1)) KillTimer(hwnd, timerId);
+    s.Pop(1);
     return 0;
 }
 
 int WindowInvalidate(lua_State* L) {
     HWND hwnd = CheckWindowObject(L, kKindWindow);
-    CScriptStack e(L);
-    bool erase = e.OptBoolean(2, true);
+    CScriptStack s(L);
+    bool erase = s.OptBoolean(2, true);
     InvalidateRect(hwnd, nullptr, erase ? TRUE : FALSE);
     return 0;
 }

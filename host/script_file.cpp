@@ -1,4 +1,4 @@
-#include "ide/script_file.h"
+#include "host/script_file.h"
 
 #include <cstdio>
 

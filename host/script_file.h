@@ -1,4 +1,5 @@
-// Script files on disk: the editor's text stored byte for byte. No windows.
+// Script files on disk: the text stored byte for byte, for the editor and the runner.
+// No windows.
 #pragma once
 
 #include <string>
