@@ -31,7 +31,6 @@ public:
     COutputBar& GetOutput() { return m_output; }
     CRunController& GetRunController() { return m_run; }
     const std::string& GetDocumentPath() const { return m_path; }
-    const std::string& GetDocumentTitle() const { return m_title; }
     bool IsModified() const { return m_modified; }
 
     // IRunView.
