@@ -39,7 +39,11 @@ CRunController::StartResult CRunController::Run(const std::string& text, const s
     if (m_busy || m_engine.IsRunning()) return StartResult::Busy;
     m_view.SetErrorMarker(-1);
     m_view.AppendText(RunHeader(title), IRunView::Text::Header);
-    if (!m_engine.Create(true)) {
+    auto registration = [this](CScriptStack& s) {
+        RegisterScriptLibrary(s.Engine());
+        if (m_registrationHook != nullptr) m_registrationHook(s);
+    };
+    if (!m_engine.Create(true, registration)) {
         std::string result;
         m_engine.GetResultText(result);
         std::string report = "ERROR: " + result;
@@ -49,11 +53,6 @@ CRunController::StartResult CRunController::Run(const std::string& text, const s
     }
     m_engine.SetFrameWindow(m_frame);
     m_engine.SetOutput(this);
-    RegisterScriptLibrary(m_engine);
-    if (m_registrationHook != nullptr) {
-        CScriptStack s(m_engine.GetState());
-        m_registrationHook(s);
-    }
     m_engine.SetScript(text, title);
     m_printInProgress = false;
     m_pendingPrint.clear();
@@ -100,6 +99,8 @@ DWORD WINAPI CRunController::WorkerProc(LPVOID parameter) {
     CRunController* controller = static_cast<CRunController*>(parameter);
     bool succeeded = controller->m_engine.Execute();
     EndScriptOnWorker(controller->m_engine);
+    // The state goes on the thread the script ran on, before the end is reported.
+    controller->m_engine.CloseState();
     SendMessageA(controller->m_frame, WM_SCRIPT_FINISHED, succeeded ? 1 : 0, 0);
     return 0;
 }

@@ -2,13 +2,44 @@
 #include "host/script_engine.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+
+#include "host/script_stack.h"
 
 namespace {
 
 const char kOutOfMemory[] = "Out of memory: lua_open() failed to allocate memory for lua_State.";
 const char kHaltPrefix[] = "HALT: ";
+// The engine's hook runs on calls, returns and every this many instructions.
+const int kHookCount = 100;
+
+// Registry keys: the base library's newproxy, whose first upvalue lists the metatables
+// of the proxies it made; the tables the script gave to userdata through
+// debug.setmetatable; and each library metatable with the C finaliser it came with.
+char g_proxyMakerKey;
+char g_userdataMetatablesKey;
+char g_libraryFinalisersKey;
+// The hook functions the script set, by thread.
+char g_hookFunctionsKey;
+
+// The events of `mask` as the hook sees them; a tail return is a return.
+int EventBit(int event) { return event == LUA_HOOKTAILRET ? LUA_MASKRET : 1 << event; }
+
+// The largest divisor of `count` no greater than kHookCount: the engine's count hook
+// then lands on every multiple of the script's count.
+int CommonPeriod(int count) {
+    for (int d = std::min(count, kHookCount); d > 1; --d)
+        if (count % d == 0) return d;
+    return 1;
+}
+
+struct SetUpCall {
+    CScriptEngine* engine;
+    bool openLibraries;
+    const std::function<void(CScriptStack&)>* setUp;
+};
 
 }  // namespace
 
@@ -31,34 +62,118 @@ void CScriptEngine::ClearRun() {
     m_running.store(false);
     m_scriptText.clear();
     m_handles.clear();
-    m_handlesByAddress.clear();
+    m_handleValues.clear();
+    m_scriptHooks.clear();
 }
 
 // The state's allocator carries the owning engine as its user data. All coroutine
-// threads of a state share it, so FromState is one call with no table look-up.
-void* CScriptEngine::Allocate(void*, void* ptr, size_t, size_t nsize) {
+// threads of a state share it, so FromState is one call with no table look-up. Lua
+// gives a new block an old size of 0, and never lets a shrinking call fail.
+void* CScriptEngine::Allocate(void* ud, void* ptr, size_t osize, size_t nsize) {
+    CScriptEngine* engine = static_cast<CScriptEngine*>(ud);
     if (nsize == 0) {
         std::free(ptr);
+        engine->m_memoryUsed -= osize;
         return nullptr;
     }
-    return std::realloc(ptr, nsize);
+    size_t limit = engine->m_stateLimit;
+    if (nsize > osize && limit != 0 && (nsize - osize > limit || engine->m_memoryUsed > limit - (nsize - osize)))
+        return nullptr;
+    void* block = std::realloc(ptr, nsize);
+    if (block != nullptr) engine->m_memoryUsed = engine->m_memoryUsed - osize + nsize;
+    return block;
 }
 
-bool CScriptEngine::Create(bool openLibraries) {
-    m_state = luaL_newstate();
+int CScriptEngine::SetUpState(lua_State* L) {
+    const SetUpCall& call = *static_cast<const SetUpCall*>(lua_touserdata(L, 1));
+    lua_settop(L, 0);
+    if (call.openLibraries) {
+        luaL_openlibs(L);
+        call.engine->GuardDebugLibrary();
+    }
+    if (*call.setUp) {
+        CScriptStack s(L);
+        (*call.setUp)(s);
+    }
+    return 0;
+}
+
+bool CScriptEngine::Create(bool openLibraries, const std::function<void(CScriptStack&)>& setUp) {
+    m_memoryUsed = 0;
+    m_stateLimit = m_memoryLimit;
+    m_state = lua_newstate(&CScriptEngine::Allocate, this);
     if (m_state == nullptr) {
         m_resultText = kOutOfMemory;
         return false;
     }
     m_runState = std::make_unique<CRunState>();
-    lua_setallocf(m_state, &CScriptEngine::Allocate, this);
     EnableBreakpoints(m_breakpointsEnabled);
-    if (openLibraries) luaL_openlibs(m_state);
-    return true;
+    SetUpCall call = {this, openLibraries, &setUp};
+    if (lua_cpcall(m_state, &CScriptEngine::SetUpState, &call) == 0) return true;
+    const char* message = lua_tostring(m_state, -1);
+    std::string reason = message != nullptr ? message : "unknown error";
+    Close();
+    m_resultText = "could not start the script: " + reason;
+    return false;
+}
+
+// The script's finalisers lose their __gc; the libraries' metatables get back the C
+// finalisers they came with, whatever the script put there.
+int CScriptEngine::DropScriptFinalisers(lua_State* L) {
+    lua_settop(L, 0);
+    lua_pushlightuserdata(L, &g_proxyMakerKey);
+    lua_rawget(L, LUA_REGISTRYINDEX);
+    if (lua_isfunction(L, -1) && lua_getupvalue(L, -1, 1) != nullptr) lua_replace(L, -2);
+    lua_pushlightuserdata(L, &g_userdataMetatablesKey);
+    lua_rawget(L, LUA_REGISTRYINDEX);
+    for (int list = 1; list <= 2; ++list) {
+        if (!lua_istable(L, list)) continue;
+        for (lua_pushnil(L); lua_next(L, list) != 0; lua_pop(L, 1)) {
+            if (!lua_istable(L, -2)) continue;
+            // Only a field that is there is cleared: a new key could move the table
+            // under this walk, should the script have made a list its own metatable.
+            lua_pushliteral(L, "__gc");
+            lua_rawget(L, -3);
+            bool present = !lua_isnil(L, -1);
+            lua_pop(L, 1);
+            if (!present) continue;
+            lua_pushliteral(L, "__gc");
+            lua_pushnil(L);
+            lua_rawset(L, -4);
+
+        }
+    }
+    lua_pushlightuserdata(L, &g_libraryFinalisersKey);
+    lua_rawget(L, LUA_REGISTRYINDEX);
+    if (!lua_istable(L, -1)) return 0;
+    for (lua_pushnil(L); lua_next(L, -2) != 0;) {
+        lua_pushliteral(L, "__gc");
+        lua_insert(L, -2);
+        lua_rawset(L, -3);
+    }
+    return 0;
+}
+
+void CScriptEngine::CloseState() {
+    if (m_state == nullptr) return;
+    {
+        std::lock_guard<std::mutex> lock(m_haltLock);
+        m_running.store(false, std::memory_order_release);
+        m_haltRequested.store(true, std::memory_order_release);
+    }
+    // Freeing must not fail for the limit, and no collection may start a finaliser
+    // while the script's are dropped.
+    m_stateLimit = 0;
+    lua_gc(m_state, LUA_GCSTOP, 0);
+    // The armed halt is for the script; the engine's own last calls run without a hook.
+    lua_sethook(m_state, nullptr, 0, 0);
+    if (lua_cpcall(m_state, &CScriptEngine::DropScriptFinalisers, nullptr) != 0) lua_pop(m_state, 1);
+    lua_close(m_state);
+    m_state = nullptr;
 }
 
 void CScriptEngine::Close() {
-    if (m_state != nullptr) lua_close(m_state);
+    CloseState();
     ClearRun();
 }
 
@@ -75,10 +190,14 @@ void CScriptEngine::SetScript(const std::string& text, const std::string& chunkN
 }
 
 void CScriptEngine::Halt(const std::string& reason) {
+    std::lock_guard<std::mutex> lock(m_haltLock);
     if (!m_running.load(std::memory_order_acquire)) return;
     if (m_haltClaimed.exchange(true)) return;
     m_haltText = kHaltPrefix + reason;
     m_haltRequested.store(true, std::memory_order_release);
+    // Lua lets another thread set a hook, as its own interpreter does on Ctrl+C: the
+    // main thread checks the flag at its next instruction, whatever became of its hook.
+    lua_sethook(m_state, &CScriptEngine::HookProc, LUA_MASKCALL | LUA_MASKRET | LUA_MASKCOUNT, 1);
     OnHalt();
 }
 
@@ -102,25 +221,33 @@ bool CScriptEngine::Execute() {
     if (ok) ok = lua_pcall(L, 0, 0, 0) == 0;
     if (!ok && m_exitRequested) ok = true;
     if (!ok) {
+        // Read without converting in place: no Lua call may raise outside a protected one.
         size_t length = 0;
-        const char* message = lua_tolstring(L, -1, &length);
-        if (message == nullptr)
+        const char* message = lua_type(L, -1) == LUA_TSTRING ? lua_tolstring(L, -1, &length) : nullptr;
+        if (m_haltRequested.load(std::memory_order_acquire)) {
+            // However the halt came back up (coroutine.wrap puts a position before it),
+            // a halted run reports the halt.
+            m_resultText = m_haltText;
+        } else if (lua_type(L, -1) == LUA_TNUMBER) {
+            char number[32];
+            std::snprintf(number, sizeof number, LUA_NUMBER_FMT, lua_tonumber(L, -1));
+            m_resultText = "ERROR: " + std::string(number);
+        } else if (message == nullptr) {
             m_resultText = "ERROR: Unknown error.";
-        else if (length >= 6 && std::memcmp(message, kHaltPrefix, 6) == 0)
+        } else if (length >= 6 && std::memcmp(message, kHaltPrefix, 6) == 0) {
             m_resultText.assign(message, length);
-        else
+        } else {
             m_resultText = "ERROR: " + std::string(message, length);
+        }
     }
+    std::lock_guard<std::mutex> lock(m_haltLock);
     m_running.store(false, std::memory_order_release);
     return ok;
 }
 
 void CScriptEngine::EnableBreakpoints(bool enabled) {
     m_breakpointsEnabled = enabled;
-    if (m_state == nullptr) return;
-    int mask = enabled ? (LUA_MASKLINE | LUA_MASKRET | LUA_MASKCOUNT)
-                       : (LUA_MASKCALL | LUA_MASKRET | LUA_MASKCOUNT);
-    lua_sethook(m_state, &CScriptEngine::HookProc, mask, 100);
+    if (m_state != nullptr) InstallHook(m_state);
 }
 
 void CScriptEngine::AddBreakpoint(int line) {
@@ -134,13 +261,42 @@ void CScriptEngine::RemoveBreakpoint(int line) {
 
 void CScriptEngine::RemoveAllBreakpoints() { m_breakpoints.clear(); }
 
+void CScriptEngine::InstallHook(lua_State* thread) {
+    int mask = m_breakpointsEnabled ? (LUA_MASKLINE | LUA_MASKRET | LUA_MASKCOUNT)
+                                    : (LUA_MASKCALL | LUA_MASKRET | LUA_MASKCOUNT);
+    int count = kHookCount;
+    auto it = m_scriptHooks.find(thread);
+    if (it != m_scriptHooks.end()) {
+        mask |= it->second.mask;
+        if (it->second.count > 0) count = CommonPeriod(it->second.count);
+    }
+    lua_sethook(thread, &CScriptEngine::HookProc, mask, count);
+}
+
 // Runs on every call, return and hundredth instruction of every thread of the state,
-// so its common path is kept to the two flag tests and the event compare.
+// so its common path is kept to the flag tests and the event compare.
 void CScriptEngine::HookProc(lua_State* L, lua_Debug* ar) {
     CScriptEngine* engine = FromState(L);
     if (engine == nullptr) return;
     if (engine->m_haltRequested.load(std::memory_order_acquire)) engine->RaiseHalt(L);
     if (ar->event == LUA_HOOKLINE && engine->m_breakpointsEnabled) engine->OnLineHook(L, ar->currentline);
+    if (!engine->m_scriptHooks.empty()) engine->RunScriptHook(L, ar);
+}
+
+// The script's own hook gets exactly the events it asked for, as if it were alone.
+void CScriptEngine::RunScriptHook(lua_State* L, lua_Debug* ar) {
+    auto it = m_scriptHooks.find(L);
+    if (it == m_scriptHooks.end()) return;
+    ScriptHook& h = it->second;
+    if ((h.mask & EventBit(ar->event)) == 0) return;
+    if (ar->event == LUA_HOOKCOUNT) {
+        if (--h.countdown > 0) return;
+        h.countdown = h.period;
+    }
+    // The hook may set hooks itself, which can move the record: nothing of it is used
+    // after the call.
+    lua_Hook hook = h.hook;
+    hook(L, ar);
 }
 
 // Raised on the thread the hook runs on, which may be a coroutine.
@@ -158,36 +314,181 @@ void CScriptEngine::OnLineHook(lua_State* L, int line) {
     }
 }
 
+// The script reaches hooks and userdata metatables through these three instead of the
+// debug library's own, which they call.
+void CScriptEngine::GuardDebugLibrary() {
+    lua_State* L = m_state;
+    lua_pushlightuserdata(L, &g_proxyMakerKey);
+    lua_getglobal(L, "newproxy");
+    lua_rawset(L, LUA_REGISTRYINDEX);
+
+    for (char* key : {&g_userdataMetatablesKey, &g_hookFunctionsKey}) {
+        lua_pushlightuserdata(L, key);
+        lua_newtable(L);
+        lua_newtable(L);
+        lua_pushliteral(L, "k");
+        lua_setfield(L, -2, "__mode");
+        lua_setmetatable(L, -2);
+        lua_rawset(L, LUA_REGISTRYINDEX);
+    }
+
+    lua_pushlightuserdata(L, &g_libraryFinalisersKey);
+    lua_newtable(L);
+    for (lua_pushnil(L); lua_next(L, LUA_REGISTRYINDEX) != 0; lua_pop(L, 1)) {
+        if (!lua_istable(L, -1)) continue;
+        lua_getfield(L, -1, "__gc");
+        if (lua_iscfunction(L, -1)) {
+            lua_pushvalue(L, -2);
+            lua_insert(L, -2);
+            lua_rawset(L, -5);
+        } else {
+            lua_pop(L, 1);
+        }
+    }
+    lua_rawset(L, LUA_REGISTRYINDEX);
+
+    lua_getglobal(L, "debug");
+    if (!lua_istable(L, -1)) {
+        lua_pop(L, 1);
+        return;
+    }
+    const struct {
+        const char* name;
+        lua_CFunction guard;
+        lua_CFunction* original;
+    } kGuards[] = {
+        {"sethook", &CScriptEngine::ScriptSetHook, &m_debugSetHook},
+        {"gethook", &CScriptEngine::ScriptGetHook, nullptr},
+        {"setmetatable", &CScriptEngine::ScriptSetMetatable, &m_debugSetMetatable},
+    };
+    for (const auto& g : kGuards) {
+        if (g.original != nullptr) {
+            lua_getfield(L, -1, g.name);
+            *g.original = lua_tocfunction(L, -1);
+            lua_pop(L, 1);
+            if (*g.original == nullptr) continue;
+        }
+        lua_pushcfunction(L, g.guard);
+        lua_setfield(L, -2, g.name);
+    }
+    lua_pop(L, 1);
+}
+
+namespace {
+
+// The thread argument of the debug functions, or the calling thread.
+lua_State* TargetThread(lua_State* L) { return lua_isthread(L, 1) ? lua_tothread(L, 1) : L; }
+
+}  // namespace
+
+// debug.sethook([thread,] [hook, mask [, count]]): the debug library keeps the script's
+// function and sets its own hook, which is then taken into the engine's. The function
+// is kept here too, for gethook.
+int CScriptEngine::ScriptSetHook(lua_State* L) {
+    CScriptEngine* engine = FromState(L);
+    lua_State* thread = TargetThread(L);
+    int function = lua_isthread(L, 1) ? 2 : 1;
+    engine->m_debugSetHook(L);
+    lua_Hook hook = lua_gethook(thread);
+    if (hook == nullptr || hook == &CScriptEngine::HookProc) {
+        engine->m_scriptHooks.erase(thread);
+    } else {
+        int mask = lua_gethookmask(thread), count = lua_gethookcount(thread);
+        int period = count > 0 ? count / CommonPeriod(count) : 0;
+        engine->m_scriptHooks[thread] = ScriptHook{hook, mask, count, period, period};
+    }
+    engine->InstallHook(thread);
+    lua_pushlightuserdata(L, &g_hookFunctionsKey);
+    lua_rawget(L, LUA_REGISTRYINDEX);
+    if (lua_istable(L, -1)) {
+        if (lua_isthread(L, 1))
+            lua_pushvalue(L, 1);
+        else
+            lua_pushthread(L);
+        lua_pushvalue(L, function);
+        lua_rawset(L, -3);
+    }
+    return 0;
+}
+
+// debug.gethook([thread]) -> the script's hook function, its mask and count, as the
+// debug library would tell them; nil, "" and 0 without one.
+int CScriptEngine::ScriptGetHook(lua_State* L) {
+    CScriptEngine* engine = FromState(L);
+    lua_State* thread = TargetThread(L);
+    auto it = engine->m_scriptHooks.find(thread);
+    if (it == engine->m_scriptHooks.end()) {
+        lua_pushnil(L);
+        lua_pushliteral(L, "");
+        lua_pushinteger(L, 0);
+        return 3;
+    }
+    int mask = it->second.mask, count = it->second.count;
+    lua_pushlightuserdata(L, &g_hookFunctionsKey);
+    lua_rawget(L, LUA_REGISTRYINDEX);
+    if (lua_istable(L, -1)) {
+        if (lua_isthread(L, 1))
+            lua_pushvalue(L, 1);
+        else
+            lua_pushthread(L);
+        lua_rawget(L, -2);
+        lua_remove(L, -2);
+    }
+    std::string letters;
+    if (mask & LUA_MASKCALL) letters += 'c';
+    if (mask & LUA_MASKRET) letters += 'r';
+    if (mask & LUA_MASKLINE) letters += 'l';
+    lua_pushlstring(L, letters.data(), letters.size());
+    lua_pushinteger(L, count);
+    return 3;
+}
+
+// debug.setmetatable(value, table): a table given to a userdata is remembered, so the
+// finaliser the script may put in it is dropped when the run ends.
+int CScriptEngine::ScriptSetMetatable(lua_State* L) {
+    CScriptEngine* engine = FromState(L);
+    int results = engine->m_debugSetMetatable(L);
+    if (lua_type(L, 1) != LUA_TUSERDATA || !lua_getmetatable(L, 1)) return results;
+    lua_pushlightuserdata(L, &g_userdataMetatablesKey);
+    lua_rawget(L, LUA_REGISTRYINDEX);
+    if (lua_istable(L, -1)) {
+        lua_pushvalue(L, -2);
+        lua_pushboolean(L, 1);
+        lua_rawset(L, -3);
+    }
+    lua_pop(L, 2);
+    return results;
+}
+
 int CScriptEngine::RegisterHandleType(const std::string& name) {
     m_handleTypeNames.push_back(name);
     return static_cast<int>(m_handleTypeNames.size()) - 1;
 }
 
 void CScriptEngine::AddHandle(void* native, int typeId) {
-    m_handles.push_back(std::make_unique<HandleRecord>(HandleRecord{typeId, native}));
-    const HandleRecord* record = m_handles.back().get();
-    m_handlesByAddress[record] = record;
+    uintptr_t value = ++m_lastHandle;
+    m_handles[value] = HandleRecord{typeId, native};
+    m_handleValues[{native, typeId}].push_back(value);
 }
 
 void CScriptEngine::RemoveHandle(void* native, int typeId) {
-    for (auto it = m_handles.begin(); it != m_handles.end(); ++it) {
-        if ((*it)->native != native || (*it)->typeId != typeId) continue;
-        m_handlesByAddress.erase(it->get());
-        m_handles.erase(it);
-        return;
-    }
+    auto it = m_handleValues.find({native, typeId});
+    if (it == m_handleValues.end()) return;
+    m_handles.erase(it->second.back());
+    it->second.pop_back();
+    if (it->second.empty()) m_handleValues.erase(it);
 }
 
 const void* CScriptEngine::FindHandle(void* native, int typeId) const {
-    for (const auto& record : m_handles)
-        if (record->native == native && record->typeId == typeId) return record.get();
-    return nullptr;
+    auto it = m_handleValues.find({native, typeId});
+    if (it == m_handleValues.end()) return nullptr;
+    return reinterpret_cast<const void*>(it->second.back());
 }
 
-bool CScriptEngine::LookupHandle(const void* address, int typeId, void*& native) const {
-    auto it = m_handlesByAddress.find(address);
-    if (it == m_handlesByAddress.end() || it->second->typeId != typeId) return false;
-    native = it->second->native;
+bool CScriptEngine::LookupHandle(const void* value, int typeId, void*& native) const {
+    auto it = m_handles.find(reinterpret_cast<uintptr_t>(value));
+    if (it == m_handles.end() || it->second.typeId != typeId) return false;
+    native = it->second.native;
     return true;
 }
 

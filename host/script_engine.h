@@ -8,9 +8,14 @@
 #pragma once
 
 #include <atomic>
+#include <cstdint>
+#include <functional>
+#include <map>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "host/lua.hpp"
@@ -30,6 +35,8 @@ public:
 // windows next to it. Opaque here; the platform layer casts it back.
 using FrameHandle = void*;
 
+class CScriptStack;
+
 class CScriptEngine {
 public:
     CScriptEngine();
@@ -37,11 +44,17 @@ public:
     CScriptEngine(const CScriptEngine&) = delete;
     CScriptEngine& operator=(const CScriptEngine&) = delete;
 
-    // A fresh state and a fresh run state. False when the state cannot be made; the
-    // result text then says why.
-    bool Create(bool openLibraries);
-    // Closes the state, then frees the run state, so what the script's finalisers
-    // leave behind is freed as well.
+    // A fresh state and a fresh run state, then Lua's libraries when asked and `setUp`
+    // (the script library's registration), both inside a protected call. False when
+    // any of it fails, out of memory above all; the result text then says why and no
+    // state is left.
+    bool Create(bool openLibraries, const std::function<void(CScriptStack&)>& setUp = {});
+    // Ends the script's part of a run, on the thread that ran it: the halt is armed, the
+    // script's finalisers are dropped (Lua runs no hook inside one, so nothing could
+    // stop one that never returns) and the state is closed; the finalisers of Lua's own
+    // libraries still close the script's files. Nothing of the script runs afterwards.
+    void CloseState();
+    // Closes the state when that is still to do, then frees the run state.
     void Close();
     static CScriptEngine* FromState(lua_State* L);
     lua_State* GetState() const { return m_state; }
@@ -66,6 +79,12 @@ public:
     [[noreturn]] void Exit(lua_State* L);
     void GetResultText(std::string& out) const { out = m_resultText; }
 
+    // The most memory the Lua state of a run may hold, from the next Create on; an
+    // allocation beyond it fails as Lua's "not enough memory". 0 lifts the limit.
+    static constexpr size_t kDefaultMemoryLimit = size_t(1) << 30;
+    void SetMemoryLimit(size_t bytes) { m_memoryLimit = bytes; }
+    size_t GetMemoryLimit() const { return m_memoryLimit; }
+
     // Breakpoints: kept for a debugger; a run stops at none of them yet.
     void EnableBreakpoints(bool enabled);
     void AddBreakpoint(int line);
@@ -74,15 +93,18 @@ public:
     virtual void OnBreakpoint(int line);
     virtual void OnHalt();
 
-    // Handles: native pointers handed to scripts as light userdata (the address of a
-    // record) and checked by type when they come back.
+    // Handles: native pointers handed to scripts as light userdata and checked by type
+    // when they come back. The value a script holds is a number drawn afresh for every
+    // handle added in a run, so a table left from a removed handle never names a newer
+    // one, whatever address the platform gives the newer object.
     int RegisterHandleType(const std::string& name);
     void AddHandle(void* native, int typeId);
+    // Removes the newest handle of `native` with that type.
     void RemoveHandle(void* native, int typeId);
-    // The record of `native` with that type, or null when it was never added.
+    // The value of the newest handle of `native` with that type, or null.
     const void* FindHandle(void* native, int typeId) const;
-    // The native pointer of the record at `address` when it exists with that type.
-    bool LookupHandle(const void* address, int typeId, void*& native) const;
+    // The native pointer of the handle `value` when it is live with that type.
+    bool LookupHandle(const void* value, int typeId, void*& native) const;
     std::string HandleTypeName(int typeId) const;
 
 private:
@@ -90,10 +112,29 @@ private:
         int typeId;
         void* native;
     };
+    // A hook the script set with debug.sethook on one thread: the debug library's
+    // function and what it asked for. `period` count events of the engine's hook make
+    // one of the script's.
+    struct ScriptHook {
+        lua_Hook hook;
+        int mask;
+        int count;
+        int period;
+        int countdown;
+    };
 
     static void HookProc(lua_State* L, lua_Debug* ar);
     [[noreturn]] void RaiseHalt(lua_State* L);
     void OnLineHook(lua_State* L, int line);
+    // The engine's hook on `thread`, with the events the script's own hook there needs.
+    void InstallHook(lua_State* thread);
+    void RunScriptHook(lua_State* L, lua_Debug* ar);
+    static int SetUpState(lua_State* L);
+    void GuardDebugLibrary();
+    static int ScriptSetHook(lua_State* L);
+    static int ScriptGetHook(lua_State* L);
+    static int ScriptSetMetatable(lua_State* L);
+    static int DropScriptFinalisers(lua_State* L);
     static void* Allocate(void* ud, void* ptr, size_t osize, size_t nsize);
     void ClearRun();
 
@@ -114,11 +155,22 @@ private:
     std::atomic<bool> m_haltClaimed{false};
     // Set by Exit; the halt flag carries the request so that no pcall swallows it.
     bool m_exitRequested = false;
-    // Records in the order they were added; the light userdata a script holds is the
-    // address of its record, so the map of live addresses validates it in O(1).
-    std::vector<std::unique_ptr<HandleRecord>> m_handles;
-    std::unordered_map<const void*, const HandleRecord*> m_handlesByAddress;
+    // Held by Halt while it reaches into the state from another thread, and by the
+    // worker while it ends the run, so Halt never touches a state that is closing.
+    std::mutex m_haltLock;
+    // Live handles by value, and their values by native pointer and type, oldest first.
+    std::unordered_map<uintptr_t, HandleRecord> m_handles;
+    std::map<std::pair<void*, int>, std::vector<uintptr_t>> m_handleValues;
+    uintptr_t m_lastHandle = 0;
     std::vector<std::string> m_handleTypeNames;
+    std::unordered_map<lua_State*, ScriptHook> m_scriptHooks;
+    // The debug library's own functions, which the guarded ones call.
+    lua_CFunction m_debugSetHook = nullptr;
+    lua_CFunction m_debugSetMetatable = nullptr;
+    size_t m_memoryLimit = kDefaultMemoryLimit;
+    // The limit of the state that is open, and what it holds.
+    size_t m_stateLimit = 0;
+    size_t m_memoryUsed = 0;
     FrameHandle m_frameWindow = nullptr;
     IScriptOutput* m_output = nullptr;
 };

@@ -50,8 +50,7 @@ std::vector<std::string> ScriptLibraryNames() {
     std::vector<std::string> names;
     CScriptEngine engine;
     // Without Lua's own libraries every global is the library's.
-    if (!engine.Create(false)) return names;
-    RegisterScriptLibrary(engine);
+    if (!engine.Create(false, [](CScriptStack& s) { RegisterScriptLibrary(s.Engine()); })) return names;
     lua_State* L = engine.GetState();
     lua_pushnil(L);
     while (lua_next(L, LUA_GLOBALSINDEX) != 0) {

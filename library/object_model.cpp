@@ -297,8 +297,9 @@ bool FireEvent(lua_State* L, const std::string& eventName, int nresults, bool us
     if (lua_gettop(L) < 2 || !lua_istable(L, -2) || !lua_istable(L, -1))
         CScriptStack(L).RaiseError("Fatal Error: FireEvent expecting two tables on top of stack");
     FireCall call = {&eventName, nresults < 0 ? 0 : nresults, userfire};
-    // Room for the call itself now and for every result when it returns.
-    if (!lua_checkstack(L, call.nresults + 2)) {
+    // Room for the call itself now and for every result when it returns. The count is
+    // held to what a stack can ever take before any sum is made of it.
+    if (call.nresults > LUAI_MAXCSTACK - kWalkSlots || !lua_checkstack(L, call.nresults + 2)) {
         lua_pop(L, 2);
         lua_pushstring(L, kTooManyResults);
         return false;

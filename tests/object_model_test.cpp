@@ -317,6 +317,11 @@ TEST_F(ObjectTest, NativeFiring) {
          "a negative count counts as 0"},
         {"return nativefire(object.create(), 'onx', 100000)", "too many results to fire an event",
          "counts beyond the stack fail"},
+        {"return select(2, pcall(object.fireevent, {}, 'onx', nil, 2^31 - 1))", "too many results to fire an event",
+         "the largest count: adding the call's own slots to it must not wrap"},
+        {"return select(2, pcall(object.fireevent, {}, 'onx', nil, 2^31 - 8))", "too many results to fire an event",
+         "a count that wraps once the walk's slots are added"},
+        {"return select('#', object.fireevent({}, 'onx', nil, 7000))", "7000", "a large count the stack can take"},
         {"return badfire()", AT "Fatal Error: FireEvent expecting two tables on top of stack", "no event table"},
         {"local o = object.create() "
          "setmetatable(o, {__index = function(t, k) error('no field ' .. k, 0) end}) "

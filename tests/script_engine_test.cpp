@@ -2,14 +2,19 @@
 // argument and table readers, handles and the stack dump.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <thread>
-#include <chrono>
+#include <vector>
 
 #include "host/script_engine.h"
 #include "host/script_stack.h"
 #include "tests/script_fixture.h"
+#include "tests/test_files.h"
 
 namespace {
 
@@ -327,6 +332,229 @@ TEST_F(EngineTest, HandlesAreCheckedByType) {
     EXPECT_EQ(expected, Global("number"));
     EXPECT_EQ(expected, Global("missing"));
     EXPECT_EQ(expected, Global("removed"));
+}
+
+TEST_F(EngineTest, HandleValuesAreNeverReused) {
+    // One native object, added and removed again and again: every value a script was
+    // ever given must stay dead once its handle is gone.
+    int type = engine.RegisterHandleType("image");
+    void* native = reinterpret_cast<void*>(0x40);
+    std::vector<const void*> removed;
+    for (int round = 0; round < 5000; ++round) {
+        engine.AddHandle(native, type);
+        const void* value = engine.FindHandle(native, type);
+        ASSERT_NE(nullptr, value);
+        void* found = nullptr;
+        ASSERT_TRUE(engine.LookupHandle(value, type, found));
+        ASSERT_EQ(native, found);
+        if (round % 500 == 0) {
+            for (const void* old : removed) ASSERT_FALSE(engine.LookupHandle(old, type, found)) << round;
+        }
+        engine.RemoveHandle(native, type);
+        ASSERT_FALSE(engine.LookupHandle(value, type, found));
+        removed.push_back(value);
+    }
+    std::sort(removed.begin(), removed.end());
+    EXPECT_EQ(removed.end(), std::adjacent_find(removed.begin(), removed.end()));
+}
+
+TEST_F(EngineTest, TheNewestHandleOfANativeObjectGoesFirst) {
+    // A device context handed out again while its first paint object still lives:
+    // removing revokes the newer one and leaves the older working.
+    int type = engine.RegisterHandleType("paint");
+    void* dc = reinterpret_cast<void*>(0x80);
+    engine.AddHandle(dc, type);
+    const void* outer = engine.FindHandle(dc, type);
+    engine.AddHandle(dc, type);
+    const void* inner = engine.FindHandle(dc, type);
+    EXPECT_NE(outer, inner);
+    engine.RemoveHandle(dc, type);
+    void* found = nullptr;
+    EXPECT_FALSE(engine.LookupHandle(inner, type, found));
+    EXPECT_TRUE(engine.LookupHandle(outer, type, found));
+    EXPECT_EQ(outer, engine.FindHandle(dc, type));
+}
+
+std::atomic<bool> g_ready{false};
+
+int Ready(lua_State*) {
+    g_ready = true;
+    return 0;
+}
+
+// Runs a script on a worker until it calls ready(), halts it from this thread and
+// returns the result text.
+std::string HaltOnceReady(CScriptEngine& engine, const std::string& script) {
+    g_ready = false;
+    CScriptStack(engine.GetState()).RegisterFunction("ready", Ready);
+    engine.SetScript(script, "test.lua");
+    std::thread worker([&] { engine.Execute(); });
+    while (!g_ready) std::this_thread::yield();
+    engine.Halt("User abort.");
+    worker.join();
+    std::string text;
+    engine.GetResultText(text);
+    return text;
+}
+
+TEST(EngineHooks, ScriptHooksCannotKeepTheHaltOut) {
+    const struct {
+        const char* script;
+        const char* why;
+    } cases[] = {
+        {"debug.sethook() ready() while true do end", "every hook removed"},
+        {"debug.sethook(function() end, 'l') ready() while true do end", "a line hook of the script's own"},
+        {"debug.sethook(function() end, '', 1e9) ready() while true do end", "a count hook that never comes"},
+        {"debug.sethook(function() debug.sethook() end, 'c') ready() while true do end",
+         "a hook that removes every hook"},
+        {"coroutine.wrap(function() debug.sethook() ready() while true do end end)()", "inside a coroutine"},
+        {"local co = coroutine.create(function() ready() while true do end end) debug.sethook(co) "
+         "coroutine.resume(co) while true do end",
+         "another thread's hook removed"},
+        {"local co = coroutine.create(function() ready() while true do end end) debug.sethook(co, print, '', 1e9) "
+         "debug.sethook() while not coroutine.resume(co) do end",
+         "both threads' hooks changed and every halt swallowed by resume"},
+    };
+    for (const auto& c : cases) {
+        CScriptEngine engine;
+        ASSERT_TRUE(engine.Create(true));
+        EXPECT_EQ("HALT: User abort.", HaltOnceReady(engine, c.script)) << c.why;
+    }
+}
+
+// What a script's hook records, as plain Lua 5.1 runs it and as a run does.
+const char kHookTrace[] =
+    "local trace = {}\n"
+    "local function record(event, line) trace[#trace + 1] = event .. (line and ':' .. line or '') end\n"
+    "local function f(x) return x + 1 end\n"
+    "debug.sethook(record, MASK, COUNT)\n"
+    "local sum = 0\n"
+    "for i = 1, 30 do sum = sum + f(i) end\n"
+    "local hook, mask, count = debug.gethook()\n"
+    "debug.sethook()\n"
+    "local after, none, zero = debug.gethook()\n"
+    "result = table.concat(trace, ' ') .. ' | ' .. tostring(hook == record) .. ' ' .. mask .. ' ' .. count ..\n"
+    "  ' | ' .. tostring(after) .. ' [' .. none .. '] ' .. zero\n";
+
+std::string PlainLuaTrace(const std::string& script) {
+    lua_State* L = luaL_newstate();
+    luaL_openlibs(L);
+    std::string text = luaL_dostring(L, script.c_str()) == 0 ? "" : "failed: ";
+    lua_getglobal(L, text.empty() ? "result" : "_G");
+    if (lua_isstring(L, -1)) text += lua_tostring(L, -1);
+    lua_close(L);
+    return text;
+}
+
+TEST_F(EngineTest, AScriptsHookSeesWhatPlainLuaShowsIt) {
+    const struct {
+        const char* mask;
+        int count;
+        const char* why;
+    } cases[] = {
+        {"c", 0, "calls"},           {"r", 0, "returns"},         {"l", 0, "lines"},
+        {"", 7, "a count below the engine's"}, {"", 250, "a count above it"},
+        {"", 101, "a prime count above it"},   {"crl", 13, "everything at once"},
+    };
+    for (const auto& c : cases) {
+        std::string script = std::string("local MASK, COUNT = '") + c.mask + "', " + std::to_string(c.count) + "\n" +
+                             kHookTrace;
+        std::string expected = PlainLuaTrace(script);
+        ASSERT_EQ(std::string::npos, expected.find("failed")) << expected;
+        engine.Close();
+        ASSERT_TRUE(engine.Create(true));
+        ASSERT_TRUE(Run(script)) << Result();
+        EXPECT_EQ(expected, Global("result")) << c.why;
+    }
+}
+
+TEST(EngineMemory, ARunEndsWithLuasErrorAtItsLimit) {
+    CScriptEngine engine;
+    engine.SetMemoryLimit(8 << 20);
+    ASSERT_TRUE(engine.Create(true));
+    engine.SetScript("local t = {} while true do t[#t + 1] = {} end", "test.lua");
+    EXPECT_FALSE(engine.Execute());
+    std::string text;
+    engine.GetResultText(text);
+    EXPECT_EQ("ERROR: not enough memory", text);
+    engine.Close();
+    // The next run starts from nothing, and the limit can be lifted.
+    engine.SetMemoryLimit(0);
+    ASSERT_TRUE(engine.Create(true));
+    engine.SetScript("local t = {} for i = 1, 300000 do t[i] = {} end", "test.lua");
+    EXPECT_TRUE(engine.Execute());
+}
+
+TEST(EngineMemory, TheDefaultLimitIsOneGibibyte) {
+    EXPECT_EQ(size_t(1) << 30, CScriptEngine().GetMemoryLimit());
+}
+
+void RegisterSomething(CScriptStack& s) {
+    s.SetGlobalString("registered", std::string(4000, 'x'));
+    s.RegisterFunction("a.b.c", Ready);
+}
+
+TEST(EngineMemory, ALimitTooSmallToStartIsAFailedRun) {
+    // Every step of making a state can run out: each must end in a failure with its
+    // reason, never in Lua's panic (which ends the program).
+    int started = 0;
+    for (size_t limit = 64; limit < 60000; limit += limit / 8 + 1) {
+        CScriptEngine engine;
+        engine.SetMemoryLimit(limit);
+        if (engine.Create(true, RegisterSomething)) {
+            ++started;
+            EXPECT_NE(nullptr, engine.GetState());
+            continue;
+        }
+        EXPECT_EQ(nullptr, engine.GetState()) << limit;
+        std::string text;
+        engine.GetResultText(text);
+        EXPECT_TRUE(text == "could not start the script: not enough memory" ||
+                    text.find("Out of memory") == 0)
+            << limit << ": " << text;
+    }
+    EXPECT_GT(started, 0) << "no limit was large enough: the loop tested nothing";
+}
+
+TEST(EngineClose, NoScriptFinaliserRunsOnceTheScriptHasEnded) {
+    const struct {
+        const char* script;
+        const char* why;
+    } cases[] = {
+        {"local p = newproxy(true) getmetatable(p).__gc = function() while true do end end", "a proxy's finaliser"},
+        {"local p = newproxy(true) rawset(getmetatable(p), '__gc', function() while true do end end) "
+         "local q = newproxy(p) p = nil",
+         "a proxy sharing another's metatable"},
+        {"local p = newproxy(true) getmetatable(p).__gc = function() while true do end end p = nil "
+         "newproxy = nil",
+         "the garbage of a proxy, with newproxy gone"},
+        {"local f = io.tmpfile() debug.setmetatable(f, {__gc = function() while true do end end})",
+         "a table given to a file"},
+        {"getmetatable(io.stdout).__gc = function() while true do end end", "the files' own metatable"},
+    };
+    for (const auto& c : cases) {
+        CScriptEngine engine;
+        ASSERT_TRUE(engine.Create(true));
+        engine.SetScript(c.script, "test.lua");
+        ASSERT_TRUE(engine.Execute()) << c.why;
+        engine.CloseState();
+        EXPECT_EQ(nullptr, engine.GetState()) << c.why;
+    }
+}
+
+TEST(EngineClose, FilesTheScriptLeftOpenAreStillWritten) {
+    std::string path = TestDirectory() + "left-open.txt";
+    std::remove(path.c_str());
+    CScriptEngine engine;
+    ASSERT_TRUE(engine.Create(true));
+    // The files' finaliser is put back however the script changed it.
+    engine.SetScript("local f = io.open([[" + path + "]], 'w') f:write('kept') "
+                     "getmetatable(f).__gc = function() while true do end end",
+                     "test.lua");
+    ASSERT_TRUE(engine.Execute());
+    engine.CloseState();
+    EXPECT_EQ("kept", ReadAll(path));
+    std::remove(path.c_str());
 }
 
 int CollectPrint(lua_State* L) {
