@@ -288,7 +288,11 @@ void RunQuestionLoop(CScriptStack& s, Question& q) {
             break;
         }
         MSG msg;
-        if (!PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        if (!TakeMessage(L, nullptr, msg)) {
+            if (HasPendingWindowError(L)) {
+                Close(q);
+                break;
+            }
             Sleep(10);
             continue;
         }

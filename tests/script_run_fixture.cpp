@@ -215,12 +215,54 @@ int Above(lua_State* L) {
     return 1;
 }
 
+int Activate(lua_State* L) {
+    HWND hwnd = HandleOf(L);
+    SetActiveWindow(hwnd);
+    SetFocus(hwnd);
+    RaisePendingWindowError(L);
+    return 0;
+}
+
+int SendPair(lua_State* L) {
+    HWND hwnd = HandleOf(L);
+    for (int first = 2; first <= 5; first += 3)
+        SendMessageA(hwnd, static_cast<UINT>(luaL_checkinteger(L, first)),
+                     static_cast<WPARAM>(luaL_checknumber(L, first + 1)),
+                     static_cast<LPARAM>(luaL_checknumber(L, first + 2)));
+    RaisePendingWindowError(L);
+    return 0;
+}
+
+struct NotifyCall {
+    HWND hwnd;
+    UINT message;
+    WPARAM wParam;
+    LPARAM lParam;
+};
+
+DWORD WINAPI NotifyFromThread(LPVOID parameter) {
+    const NotifyCall& c = *static_cast<const NotifyCall*>(parameter);
+    SendNotifyMessageA(c.hwnd, c.message, c.wParam, c.lParam);
+    return 0;
+}
+
+int SendFromThread(lua_State* L) {
+    NotifyCall call = {HandleOf(L), static_cast<UINT>(luaL_checkinteger(L, 2)),
+                       static_cast<WPARAM>(luaL_optnumber(L, 3, 0)), static_cast<LPARAM>(luaL_optnumber(L, 4, 0))};
+    HANDLE thread = CreateThread(nullptr, 0, NotifyFromThread, &call, 0, nullptr);
+    if (thread == nullptr) return luaL_error(L, "no thread");
+    WaitForSingleObject(thread, INFINITE);
+    CloseHandle(thread);
+    return 0;
+}
+
 const luaL_Reg kTestFunctions[] = {
     {"post", Post},          {"send", Send},         {"sendrect", SendRect},
     {"style", Style},        {"keystate", KeyState}, {"metrics", Metrics},
     {"command", Command},    {"pixel", Pixel},       {"gdicount", GdiCount},
     {"dcstate", DcState},    {"cursor", Cursor},     {"refusewindows", RefuseWindows},
-    {"lower", Lower},        {"above", Above},
+    {"lower", Lower},        {"above", Above},       {"activate", Activate},
+    {"sendpair", SendPair},  {"sendfromthread", SendFromThread},
 };
 
 void RegisterTestFunctions(CScriptStack& s) { s.RegisterFunctions(kTestFunctions); }

@@ -13,7 +13,11 @@
 //   cursor(x, y) moves the mouse pointer; refusewindows(on) makes the platform refuse
 //   every window the script's thread creates while it is on;
 //   lower(w) puts a window at the bottom of the Z order and above(a, b) tells whether a
-//   lies above b.
+//   lies above b; activate(w) makes w the active window with the focus;
+//   sendpair(w, m1, w1, l1, m2, w2, l2) sends two messages in one platform call, as the
+//   system does when one action makes several; sendfromthread(w, m, wParam, lParam) has
+//   another thread send a message without waiting, so it arrives at the script's next
+//   look at its queue.
 #pragma once
 
 #include <gtest/gtest.h>

@@ -100,13 +100,13 @@ TEST_F(WindowsTest, CreationAndRegistry) {
          "local n = 0 for k in pairs(window) do n = n + 1 end\n"
          "print(type(window), n, window.openwindows[w.hwnd] == w)",
          "table\t1\ttrue\n"},
-        {"openwindows replaced",
+        {"openwindows replaced: the error has the line of the call that delivered",
          "local w = window.create('A')\n"
          "w.onkeydown = function() end\n"
          "window.openwindows = {}\n"
          "post(w, WM_KEYDOWN, 65, 0)\n"
          "print(try(drain))",
-         "failed to locate window table in window.openwindows\n"},
+         "[string \"test.lua\"]:4: failed to locate window table in window.openwindows\n"},
         {"pump with no window returns",
          "window.pumpmessages() print(window.hasmessages())",
          "false\n"},
@@ -261,6 +261,159 @@ TEST_F(WindowsTest, ShiftF7InAScriptWindowHalts) {
         "keystate(16, false)\n");
     keybd_event(VK_SHIFT, 0, KEYEVENTF_KEYUP, 0);
     EXPECT_EQ("\nHALT: User abort.", out);
+}
+
+// Handlers that end their own window, fail while more messages come, or outlive the
+// thread that made their window: each case is one fault the window procedure must
+// survive, ending in the printed lines and a finished run.
+TEST_F(WindowsTest, HostileHandlers) {
+    const Case cases[] = {
+        {"onmousedown closes its window: onclick is not looked up",
+         "local w = window.create('D')\n"
+         "w.onmousedown = function(self) self:close() end\n"
+         "w.onclick = function() print('click') end\n"
+         "post(w, WM_LBUTTONDOWN, 1, 0) drain()\n"
+         "print(window.getcount())",
+         "0\n"},
+        {"onmousedown destroys its window",
+         "local w = window.create('D')\n"
+         "w.onmousedown = function(self) self:destroy() end\n"
+         "w.onclick = function() print('click') end\n"
+         "post(w, WM_LBUTTONDOWN, 1, 0) drain()\n"
+         "print(window.getcount())",
+         "0\n"},
+        {"onsizing destroys its window: no geometry is stored after it",
+         "local w = window.create('S', 100, 100, 300, 200)\n"
+         "w.onsizing = function(self) self:destroy() return 10, 10 end\n"
+         "sendrect(w, WM_SIZING, 8, 100, 100, 500, 500)\n"
+         "print(window.getcount())",
+         "0\n"},
+        {"onmoving closes its window",
+         "local w = window.create('M', 100, 100, 300, 200)\n"
+         "w.onmoving = function(self) self:close() end\n"
+         "sendrect(w, WM_MOVING, 9, 200, 210, 500, 520)\n"
+         "print(window.getcount())",
+         "0\n"},
+        {"onclose destroys its window: the close has happened",
+         "local w = window.create('C')\n"
+         "w.onclose = function(self) self:destroy() end\n"
+         "print(w:close(), window.getcount())",
+         "true\t0\n"},
+        {"a mouse-out destroys the window the mouse came over",
+         "local a = window.create('A', 0, 0, 100, 100)\n"
+         "local b = window.create('B', 300, 0, 100, 100)\n"
+         "a.onmouseover = function() print('over A') end\n"
+         "a.onmouseout = function() b:destroy() end\n"
+         "b.onmouseover = function() print('over B') end\n"
+         "post(a, WM_MOUSEMOVE, 0, 5) window.pumpmessages()\n"
+         "post(b, WM_MOUSEMOVE, 0, 5) window.pumpmessages()\n"
+         "print(window.getcount())",
+         "over A\n1\n"},
+        {"a close while an error waits is refused, not done without asking",
+         "local w = window.create('P')\n"
+         "w.onkeydown = function() error('first', 0) end\n"
+         "w.onclose = function() print('asked') end\n"
+         "print(try(sendpair, w, WM_KEYDOWN, 65, 0, WM_CLOSE, 0, 0), window.getcount())\n"
+         "print(w:close(), window.getcount())",
+         "first\t1\nasked\ntrue\t0\n"},
+        {"a paint while an error waits leaves the window to paint later",
+         "local WM_PAINT = 15\n"
+         "local w = window.create('P', 0, 0, 100, 100)\n"
+         "local painted = 0\n"
+         "w.onpaint = function() painted = painted + 1 end\n"
+         "w.onkeydown = function() error('first', 0) end\n"
+         "drain() painted = 0 w:invalidate()\n"
+         "print(try(sendpair, w, WM_KEYDOWN, 65, 0, WM_PAINT, 0, 0), painted)\n"
+         "drain() print(painted)",
+         "first\t0\n1\n"},
+        {"a posted message taken while a sent one failed is kept for the next pump",
+         "local WM_KILLFOCUS = 8\n"
+         "local w = window.create('K')\n"
+         "w.onblur = function() error('blur', 0) end\n"
+         "w.onkeydown = function(self, a) print('key', a.key) end\n"
+         "drain()\n"
+         "post(w, WM_KEYDOWN, 65, 0)\n"
+         "sendfromthread(w, WM_KILLFOCUS)\n"
+         "print(try(window.pumpmessages))\n"
+         "window.pumpmessages()",
+         "blur\nkey\t65\n"},
+        {"a window made in a coroutine outlives the coroutine",
+         "local w\n"
+         "coroutine.wrap(function() w = window.create('C') end)()\n"
+         "collectgarbage() collectgarbage()\n"
+         "local churn = {} for i = 1, 2000 do churn[i] = coroutine.create(function() end) end churn = nil\n"
+         "w.onkeydown = function(self, a) print('key', a.key) end\n"
+         "post(w, WM_KEYDOWN, 66, 0) drain()",
+         "key\t66\n"},
+    };
+    for (const Case& c : cases) Check(c);
+}
+
+TEST_F(WindowsTest, NoHandlerRunsOnceTheScriptHasEnded) {
+    // Destroying the active window at the end activates the other one: neither hears of
+    // it, because every window forgets the script before the first goes.
+    std::string out = RunScript(std::string(kPrelude) +
+                                "local a = window.create('A', 0, 0, 100, 100)\n"
+                                "local b = window.create('B', 200, 0, 100, 100)\n"
+                                "activate(a) drain()\n"
+                                "a.onblur = function() print('blur A') end\n"
+                                "b.onfocus = function() print('focus B') end\n"
+                                "print('end')");
+    EXPECT_EQ("end\n\nScript finished.", out);
+}
+
+TEST_F(WindowsTest, RunningOutOfMemoryWhileAMessageIsHandled) {
+    // Memory runs out in the window procedure itself, outside any handler: the run
+    // ends with Lua's error at the line of the call that delivered the message.
+    controller.Engine().SetMemoryLimit(16 << 20);
+    std::string out = RunScript(std::string(kPrelude) +
+                                "local w = window.create('M')\n"
+                                "w.onkeydown = function() end\n"
+                                "local head\n"
+                                "local function grow() head = {head} end\n"
+                                "while pcall(grow) do end\n"
+                                "post(w, WM_KEYDOWN, 65, 0)\n"
+                                "drain()\n");
+    EXPECT_NE(std::string::npos, out.find("\nERROR: ")) << out;
+    EXPECT_NE(std::string::npos, out.find("not enough memory")) << out;
+}
+
+TEST_F(WindowsTest, StaleTablesNeverNameANewerObject) {
+    // Each kind is made and destroyed again and again; a table of the first one, long
+    // destroyed, must never be taken for any of the later ones. A top-level window
+    // costs Wine tens of milliseconds, so those make fewer rounds.
+    std::string out = RunScript(std::string(kPrelude) +
+                                "local rounds = 2000\n"
+                                "local w = window.create('H', 0, 0, 200, 100)\n"
+                                "local function control(make) return function() return make(w, {x = 0, y = 0}) end end\n"
+                                "local kinds = {\n"
+                                "  {'window', function() return window.create('W') end, window.destroy, window.gettitle, 200},\n"
+                                "  {'button', control(window.createbutton), window.destroy, window.gettitle},\n"
+                                "  {'edit', control(window.createedit), window.destroy, window.gettitle},\n"
+                                "  {'static', control(window.createstatic), window.destroy, window.gettitle},\n"
+                                "  {'image', function() return image.create(2, 2) end, function(i) i:destroy() end,\n"
+                                "   function(i) return i:getpixel(0, 0) end},\n"
+                                "}\n"
+                                "for _, k in ipairs(kinds) do\n"
+                                "  local name, make, destroy, use, n = unpack(k)\n"
+                                "  local old = make() destroy(old)\n"
+                                "  local accepted = 0\n"
+                                "  for i = 1, n or rounds do\n"
+                                "    local o = make()\n"
+                                "    if pcall(use, old) then accepted = accepted + 1 end\n"
+                                "    destroy(o)\n"
+                                "  end\n"
+                                "  print(name, accepted)\n"
+                                "end\n"
+                                "local first, accepted, painted = nil, 0, 0\n"
+                                "w.onpaint = function(p)\n"
+                                "  painted = painted + 1\n"
+                                "  if first == nil then first = p elseif pcall(paint.setpixel, first, 0, 0) then accepted = accepted + 1 end\n"
+                                "end\n"
+                                "drain()\n"
+                                "for i = 1, rounds do w:invalidate() drain() end\n"
+                                "print('paint', accepted, painted >= rounds)", 120000);
+    EXPECT_EQ("window\t0\nbutton\t0\nedit\t0\nstatic\t0\nimage\t0\npaint\t0\ttrue\n\nScript finished.", out);
 }
 
 TEST_F(WindowsTest, NoWindowOutlivesItsRun) {

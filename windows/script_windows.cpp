@@ -170,6 +170,15 @@ HWND GetWindowHandle(CScriptStack& s, int index) {
     return static_cast<HWND>(s.TestTableHandle(index, "hwnd", ScriptWindows(s.State()).TypeId(kKindWindow)));
 }
 
+bool IsLiveScriptWindow(lua_State* L, HWND hwnd) {
+    const CScriptEngine& engine = CScriptStack(L).Engine();
+    const WindowRunState& windows = ScriptWindows(L);
+    HWND parent = GetParent(hwnd);
+    if (parent == nullptr) return engine.FindHandle(hwnd, windows.TypeId(kKindWindow)) != nullptr;
+    int kind = windows.FindChildKind(parent, hwnd);
+    return kind >= 0 && engine.FindHandle(hwnd, kind) != nullptr;
+}
+
 void PushWindowTable(lua_State* L, HWND hwnd) {
     CScriptStack s(L);
     const WindowRunState& windows = ScriptWindows(L);
@@ -237,13 +246,66 @@ void SetDefaultData(CScriptStack& s) {
     s.SetField(-2, "data");
 }
 
+namespace {
+
+// The record behind a window's creation parameter, for the one WM_CREATE it serves.
+struct WindowCreation {
+    lua_State* L;
+};
+
+// Posted behind the messages already queued: taking it ends a drain.
+UINT DrainEndMessage() {
+    static const UINT message = RegisterWindowMessageA("TorvaleDrainEnd");
+    return message;
+}
+
+}  // namespace
+
+lua_State* CreatingState(const void* creation) {
+    return creation != nullptr ? static_cast<const WindowCreation*>(creation)->L : nullptr;
+}
+
+void PushCreatedTable(lua_State* L, const void* creation) {
+    CScriptStack s(L);
+    s.EnsureStack(1);
+    lua_pushlightuserdata(L, const_cast<void*>(creation));
+    lua_rawget(L, LUA_REGISTRYINDEX);
+}
+
+// Past the end of what was queued, the drain still takes what the system sends and
+// posts as the window settles (activation, focus, input), but no repaint or timer: only
+// handlers ask for those, and one that always asks again would keep the drain going.
 void DrainMessages(lua_State* L, HWND hwnd) {
+    const UINT kSettling = PM_QS_INPUT | PM_QS_SENDMESSAGE | ((QS_POSTMESSAGE | QS_HOTKEY) << 16);
+    CScriptEngine& engine = CScriptStack(L).Engine();
+    UINT end = DrainEndMessage();
+    PostMessageA(hwnd, end, 0, 0);
+    UINT kinds = 0;
     MSG msg;
-    while (!HasPendingWindowError(L) && PeekMessageA(&msg, hwnd, 0, 0, PM_REMOVE)) {
+    while (!HasPendingWindowError(L) && !engine.IsHaltRequested() && TakeMessage(L, hwnd, msg, kinds)) {
+        if (msg.message == end) {
+            kinds = kSettling;
+            continue;
+        }
         TranslateMessage(&msg);
         DispatchMessageA(&msg);
     }
     RaisePendingWindowError(L);
+}
+
+bool TakeMessage(lua_State* L, HWND hwnd, MSG& msg, UINT kinds) {
+    std::deque<MSG>& held = ScriptWindows(L).held;
+    for (auto it = held.begin(); it != held.end(); ++it) {
+        if (hwnd != nullptr && it->hwnd != hwnd && !IsChild(hwnd, it->hwnd)) continue;
+        if (HasPendingWindowError(L)) return false;
+        msg = *it;
+        held.erase(it);
+        return true;
+    }
+    if (!PeekMessageA(&msg, hwnd, 0, 0, PM_REMOVE | kinds)) return false;
+    if (!HasPendingWindowError(L)) return true;
+    held.push_back(msg);
+    return false;
 }
 
 int WindowCreate(lua_State* L) {
@@ -289,9 +351,18 @@ int WindowCreate(lua_State* L) {
         int lowest = area.bottom - GetSystemMetrics(SM_CYSIZE) - GetSystemMetrics(SM_CYFRAME);
         if (y > lowest) y = lowest;
     }
+    // The new table waits in the registry for WM_CREATE, under the address of the
+    // record the window procedure is handed.
+    WindowCreation creation = {L};
+    lua_pushlightuserdata(L, &creation);
+    s.PushValue(-2);
+    lua_rawset(L, LUA_REGISTRYINDEX);
     HWND hwnd = CreateWindowExA(0, kScriptWindowClass, title.c_str(), style, x, y, width, height,
-                                nullptr, nullptr, g_instance, L);
+                                nullptr, nullptr, g_instance, &creation);
     DWORD error = GetLastError();
+    lua_pushlightuserdata(L, &creation);
+    lua_pushnil(L);
+    lua_rawset(L, LUA_REGISTRYINDEX);
     RaisePendingWindowError(L);
     if (hwnd == nullptr) return s.PushFailure("failed to create window (error " + std::to_string(error) + ")");
     ShowWindow(hwnd, SW_SHOW);
@@ -322,7 +393,7 @@ LRESULT OnWindowCreate(lua_State* L, HWND hwnd, const CREATESTRUCTA* create) {
     s.PushValue(-3);
     s.SetTable(-3);
     s.Pop(1);
-    SetWindowLongPtrA(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(L));
+    SetWindowLongPtrA(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(s.Engine().GetState()));
     windows.openWindows.push_back(hwnd);
     if (!HasHandler(L, "oncreate", -1)) return 0;
     s.PushValue(-1);
@@ -331,7 +402,7 @@ LRESULT OnWindowCreate(lua_State* L, HWND hwnd, const CREATESTRUCTA* create) {
     // registrations are undone here.
     if (!FireEvent(L, "oncreate", 1, false)) {
         OnWindowDestroy(L, hwnd);
-        s.Error();
+        RaiseHandlerError(L);
     }
     bool refused = s.IsBoolean(-1) && !s.ToBoolean(-1);
     s.Pop(1);
@@ -395,6 +466,20 @@ int WindowDestroy(lua_State* L) {
         for (int i = 0; i < 3; ++i)
             if (windows.typeIds[i + 1] == kind) RemoveFirst(windows.controls[i], hwnd);
         windows.Forget(hwnd);
+        // The control's table now names nothing and leaves its window's children, as a
+        // destroyed window's table leaves window.openwindows.
+        CScriptStack s(L);
+        PushOpenWindows(s);
+        s.PushHandle(parent, windows.TypeId(kKindWindow));
+        s.GetTable(-2);
+        s.PushTableField("children", -1);
+        if (s.IsTable(-1)) {
+            s.PushHandle(hwnd, kind);
+            s.PushNil();
+            s.SetTable(-3);
+        }
+        s.Pop(3);
+        s.Engine().RemoveHandle(hwnd, kind);
     }
     DestroyWindow(hwnd);
     RaisePendingWindowError(L);

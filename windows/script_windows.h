@@ -4,8 +4,8 @@
 
 #include <windows.h>
 
+#include <deque>
 #include <string>
-
 #include <vector>
 
 #include "host/lua.hpp"
@@ -32,6 +32,15 @@ struct WindowRunState : CRunState::Part {
     std::vector<HWND> controls[3];  // buttons, edits, statics
     // The window or control the mouse was last seen over by the message pump.
     HWND hovered = nullptr;
+    // Messages taken off the queue while an error waited to be raised.
+    std::deque<MSG> held;
+    // The waiting error is the system's own, not a handler's, and needs the script
+    // line of the call that delivered its message.
+    bool pendingNeedsPosition = false;
+    // Set when a handler's error is raised out of the window procedure's handling.
+    bool handlerFailed = false;
+    // An error raised outside the procedure's protected calls, kept as text.
+    char lostError[160] = {};
 
     int TypeId(unsigned kind) const;
     // The type id of "button", "edit" or "static" for a control of `parent`, or -1.
@@ -56,6 +65,9 @@ void EnableAllWindows(lua_State* L, bool enable);
 
 // The window handle of the table at `index`, or null; never raises.
 HWND GetWindowHandle(CScriptStack& s, int index);
+// Whether `hwnd` is a window or control of the run that has not been destroyed: once a
+// handler has destroyed its window, the rest of the message is not handled.
+bool IsLiveScriptWindow(lua_State* L, HWND hwnd);
 // Pushes the script table of a window or control handle; raises the look-up errors.
 void PushWindowTable(lua_State* L, HWND hwnd);
 // The handle of argument 1 when it is a live object of one of the kinds in `kindMask`;
@@ -70,7 +82,11 @@ void SetGeometryFields(CScriptStack& s, const RECT& outer, SIZE client);
 // client coordinates, a window's on the screen.
 void GetGeometry(HWND hwnd, RECT& outer, SIZE& client);
 
-// Window creation and destruction steps, run by the window procedure.
+// Window creation and destruction steps, run by the window procedure. window.create
+// hands WM_CREATE the creating thread and the new window table through its creation
+// parameter: CreatingState reads the one, PushCreatedTable pushes the other.
+lua_State* CreatingState(const void* creation);
+void PushCreatedTable(lua_State* L, const void* creation);
 LRESULT OnWindowCreate(lua_State* L, HWND hwnd, const CREATESTRUCTA* create);
 void OnWindowDestroy(lua_State* L, HWND hwnd);
 
@@ -83,6 +99,15 @@ void PushFieldTable(CScriptStack& s, const char* key);
 // Gives the table on top a new empty `data` table unless it holds a data value already.
 void SetDefaultData(CScriptStack& s);
 
-// Hands a queued message for `hwnd` (or any window when null) on to its procedure, one
-// at a time, until none is left or a handler has failed.
+// Hands the messages queued for `hwnd` when the call begins on to its procedure, one
+// at a time, then what the system still sends and posts while the window settles,
+// until none is left, a handler has failed or a halt is asked for. Repaints and timers
+// asked for meanwhile wait for the next pumping, so a handler that keeps asking for
+// them cannot keep the call from returning.
 void DrainMessages(lua_State* L, HWND hwnd);
+// Takes the next message for `hwnd` (for any window of the thread when null) off the
+// queue, a message held back earlier first; `kinds` are PeekMessage's PM_QS_ flags (0
+// for every kind). When a message sent to the thread during the look has left an error,
+// the message taken is held back for a later call and the answer is false, so the error
+// can be raised and nothing is lost.
+bool TakeMessage(lua_State* L, HWND hwnd, MSG& msg, UINT kinds = 0);

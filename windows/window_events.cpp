@@ -2,6 +2,8 @@
 // and the events of closing, focus and window text.
 #include "windows/window_events.h"
 
+#include <cstdio>
+
 #include "host/key_state.h"
 #include "host/script_engine.h"
 #include "host/script_stack.h"
@@ -47,12 +49,15 @@ bool FireSimple(lua_State* L, HWND hwnd, const char* eventName, int nresults) {
     return true;
 }
 
+// While an error waits, onclose cannot be asked, so the window stays.
 LRESULT OnClose(lua_State* L, HWND hwnd) {
+    if (HasPendingWindowError(L)) return 1;
     if (FireSimple(L, hwnd, "onclose", 1)) {
         CScriptStack s(L);
         bool refused = s.IsBoolean(-1) && !s.ToBoolean(-1);
         s.Pop(1);
         if (refused) return 1;
+        if (!IsLiveScriptWindow(L, hwnd)) return 0;
     }
     DestroyWindow(hwnd);
     return 0;
@@ -81,7 +86,9 @@ LRESULT OnSetText(lua_State* L, HWND hwnd, WPARAM wParam, LPARAM lParam) {
 }
 
 LRESULT OnCreate(lua_State* L, const MessageCall& c) {
-    return OnWindowCreate(L, c.hwnd, reinterpret_cast<CREATESTRUCTA*>(c.lParam));
+    const CREATESTRUCTA* create = reinterpret_cast<CREATESTRUCTA*>(c.lParam);
+    PushCreatedTable(L, create->lpCreateParams);
+    return OnWindowCreate(L, c.hwnd, create);
 }
 LRESULT OnDestroy(lua_State* L, const MessageCall& c) {
     OnWindowDestroy(L, c.hwnd);
@@ -131,14 +138,15 @@ MessageHandler HandlerFor(UINT message) {
     return nullptr;
 }
 
-int ProtectedDispatch(lua_State* L) {
+// Runs the message's handler; its error goes up to ProtectedDispatch.
+int RunHandler(lua_State* L) {
     MessageCall* call = static_cast<MessageCall*>(lua_touserdata(L, 1));
-    lua_remove(L, 1);
+    lua_settop(L, 0);
     call->result = call->handler(L, *call);
     return 0;
 }
 
-void RecordError(lua_State* L) {
+void RecordError(lua_State* L, bool fromHandler) {
     if (HasPendingWindowError(L)) {
         lua_pop(L, 1);
         return;
@@ -146,43 +154,48 @@ void RecordError(lua_State* L) {
     lua_pushlightuserdata(L, &g_pendingErrorKey);
     lua_insert(L, -2);
     lua_rawset(L, LUA_REGISTRYINDEX);
+    ScriptWindows(L).pendingNeedsPosition = !fromHandler;
+}
+
+// Everything of a message that can raise runs here, inside the window procedure's
+// protected call: the handler in a nested one, and the recording of its error.
+int ProtectedDispatch(lua_State* L) {
+    MessageCall* call = static_cast<MessageCall*>(lua_touserdata(L, 1));
+    WindowRunState& windows = ScriptWindows(L);
+    lua_settop(L, 0);
+    lua_pushcfunction(L, RunHandler);
+    lua_pushlightuserdata(L, call);
+    windows.handlerFailed = false;
+    if (lua_pcall(L, 1, 0, 0) != 0) {
+        call->result = FailedResult(call->message);
+        RecordError(L, windows.handlerFailed);
+    }
+    return 0;
 }
 
 }  // namespace
 
 LRESULT CALLBACK ScriptWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-    lua_State* L;
-    if (message == WM_CREATE) {
-        // The creating call's state, with the new window table on top of its stack.
-        L = static_cast<lua_State*>(reinterpret_cast<CREATESTRUCTA*>(lParam)->lpCreateParams);
-    } else {
-        // Events run on the run's main state: the state stored at creation may be a
-        // coroutine that has since been suspended or has finished.
-        L = reinterpret_cast<lua_State*>(GetWindowLongPtrA(hwnd, GWLP_USERDATA));
-        CScriptEngine* owner = CScriptEngine::FromState(L);
-        if (owner != nullptr) L = owner->GetState();
-    }
     MessageHandler handler = HandlerFor(message);
-    if (L == nullptr || handler == nullptr || !lua_checkstack(L, 4))
-        return DefWindowProcA(hwnd, message, wParam, lParam);
+    // A window keeps the run's main state: the thread that created it may be a
+    // coroutine that has since been collected. A window being created is served on the
+    // creating thread, which is running.
+    lua_State* L = message == WM_CREATE
+                       ? CreatingState(reinterpret_cast<CREATESTRUCTA*>(lParam)->lpCreateParams)
+                       : reinterpret_cast<lua_State*>(GetWindowLongPtrA(hwnd, GWLP_USERDATA));
+    if (L == nullptr || handler == nullptr) return DefWindowProcA(hwnd, message, wParam, lParam);
     MessageCall call = {hwnd, message, wParam, lParam, handler, 0};
-    int top = lua_gettop(L);
-    lua_pushcfunction(L, ProtectedDispatch);
-    lua_pushlightuserdata(L, &call);
-    int nargs = 1;
-    if (message == WM_CREATE) {
-        lua_pushvalue(L, top);
-        nargs = 2;
-    }
-    if (lua_pcall(L, nargs, 0, 0) != 0) {
-        RecordError(L);
+    if (lua_cpcall(L, ProtectedDispatch, &call) != 0) {
+        // Only running out of memory gets here; the text is kept without touching Lua.
+        KeepLostWindowError(L, lua_type(L, -1) == LUA_TSTRING ? lua_tostring(L, -1) : nullptr);
+        lua_pop(L, 1);
         call.result = FailedResult(message);
     }
-    lua_settop(L, top);
     return call.result;
 }
 
 bool HasPendingWindowError(lua_State* L) {
+    if (ScriptWindows(L).lostError[0] != '\0') return true;
     lua_pushlightuserdata(L, &g_pendingErrorKey);
     lua_rawget(L, LUA_REGISTRYINDEX);
     bool pending = !lua_isnil(L, -1);
@@ -190,8 +203,17 @@ bool HasPendingWindowError(lua_State* L) {
     return pending;
 }
 
+// An error of the system's own (a look-up that failed, memory that ran out) has no
+// script line; it gets the line of the library call that delivered the message.
 void RaisePendingWindowError(lua_State* L) {
-    lua_checkstack(L, 3);
+    CScriptStack s(L);
+    WindowRunState& windows = ScriptWindows(L);
+    s.EnsureStack(4);
+    if (windows.lostError[0] != '\0') {
+        std::string text = windows.lostError;
+        windows.lostError[0] = '\0';
+        s.RaiseError(text);
+    }
     lua_pushlightuserdata(L, &g_pendingErrorKey);
     lua_rawget(L, LUA_REGISTRYINDEX);
     if (lua_isnil(L, -1)) {
@@ -201,11 +223,29 @@ void RaisePendingWindowError(lua_State* L) {
     lua_pushlightuserdata(L, &g_pendingErrorKey);
     lua_pushnil(L);
     lua_rawset(L, LUA_REGISTRYINDEX);
+    if (windows.pendingNeedsPosition && lua_type(L, -1) == LUA_TSTRING) {
+        luaL_where(L, 1);
+        lua_insert(L, -2);
+        lua_concat(L, 2);
+    }
     lua_error(L);
 }
 
+void KeepLostWindowError(lua_State* L, const char* text) {
+    WindowRunState& windows = ScriptWindows(L);
+    if (windows.lostError[0] != '\0') return;
+    std::snprintf(windows.lostError, sizeof windows.lostError, "%s",
+                  text != nullptr && *text != '\0' ? text : "unknown error");
+}
+
+void RaiseHandlerError(lua_State* L) {
+    ScriptWindows(L).handlerFailed = true;
+    lua_error(L);
+    __builtin_unreachable();
+}
+
 bool WindowHasHandler(lua_State* L, HWND hwnd, const std::string& eventName) {
-    if (HasPendingWindowError(L)) return false;
+    if (HasPendingWindowError(L) || !IsLiveScriptWindow(L, hwnd)) return false;
     PushWindowTable(L, hwnd);
     bool has = HasHandler(L, eventName, -1);
     lua_pop(L, 1);
@@ -220,7 +260,7 @@ bool FireWindowEvent(lua_State* L, HWND hwnd, const std::string& eventName, int 
 }
 
 void FireWindowEventOrRaise(lua_State* L, HWND hwnd, const std::string& eventName, int nresults) {
-    if (!FireWindowEvent(L, hwnd, eventName, nresults, false)) lua_error(L);
+    if (!FireWindowEvent(L, hwnd, eventName, nresults, false)) RaiseHandlerError(L);
 }
 
 namespace {

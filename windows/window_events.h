@@ -34,6 +34,11 @@ void PushMouseEventArgs(lua_State* L, HWND target, UINT messageCode, WPARAM keyS
 // Raises the error a handler left during the platform call that has just returned.
 void RaisePendingWindowError(lua_State* L);
 bool HasPendingWindowError(lua_State* L);
+// Keeps the text of an error raised outside every protected call of the window
+// procedure, without calling Lua; it is raised like a handler's.
+void KeepLostWindowError(lua_State* L, const char* text);
+// Raises the error value on top as a handler's, which carries its own position.
+[[noreturn]] void RaiseHandlerError(lua_State* L);
 
 // Branches of the window procedure, one group per file.
 LRESULT OnKeyMessage(lua_State* L, HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);

@@ -106,6 +106,7 @@ LRESULT OnSizingOrMoving(lua_State* L, HWND hwnd, UINT message, WPARAM wParam, L
         if (const char* side = SideName(wParam)) s.SetFieldString("side", side);
         SetGeometryFields(s, r, ClientSize(r, frame));
         FireWindowEventOrRaise(L, hwnd, eventName, 2);
+        if (!IsLiveScriptWindow(L, hwnd)) return 1;
         int first = message == WM_SIZING ? clientWidth : r.left;
         int second = message == WM_SIZING ? clientHeight : r.top;
         if (s.IsNumber(-2)) first = s.ToInteger(-2);

@@ -24,7 +24,10 @@ private:
 
 }  // namespace
 
+// While an error waits no handler can draw: the window stays invalid, to be painted
+// once the error has been raised and the script pumps again.
 LRESULT OnPaintMessage(lua_State* L, HWND hwnd) {
+    if (HasPendingWindowError(L)) return 0;
     CPaintSession session(hwnd);
     if (session.Dc() == nullptr || !WindowHasHandler(L, hwnd, "onpaint")) return 0;
     CScriptStack s(L);

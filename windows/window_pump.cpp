@@ -20,10 +20,14 @@ void MouseOut(lua_State* L, HWND hwnd) {
     FireWindowEventOrRaise(L, hwnd, "onmouseout", 0);
 }
 
+// A mouse-out handler may destroy the window the mouse came over: that one is then
+// neither hovered nor told.
 void TrackHoverOnMessage(lua_State* L, const MSG& msg) {
     WindowRunState& windows = ScriptWindows(L);
     if (msg.message != WM_MOUSEMOVE || msg.hwnd == windows.hovered) return;
     if (windows.hovered != nullptr) MouseOut(L, windows.hovered);
+    windows.hovered = nullptr;
+    if (!IsLiveScriptWindow(L, msg.hwnd)) return;
     windows.hovered = msg.hwnd;
     MouseOver(L, msg.hwnd, msg.wParam, msg.lParam);
 }
@@ -49,7 +53,7 @@ int WindowPumpMessages(lua_State* L) {
     if (ScriptWindows(L).openWindows.empty()) return 0;
     for (;;) {
         MSG msg;
-        BOOL got = PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE);
+        bool got = TakeMessage(L, nullptr, msg);
         RaisePendingWindowError(L);
         if (got) {
             TrackHoverOnMessage(L, msg);
