@@ -1,6 +1,8 @@
 // image.load: a picture file taken into memory whole and decoded into a new image.
 #include <windows.h>
 
+#include <algorithm>
+#include <memory>
 #include <new>
 #include <string>
 
@@ -11,9 +13,9 @@
 
 namespace {
 
-// The whole file as one block of memory: a read-only view of it, so the bytes are not
-// copied and no buffer the size of the file has to be obtained first. An empty file
-// gives an empty block.
+// The whole file read into memory. It is read, not mapped: a mapped view of a file
+// whose volume goes away raises an in-page error at the reader's next access, which
+// would end the program, where a read only fails. An empty file gives an empty block.
 class WholeFile {
 public:
     // The name goes to the platform as it is: relative names start at the current folder.
@@ -24,30 +26,34 @@ public:
         LARGE_INTEGER size;
         if (GetFileSizeEx(file, &size) && static_cast<unsigned long long>(size.QuadPart) <= SIZE_MAX) {
             m_length = static_cast<size_t>(size.QuadPart);
-            if (m_length == 0) {
-                m_read = true;
-            } else if (HANDLE mapping = CreateFileMappingA(file, nullptr, PAGE_READONLY, 0, 0, nullptr)) {
-                m_view = static_cast<const uint8_t*>(MapViewOfFile(mapping, FILE_MAP_READ, 0, 0, 0));
-                m_read = m_view != nullptr;
-                CloseHandle(mapping);
-            }
+            m_data.reset(new (std::nothrow) uint8_t[m_length != 0 ? m_length : 1]);
+            m_outOfMemory = !m_data;
+            m_read = m_data && ReadAll(file);
         }
         CloseHandle(file);
     }
-    ~WholeFile() {
-        if (m_view != nullptr) UnmapViewOfFile(m_view);
-    }
-    WholeFile(const WholeFile&) = delete;
-    WholeFile& operator=(const WholeFile&) = delete;
 
     bool Read() const { return m_read; }
-    const uint8_t* Data() const { return m_view; }
+    bool OutOfMemory() const { return m_outOfMemory; }
+    const uint8_t* Data() const { return m_data.get(); }
     size_t Length() const { return m_length; }
 
 private:
-    const uint8_t* m_view = nullptr;
+    bool ReadAll(HANDLE file) {
+        size_t done = 0;
+        while (done < m_length) {
+            DWORD chunk = static_cast<DWORD>(std::min<size_t>(m_length - done, 1u << 30));
+            DWORD got = 0;
+            if (!ReadFile(file, m_data.get() + done, chunk, &got, nullptr) || got == 0) return false;
+            done += got;
+        }
+        return true;
+    }
+
+    std::unique_ptr<uint8_t[]> m_data;
     size_t m_length = 0;
     bool m_read = false;
+    bool m_outOfMemory = false;
 };
 
 }  // namespace
@@ -58,6 +64,7 @@ int ImageLoad(lua_State* L) {
     std::unique_ptr<ImageRecord> record(new (std::nothrow) ImageRecord);
     {
         WholeFile file(name.c_str());
+        if (file.OutOfMemory()) return s.PushFailure("not enough memory for the image");
         if (!file.Read()) return s.PushFailure("failed to read from file resource");
         if (!record || !DecodeImageFile(*record, file.Data(), file.Length()))
             return s.PushFailure("unrecognized image file format");

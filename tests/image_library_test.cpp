@@ -140,6 +140,16 @@ TEST_F(ImageLibraryTest, LoadingFiles) {
     DeleteFileA((TestDirectory() + "data\\images\\one.bmp").c_str());
 }
 
+TEST_F(ImageLibraryTest, AReadThatFailsPartWayGivesNilAndTheReadMessage) {
+    // A Linux attribute file, seen through Wine's Z: drive, claims a page and holds a few
+    // bytes: its read ends early, as one from a volume that goes away does. Through a
+    // mapped view the missing bytes would raise an in-page error and end the program.
+    const char path[] = "Z:\\sys\\devices\\system\\cpu\\online";
+    if (GetFileAttributesA(path) == INVALID_FILE_ATTRIBUTES) GTEST_SKIP() << "no " << path;
+    std::string script = std::string("show(image.load([[") + path + "]]))";
+    Check({"short read", script.c_str(), "nil\tfailed to read from file resource\n"});
+}
+
 TEST_F(ImageLibraryTest, RunningOutOfMemoryGivesNilAndAMessage) {
     AllocationLimit limit(1 << 20);
     Check({"out of memory",
