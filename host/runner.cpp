@@ -1,10 +1,13 @@
 // torvale-run: runs one script file through the same run sequence as the IDE, with a
 // hidden message window as its frame. Printed text streams to stdout, the closing
 // report goes to stderr; --transcript prints the output window's final text instead.
+// A script that does not stop within a few seconds of its halt (stuck in a call that
+// never returns) is left behind: the program reports the halt and ends.
 #include <fcntl.h>
 #include <io.h>
 #include <windows.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -17,11 +20,15 @@ namespace {
 const char kFrameClass[] = "TorvaleRunnerFrame";
 const UINT WM_RUNNER_HALT = WM_APP + 1;
 const UINT_PTR kTimeoutTimer = 1;
+const UINT_PTR kStuckTimer = 2;
+const UINT kStuckMs = 3000;
+const char kUsageText[] = "usage: torvale-run [--timeout SECONDS] [--memory MB] [--transcript] SCRIPT.lua";
 
 enum ExitCode { kFinished = 0, kError = 1, kHalted = 2, kUsage = 3 };
 
 struct Options {
     double timeoutSeconds = -1;
+    size_t memoryLimit = CScriptEngine::kDefaultMemoryLimit;
     bool transcript = false;
     std::string script;
 };
@@ -56,6 +63,15 @@ private:
 
 CRunController* g_controller = nullptr;
 HWND g_frame = nullptr;
+bool g_stuckTimerSet = false;
+
+// Halts the run, and gives it a few seconds to end before the program ends without it.
+void HaltRun(HWND hwnd) {
+    g_controller->Halt("User abort.");
+    if (g_stuckTimerSet) return;
+    g_stuckTimerSet = true;
+    SetTimer(hwnd, kStuckTimer, kStuckMs, nullptr);
+}
 
 LRESULT CALLBACK FrameProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     LRESULT result = 0;
@@ -65,11 +81,20 @@ LRESULT CALLBACK FrameProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam
         // Ask again until the run has ended: a halt before the worker has started
         // executing would otherwise be lost.
         SetTimer(hwnd, kTimeoutTimer, 50, nullptr);
-        g_controller->Halt("User abort.");
+        HaltRun(hwnd);
         return 0;
     }
+    if (message == WM_TIMER && wParam == kStuckTimer && g_controller->IsBusy()) {
+        // The worker holds the run and cannot be stopped from here: the process ends
+        // with it, as the halt it did not answer.
+        std::fprintf(stderr, "torvale-run: the script did not stop when halted; it was ended with the program\n"
+                             "HALT: User abort.\n");
+        std::fflush(stdout);
+        std::fflush(stderr);
+        ExitProcess(kHalted);
+    }
     if (message == WM_RUNNER_HALT) {
-        g_controller->Halt("User abort.");
+        HaltRun(hwnd);
         return 0;
     }
     return DefWindowProcA(hwnd, message, wParam, lParam);
@@ -82,8 +107,7 @@ BOOL WINAPI OnConsoleBreak(DWORD type) {
 }
 
 int Usage(const char* problem) {
-    std::fprintf(stderr, "torvale-run: %s\nusage: torvale-run [--timeout SECONDS] [--transcript] SCRIPT.lua\n",
-                 problem);
+    std::fprintf(stderr, "torvale-run: %s\n%s\n", problem, kUsageText);
     return kUsage;
 }
 
@@ -98,6 +122,14 @@ bool ParseOptions(int argc, char** argv, Options& options, const char** problem)
             options.timeoutSeconds = std::strtod(argv[++i], &end);
             if (*end != '\0' || options.timeoutSeconds < 0)
                 return *problem = "--timeout needs a number of seconds", false;
+        } else if (arg == "--memory") {
+            const char* kNeedsMegabytes = "--memory needs a whole number of megabytes from 1 up";
+            if (i + 1 >= argc) return *problem = kNeedsMegabytes, false;
+            char* end = nullptr;
+            unsigned long long megabytes = std::strtoull(argv[++i], &end, 10);
+            if (*end != '\0' || megabytes == 0 || argv[i][0] == '-') return *problem = kNeedsMegabytes, false;
+            // More than the address space can hold is no limit at all.
+            options.memoryLimit = megabytes > SIZE_MAX >> 20 ? SIZE_MAX : static_cast<size_t>(megabytes) << 20;
         } else if (arg.size() > 1 && arg[0] == '-') {
             return *problem = "unknown option", false;
         } else if (options.script.empty()) {
@@ -140,6 +172,7 @@ int main(int argc, char** argv) {
     CRunController controller(view);
     g_controller = &controller;
     controller.AttachFrame(g_frame, nullptr);
+    controller.Engine().SetMemoryLimit(options.memoryLimit);
     SetConsoleCtrlHandler(OnConsoleBreak, TRUE);
 
     if (controller.Run(text, FileNamePart(options.script)) == CRunController::StartResult::Started) {

@@ -14,6 +14,7 @@ struct Outcome {
     DWORD exitCode = 0xFFFFFFFF;
     std::string out;
     std::string err;
+    bool ended = false;
 };
 
 HANDLE CreateCapture(const std::string& path) {
@@ -22,38 +23,60 @@ HANDLE CreateCapture(const std::string& path) {
                        FILE_ATTRIBUTE_NORMAL, nullptr);
 }
 
-// Writes `script` to a file named `name` in a scratch folder and runs the runner on it.
-Outcome RunScript(const std::string& name, const std::string& script, const std::string& options) {
+std::string ScratchDirectory() {
     std::string dir = TestDirectory() + "runner-scratch\\";
     CreateDirectoryA(dir.c_str(), nullptr);
-    std::string scriptPath = dir + name;
-    std::ofstream(scriptPath, std::ios::binary) << script;
+    return dir;
+}
+
+// Runs the runner on the script file at `path`. Its input is a pipe kept open and
+// empty, so a script that reads it waits for good; a runner still going after a minute
+// is ended and reported as not ended.
+Outcome RunFile(const std::string& path, const std::string& options) {
+    std::string dir = ScratchDirectory();
     // Fresh capture files for every run: a process the runner starts (Wine's desktop
     // process, for one) may inherit and keep a handle to an earlier run's files.
     static int run = 0;
     std::string tag = std::to_string(++run);
     std::string outPath = dir + "stdout" + tag + ".txt", errPath = dir + "stderr" + tag + ".txt";
     HANDLE out = CreateCapture(outPath), err = CreateCapture(errPath);
+    SECURITY_ATTRIBUTES sa = {sizeof sa, nullptr, TRUE};
+    HANDLE input = nullptr, feed = nullptr;
+    CreatePipe(&input, &feed, &sa, 0);
+    SetHandleInformation(feed, HANDLE_FLAG_INHERIT, 0);
     STARTUPINFOA si = {};
     si.cb = sizeof si;
     si.dwFlags = STARTF_USESTDHANDLES;
-    si.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
+    si.hStdInput = input;
     si.hStdOutput = out;
     si.hStdError = err;
-    std::string command = "\"" + TestDirectory() + "..\\host\\torvale-run.exe\" " + options + " \"" + scriptPath + "\"";
+    std::string command = "\"" + TestDirectory() + "..\\host\\torvale-run.exe\" " + options + " \"" + path + "\"";
     PROCESS_INFORMATION pi = {};
     Outcome outcome;
     if (CreateProcessA(nullptr, &command[0], nullptr, nullptr, TRUE, 0, nullptr, nullptr, &si, &pi)) {
-        WaitForSingleObject(pi.hProcess, 60000);
+        outcome.ended = WaitForSingleObject(pi.hProcess, 60000) == WAIT_OBJECT_0;
+        if (!outcome.ended) {
+            TerminateProcess(pi.hProcess, 99);
+            WaitForSingleObject(pi.hProcess, INFINITE);
+        }
         GetExitCodeProcess(pi.hProcess, &outcome.exitCode);
         CloseHandle(pi.hProcess);
         CloseHandle(pi.hThread);
     }
+    CloseHandle(input);
+    CloseHandle(feed);
     CloseHandle(out);
     CloseHandle(err);
     outcome.out = ReadAll(outPath);
     outcome.err = ReadAll(errPath);
     return outcome;
+}
+
+// Writes `script` to a file named `name` in a scratch folder and runs the runner on it.
+Outcome RunScript(const std::string& name, const std::string& script, const std::string& options) {
+    std::string path = ScratchDirectory() + name;
+    std::ofstream(path, std::ios::binary) << script;
+    return RunFile(path, options);
 }
 
 const std::string kHeader = "\n___________________\nExecuting t.lua...\n\n";
@@ -130,8 +153,56 @@ TEST(Runner, UnseededRandomNumbersRepeatFromRunToRun) {
 TEST(Runner, UsageErrors) {
     EXPECT_EQ(3u, RunScript("t.lua", "", "--timeout").exitCode);
     EXPECT_EQ(3u, RunScript("t.lua", "", "--bogus").exitCode);
+    for (const char* memory : {"--memory", "--memory 0", "--memory -5", "--memory 1.5", "--memory lots"})
+        EXPECT_EQ(3u, RunScript("t.lua", "", memory).exitCode) << memory;
     Outcome o = RunScript("t.lua", "", "--transcript nosuchfile.lua");
     EXPECT_EQ(3u, o.exitCode) << "two scripts";
+}
+
+// The value of a "-- key: value" line at the head of a script, or "".
+std::string HeaderField(const std::string& text, const std::string& key) {
+    std::string marker = "-- " + key + ": ";
+    size_t at = text.find(marker);
+    if (at == std::string::npos) return std::string();
+    size_t start = at + marker.size();
+    return text.substr(start, text.find('\n', start) - start);
+}
+
+std::string LastLine(const std::string& text) {
+    std::string trimmed = text.substr(0, text.find_last_not_of("\r\n") + 1);
+    return trimmed.substr(trimmed.find_last_of('\n') + 1);
+}
+
+// `pattern` with at most one "*", which stands for any text.
+bool Matches(const std::string& pattern, const std::string& text) {
+    size_t star = pattern.find('*');
+    if (star == std::string::npos) return pattern == text;
+    std::string head = pattern.substr(0, star), tail = pattern.substr(star + 1);
+    return text.size() >= head.size() + tail.size() && text.compare(0, head.size(), head) == 0 &&
+           text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
+}
+
+// The corpus of hostile scripts in data/hostile: each file does one thing a learner's
+// script might, says how the run must end ("-- expect: STATUS REPORT") and maybe the
+// runner's options; with a timeout, each must end by itself with that status and report.
+TEST(Runner, HostileScriptsEndAsExpected) {
+    std::string dir = TestDirectory() + "data\\hostile\\";
+    WIN32_FIND_DATAA found;
+    HANDLE search = FindFirstFileA((dir + "*.lua").c_str(), &found);
+    ASSERT_NE(INVALID_HANDLE_VALUE, search) << "no corpus in " << dir;
+    do {
+        std::string name = found.cFileName;
+        std::string text = ReadAll(dir + name);
+        std::string expect = HeaderField(text, "expect");
+        ASSERT_GT(expect.size(), 2u) << name << " says nothing of how it ends";
+        DWORD status = static_cast<DWORD>(expect[0] - '0');
+        std::string report = expect.substr(2);
+        Outcome o = RunFile(dir + name, "--timeout 3 " + HeaderField(text, "options"));
+        EXPECT_TRUE(o.ended) << name << " did not end";
+        EXPECT_EQ(status, o.exitCode) << name << "\n" << o.err;
+        EXPECT_TRUE(Matches(report, LastLine(o.err))) << name << ": " << o.err;
+    } while (FindNextFileA(search, &found));
+    FindClose(search);
 }
 
 }  // namespace
