@@ -17,9 +17,16 @@ void CRunController::AttachFrame(HWND frame, HICON icon) {
 void CRunController::DetachFrame() {
     if (m_frame == nullptr) return;
     // A run still going holds windows and a worker that reports to this frame: halt
-    // it and serve its messages until it has reported its end.
+    // it and serve its messages until it has reported its end. A worker that never
+    // comes back (stuck in native code) would hold the program for good, so the view
+    // is asked every few seconds whether to end it.
+    DWORD waitStart = GetTickCount();
     while (m_busy) {
         Halt("User abort.");
+        if (GetTickCount() - waitStart >= kStuckMs) {
+            if (m_view.EndProgramForStuckRun() && m_busy) ExitProcess(0);
+            waitStart = GetTickCount();
+        }
         MSG msg;
         while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
             if (msg.message == WM_QUIT) {

@@ -33,6 +33,10 @@ public:
     // Called last in the end-of-run handling, after the engine's state is closed.
     // `report` is "Script finished." or the ERROR or HALT text as shown.
     virtual void OnRunEnded(bool finished, const std::string& report) = 0;
+    // Called while the frame closes and a run it halted has not ended after a few
+    // seconds (stuck in a call that never returns), and again as long as that lasts.
+    // True ends the whole program at once; by default the frame keeps waiting.
+    virtual bool EndProgramForStuckRun() { return false; }
 };
 
 class CRunController : private IScriptOutput {
@@ -47,7 +51,9 @@ public:
     // The frame window exists: start the script library's window classes, whose
     // windows show `icon` (null for the platform's default).
     void AttachFrame(HWND frame, HICON icon);
-    // The frame window closes: a run still going is halted and awaited first.
+    // The frame window closes: a run still going is halted and awaited first; should it
+    // not end within kStuckMs, the view is asked whether to end the program instead.
+    static const DWORD kStuckMs = 3000;
     void DetachFrame();
 
     StartResult Run(const std::string& text, const std::string& title);

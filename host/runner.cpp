@@ -7,7 +7,6 @@
 #include <io.h>
 #include <windows.h>
 
-#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -123,13 +122,8 @@ bool ParseOptions(int argc, char** argv, Options& options, const char** problem)
             if (*end != '\0' || options.timeoutSeconds < 0)
                 return *problem = "--timeout needs a number of seconds", false;
         } else if (arg == "--memory") {
-            const char* kNeedsMegabytes = "--memory needs a whole number of megabytes from 1 up";
-            if (i + 1 >= argc) return *problem = kNeedsMegabytes, false;
-            char* end = nullptr;
-            unsigned long long megabytes = std::strtoull(argv[++i], &end, 10);
-            if (*end != '\0' || megabytes == 0 || argv[i][0] == '-') return *problem = kNeedsMegabytes, false;
-            // More than the address space can hold is no limit at all.
-            options.memoryLimit = megabytes > SIZE_MAX >> 20 ? SIZE_MAX : static_cast<size_t>(megabytes) << 20;
+            if (i + 1 >= argc || !CScriptEngine::ParseMemoryLimit(argv[++i], options.memoryLimit))
+                return *problem = "--memory needs a whole number of megabytes from 1 up", false;
         } else if (arg.size() > 1 && arg[0] == '-') {
             return *problem = "unknown option", false;
         } else if (options.script.empty()) {

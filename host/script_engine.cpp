@@ -2,6 +2,7 @@
 #include "host/script_engine.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -175,6 +176,14 @@ void CScriptEngine::CloseState() {
 void CScriptEngine::Close() {
     CloseState();
     ClearRun();
+}
+
+bool CScriptEngine::ParseMemoryLimit(const std::string& megabytes, size_t& bytes) {
+    if (megabytes.empty() || megabytes.find_first_not_of("0123456789") != std::string::npos) return false;
+    unsigned long long value = std::strtoull(megabytes.c_str(), nullptr, 10);
+    if (value == 0) return false;
+    bytes = value > SIZE_MAX >> 20 ? 0 : static_cast<size_t>(value) << 20;
+    return true;
 }
 
 CScriptEngine* CScriptEngine::FromState(lua_State* L) {

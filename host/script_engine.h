@@ -84,6 +84,9 @@ public:
     static constexpr size_t kDefaultMemoryLimit = size_t(1) << 30;
     void SetMemoryLimit(size_t bytes) { m_memoryLimit = bytes; }
     size_t GetMemoryLimit() const { return m_memoryLimit; }
+    // A limit as the front ends take it: a whole number of megabytes from 1 up. More
+    // than the address space holds is no limit at all. False for anything else.
+    static bool ParseMemoryLimit(const std::string& megabytes, size_t& bytes);
 
     // Breakpoints: kept for a debugger; a run stops at none of them yet.
     void EnableBreakpoints(bool enabled);

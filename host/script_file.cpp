@@ -2,6 +2,35 @@
 
 #include <cstdio>
 
+#ifdef _WIN32
+// Only for the replacing step of a save; the rest of this file is the same everywhere.
+#include <windows.h>
+#endif
+
+namespace {
+
+// A name beside `path`, in its folder, that no file has yet.
+std::string FreshNameBeside(const std::string& path) {
+    for (int n = 1;; ++n) {
+        std::string candidate = path + ".~saving" + std::to_string(n);
+        std::FILE* file = std::fopen(candidate.c_str(), "rb");
+        if (file == nullptr) return candidate;
+        std::fclose(file);
+    }
+}
+
+// Puts the file `written` in the place of `path` in one step: either the old file or the
+// new one is there, whatever happens meanwhile.
+bool ReplaceFileWith(const std::string& path, const std::string& written) {
+#ifdef _WIN32
+    return MoveFileExA(written.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
+#else
+    return std::rename(written.c_str(), path.c_str()) == 0;
+#endif
+}
+
+}  // namespace
+
 bool ReadScriptFile(const std::string& path, std::string& bytes) {
     std::FILE* file = std::fopen(path.c_str(), "rb");
     if (file == nullptr) return false;
@@ -16,12 +45,16 @@ bool ReadScriptFile(const std::string& path, std::string& bytes) {
 }
 
 bool WriteScriptFile(const std::string& path, const std::string& bytes) {
-    std::FILE* file = std::fopen(path.c_str(), "wb");
+    std::string written = FreshNameBeside(path);
+    std::FILE* file = std::fopen(written.c_str(), "wb");
     if (file == nullptr) return false;
     bool ok = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-    // A full disk may only show when the buffered bytes go out at the close.
+    // A full disk may only show when the buffered bytes go out.
+    ok = std::fflush(file) == 0 && ok;
     ok = std::fclose(file) == 0 && ok;
-    return ok;
+    if (ok && ReplaceFileWith(path, written)) return true;
+    std::remove(written.c_str());
+    return false;
 }
 
 std::string FileNamePart(const std::string& path) {

@@ -6,8 +6,8 @@
 
 // Reads the whole file; false when it cannot be opened or read.
 bool ReadScriptFile(const std::string& path, std::string& bytes);
-// Writes exactly `bytes`; false when the file cannot be created or not all of it was
-// written.
+// Writes exactly `bytes`: into a new file beside `path`, which then replaces the old one
+// in one step. False when any of it fails; the file at `path` is then as it was.
 bool WriteScriptFile(const std::string& path, const std::string& bytes);
 // The file name part of a path, extension included.
 std::string FileNamePart(const std::string& path);

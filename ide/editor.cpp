@@ -108,6 +108,9 @@ HWND CreateEditor(HWND parent, UINT id) {
 }
 
 void ConfigureEditor(HWND editor, const EditorSettings& settings) {
+    // The text is bytes of the ANSI code page, as the output window, the script library
+    // and the files take it: what is typed is what is saved, run and shown.
+    Send(editor, SCI_SETCODEPAGE, 0);
     // Scintilla 5 takes the lexer object itself and always keeps 8 style bits.
     Send(editor, SCI_SETILEXER, 0, Pointer(lmLua.Create()));
     Send(editor, SCI_SETKEYWORDS, 0, Pointer(kLuaKeywords));

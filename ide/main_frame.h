@@ -38,6 +38,7 @@ public:
     void ClearText() override;
     void SetErrorMarker(int line) override;
     void OnRunEnded(bool finished, const std::string& report) override;
+    bool EndProgramForStuckRun() override;
 
 private:
     static const CommandEntry<CMainFrame> kCommands[];

@@ -27,3 +27,10 @@ void CMainFrame::OnRunEnded(bool, const std::string&) {
     m_output.Flush();
     OnIdle();
 }
+
+bool CMainFrame::EndProgramForStuckRun() {
+    return m_dialogs.ShowMessage(m_hwnd,
+                                 "The script does not stop: it is waiting in a call that does not return. "
+                                 "End Torvale anyway?",
+                                 MB_YESNO | MB_ICONWARNING) == IDYES;
+}

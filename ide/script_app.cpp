@@ -6,29 +6,24 @@
 #include "ide/main_frame.h"
 #include "ide/resource.h"
 
-namespace {
-
-struct CommandLine {
-    std::string script;
-    bool run = false;
-    std::string problem;
-};
-
 CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
     CommandLine line;
-    for (const std::string& argument : arguments) {
-        if (argument == "--run")
+    for (size_t i = 0; i < arguments.size(); ++i) {
+        const std::string& argument = arguments[i];
+        if (argument == "--run") {
             line.run = true;
-        else if (line.script.empty() && !argument.empty() && argument[0] != '-')
+        } else if (argument == "--memory") {
+            if (i + 1 >= arguments.size() || !CScriptEngine::ParseMemoryLimit(arguments[++i], line.memoryLimit))
+                line.problem = "--memory needs a whole number of megabytes from 1 up.";
+        } else if (line.script.empty() && !argument.empty() && argument[0] != '-') {
             line.script = argument;
-        else
+        } else {
             line.problem = "Unknown command line argument: " + argument;
+        }
     }
     if (line.run && line.script.empty()) line.problem = "--run needs a script to run.";
     return line;
 }
-
-}  // namespace
 
 bool PumpWaitingMessages(CMainFrame& frame, int* exitCode) {
     MSG msg;
@@ -61,6 +56,7 @@ int CScriptApp::Run(HINSTANCE instance, const std::vector<std::string>& argument
     int status = 1;
     {
         CMainFrame frame(dialogs);
+        frame.GetRunController().Engine().SetMemoryLimit(line.memoryLimit);
         if (frame.LoadFrame(IDR_MAINFRAME, WS_OVERLAPPEDWINDOW)) {
             frame.SetQuitOnDestroy(true);
             HWND hwnd = frame.GetSafeHwnd();

@@ -1,8 +1,11 @@
 // The IDE application: registers the controls it uses, creates the main frame and
 // runs the message loop.
 //
-// Command line: torvale.exe [--run] [SCRIPT]. A script named there is opened as if
-// chosen in the Open dialog; --run then runs it as the Run command does.
+// Command line: torvale.exe [--run] [--memory MB] [SCRIPT]. A script named there is
+// opened as if chosen in the Open dialog; --run then runs it as the Run command does.
+// --memory sets the memory limit of every run (1024 MB unless given): the IDE keeps no
+// settings store, so the limit is set where the IDE starts, and its run controller's
+// engine keeps it for every run.
 #pragma once
 
 #include <windows.h>
@@ -10,7 +13,18 @@
 #include <string>
 #include <vector>
 
+#include "host/script_engine.h"
+
 class CMainFrame;
+
+struct CommandLine {
+    std::string script;
+    bool run = false;
+    size_t memoryLimit = CScriptEngine::kDefaultMemoryLimit;
+    // What is wrong with the command line, or empty.
+    std::string problem;
+};
+CommandLine ParseCommandLine(const std::vector<std::string>& arguments);
 
 // The common controls and the editor's window classes; once per process.
 bool RegisterIdeControls(HINSTANCE instance);

@@ -147,6 +147,31 @@ TEST_F(IdeFilesTest, WriteFailureKeepsTheChangesMarked) {
     EXPECT_EQ("Torvale - x.lua *", Title());
 }
 
+TEST_F(IdeFilesTest, ASaveThatCannotReplaceTheFileLeavesItAndSaysSo) {
+    std::string path = TempFile("kept.lua");
+    WriteFile(path, "previous");
+    ASSERT_TRUE(frame->OpenDocument(path));
+    Editor(SCI_ADDTEXT, 4, reinterpret_cast<LPARAM>("new "));
+    // Another program holds the file and lets no one delete or replace it; writing into
+    // it would still be allowed.
+    HANDLE holder = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(INVALID_HANDLE_VALUE, holder);
+    Command(ID_FILE_SAVE);
+    CloseHandle(holder);
+    EXPECT_EQ(std::vector<std::string>{"Error writing to file " + path}, dialogs.messages);
+    EXPECT_EQ("previous", ReadFile(path));
+    EXPECT_TRUE(frame->IsModified());
+    WIN32_FIND_DATAA found;
+    HANDLE search = FindFirstFileA(TempFile("*.*").c_str(), &found);
+    std::vector<std::string> names;
+    do {
+        if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) names.push_back(found.cFileName);
+    } while (FindNextFileA(search, &found));
+    FindClose(search);
+    EXPECT_EQ(std::vector<std::string>{"kept.lua"}, names) << "the new text was left beside it";
+}
+
 TEST_F(IdeFilesTest, UnreadableFileLeavesAnUntitledDocument) {
     SetEditorText("old text");
     std::string path = TempFile("missing.lua");

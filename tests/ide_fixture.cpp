@@ -9,6 +9,7 @@
 
 int ScriptedDialogs::ShowMessage(HWND, const std::string& text, UINT type) {
     messages.push_back(text);
+    if (onMessage) onMessage(text);
     if (!answers.empty()) {
         int answer = answers.front();
         answers.pop_front();

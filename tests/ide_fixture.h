@@ -26,6 +26,8 @@ public:
     std::deque<std::string> paths;
     std::vector<std::string> messages;
     std::vector<FileDialogRequest> requests;
+    // Called with each message box's text as it is asked, before the answer is given.
+    std::function<void(const std::string&)> onMessage;
 };
 
 class IdeTest : public ::testing::Test {

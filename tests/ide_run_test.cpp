@@ -2,12 +2,30 @@
 // and the error marker in the editor.
 #include <Scintilla.h>
 
+#include <fstream>
+#include <functional>
+
+#include "host/script_stack.h"
 #include "ide/resource.h"
+#include "ide/script_app.h"
 #include "tests/ide_fixture.h"
+#include "tests/test_files.h"
 
 namespace {
 
 const char kAlreadyRunning[] = "The script is already running.  You must halt it to run it again.";
+const char kStuckQuestion[] =
+    "The script does not stop: it is waiting in a call that does not return. End Torvale anyway?";
+
+// block() waits in native code until the test lets it go: a call no halt can reach.
+HANDLE g_release = nullptr;
+
+int Block(lua_State*) {
+    WaitForSingleObject(g_release, INFINITE);
+    return 0;
+}
+
+void RegisterBlock(CScriptStack& s) { s.RegisterFunction("block", Block); }
 
 bool EndsWith(const std::string& text, const std::string& ending) {
     return text.size() >= ending.size() && text.compare(text.size() - ending.size(), ending.size(), ending) == 0;
@@ -175,6 +193,149 @@ TEST_F(IdeRunTest, ClosingTheFrameHaltsARunningScript) {
     EXPECT_FALSE(frame->GetRunController().IsBusy());
     ASSERT_EQ(1u, dialogs.messages.size());
     EXPECT_EQ("Save changes to Untitled?", dialogs.messages[0]);
+}
+
+TEST_F(IdeRunTest, ClosingWhileAScriptIsStuckAsksWhetherToEndTorvale) {
+    g_release = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+    frame->GetRunController().SetRegistrationHook(RegisterBlock);
+    SetEditorText("block()");
+    Command(ID_SCRIPT_RUN);
+    WaitUntilRunning();
+    // No to saving, then No to ending Torvale; the script is let go once asked about.
+    dialogs.answers = {IDNO, IDNO};
+    dialogs.onMessage = [](const std::string& text) {
+        if (text == kStuckQuestion) SetEvent(g_release);
+    };
+    SendMessageA(hwnd, WM_CLOSE, 0, 0);
+    EXPECT_FALSE(IsWindow(hwnd));
+    EXPECT_FALSE(frame->GetRunController().IsBusy());
+    EXPECT_EQ((std::vector<std::string>{"Save changes to Untitled?", kStuckQuestion}), dialogs.messages);
+    CloseHandle(g_release);
+}
+
+// The class of a window, and the text of a dialog's item.
+std::string ClassOf(HWND hwnd) {
+    char name[64] = {};
+    GetClassNameA(hwnd, name, sizeof name);
+    return name;
+}
+
+std::string ItemText(HWND dialog, int id) {
+    char text[256] = {};
+    GetDlgItemTextA(dialog, id, text, sizeof text);
+    return text;
+}
+
+// Waits for a visible top-level window of process `pid` that is `wanted`; null when none
+// comes within 20 seconds.
+HWND WaitForWindowOf(DWORD pid, const std::function<bool(HWND)>& wanted) {
+    struct Search {
+        DWORD pid;
+        const std::function<bool(HWND)>* wanted;
+        HWND found;
+    } search = {pid, &wanted, nullptr};
+    for (int i = 0; i < 2000 && search.found == nullptr; ++i) {
+        EnumWindows(
+            [](HWND hwnd, LPARAM lParam) -> BOOL {
+                Search& s = *reinterpret_cast<Search*>(lParam);
+                DWORD owner = 0;
+                GetWindowThreadProcessId(hwnd, &owner);
+                if (owner != s.pid || !IsWindowVisible(hwnd) || !(*s.wanted)(hwnd)) return TRUE;
+                s.found = hwnd;
+                return FALSE;
+            },
+            reinterpret_cast<LPARAM>(&search));
+        if (search.found == nullptr) Sleep(10);
+    }
+    return search.found;
+}
+
+TEST(IdeProgram, YesEndsTorvaleWhenItsScriptIsStuck) {
+    // The real program runs a script that waits for input that never comes: closing the
+    // frame asks, and Yes ends the program.
+    std::string script = TestDirectory() + "stuck.lua";
+    std::ofstream(script, std::ios::binary) << "io.read()";
+    SECURITY_ATTRIBUTES sa = {sizeof sa, nullptr, TRUE};
+    HANDLE input = nullptr, feed = nullptr;
+    ASSERT_TRUE(CreatePipe(&input, &feed, &sa, 0));
+    SetHandleInformation(feed, HANDLE_FLAG_INHERIT, 0);
+    STARTUPINFOA si = {};
+    si.cb = sizeof si;
+    si.dwFlags = STARTF_USESTDHANDLES;
+    si.hStdInput = input;
+    si.hStdOutput = GetStdHandle(STD_OUTPUT_HANDLE);
+    si.hStdError = GetStdHandle(STD_ERROR_HANDLE);
+    std::string command = "\"" + TestDirectory() + "..\\ide\\torvale.exe\" --run \"" + script + "\"";
+    PROCESS_INFORMATION pi = {};
+    ASSERT_TRUE(CreateProcessA(nullptr, &command[0], nullptr, nullptr, TRUE, 0, nullptr, nullptr, &si, &pi));
+    HWND main = WaitForWindowOf(pi.dwProcessId, [](HWND hwnd) { return ClassOf(hwnd) == "TorvaleFrameWindow"; });
+    EXPECT_NE(nullptr, main) << "no frame";
+    if (main != nullptr) PostMessageA(main, WM_CLOSE, 0, 0);
+    // A message box shows its text in item 0xFFFF.
+    HWND box = main == nullptr ? nullptr : WaitForWindowOf(pi.dwProcessId, [](HWND hwnd) {
+        return ClassOf(hwnd) == "#32770" && ItemText(hwnd, 0xFFFF) == kStuckQuestion;
+    });
+    EXPECT_NE(nullptr, box) << "no question";
+    if (box != nullptr) PostMessageA(box, WM_COMMAND, IDYES, 0);
+    bool ended = WaitForSingleObject(pi.hProcess, 20000) == WAIT_OBJECT_0;
+    EXPECT_TRUE(ended) << "the program is still there";
+    if (!ended) TerminateProcess(pi.hProcess, 1);
+    WaitForSingleObject(pi.hProcess, INFINITE);
+    CloseHandle(pi.hProcess);
+    CloseHandle(pi.hThread);
+    CloseHandle(input);
+    CloseHandle(feed);
+    DeleteFileA(script.c_str());
+}
+
+TEST_F(IdeRunTest, ARunAtItsMemoryLimitEndsAloneAndTheIdeGoesOn) {
+    frame->GetRunController().Engine().SetMemoryLimit(32 << 20);
+    RunScript("local t = {}\nwhile true do t[#t + 1] = {} end");
+    EXPECT_TRUE(EndsWith(Output(), "\r\n\r\nERROR: not enough memory")) << Output();
+    RunScript("print('after')");
+    EXPECT_TRUE(EndsWith(Output(), "after\r\n\r\nScript finished.")) << Output();
+}
+
+TEST(IdeCommandLine, MemoryLimitAndScript) {
+    const struct {
+        std::vector<std::string> arguments;
+        size_t memoryLimit;
+        const char* script;
+        bool run;
+        const char* problem;
+        const char* why;
+    } cases[] = {
+        {{}, size_t(1) << 30, "", false, "", "nothing given: the default limit"},
+        {{"--memory", "64", "a.lua"}, size_t(64) << 20, "a.lua", false, "", "a limit and a script"},
+        {{"--run", "a.lua", "--memory", "8"}, size_t(8) << 20, "a.lua", true, "", "any order"},
+        {{"--memory"}, size_t(1) << 30, "", false, "--memory needs a whole number of megabytes from 1 up.",
+         "no number"},
+        {{"--memory", "0"}, size_t(1) << 30, "", false, "--memory needs a whole number of megabytes from 1 up.",
+         "no memory at all"},
+    };
+    for (const auto& c : cases) {
+        CommandLine line = ParseCommandLine(c.arguments);
+        EXPECT_EQ(c.memoryLimit, line.memoryLimit) << c.why;
+        EXPECT_EQ(c.script, line.script) << c.why;
+        EXPECT_EQ(c.run, line.run) << c.why;
+        EXPECT_EQ(c.problem, line.problem) << c.why;
+    }
+}
+
+TEST_F(IdeRunTest, TypedTextIsTheBytesThatAreSavedRunAndShown) {
+    // The editor works in the ANSI code page, as the output window and the files do:
+    // a typed e with an acute accent is one byte everywhere.
+    SetEditorText("print('caf')");
+    Editor(SCI_GOTOPOS, 10);
+    Editor(WM_CHAR, 0xE9);
+    EXPECT_EQ("print('caf\xE9')", EditorText());
+    std::string path = TempFile("accent.lua");
+    dialogs.paths = {path};
+    Command(ID_FILE_SAVE_AS);
+    EXPECT_EQ("print('caf\xE9')", ReadFile(path));
+    Command(ID_SCRIPT_RUN);
+    WaitUntilIdle();
+    EXPECT_TRUE(EndsWith(Output(), "\r\ncaf\xE9\r\n\r\nScript finished.")) << Output();
 }
 
 // More than the edit control's default limit of 32 KB.

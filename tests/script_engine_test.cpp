@@ -489,6 +489,29 @@ TEST(EngineMemory, TheDefaultLimitIsOneGibibyte) {
     EXPECT_EQ(size_t(1) << 30, CScriptEngine().GetMemoryLimit());
 }
 
+TEST(EngineMemory, LimitsAreGivenInWholeMegabytes) {
+    const struct {
+        const char* text;
+        bool accepted;
+        size_t bytes;
+        const char* why;
+    } cases[] = {
+        {"16", true, size_t(16) << 20, "a plain number"},
+        {"1", true, size_t(1) << 20, "the smallest"},
+        {"0", false, 0, "no memory at all cannot run"},
+        {"", false, 0, "nothing"},
+        {"-5", false, 0, "negative"},
+        {"1.5", false, 0, "a fraction"},
+        {"12MB", false, 0, "a unit"},
+        {"99999999999999999999999", true, 0, "beyond any address space: no limit"},
+    };
+    for (const auto& c : cases) {
+        size_t bytes = 12345;
+        EXPECT_EQ(c.accepted, CScriptEngine::ParseMemoryLimit(c.text, bytes)) << c.why;
+        EXPECT_EQ(c.accepted ? c.bytes : size_t(12345), bytes) << c.why << ": a refused text changes nothing";
+    }
+}
+
 void RegisterSomething(CScriptStack& s) {
     s.SetGlobalString("registered", std::string(4000, 'x'));
     s.RegisterFunction("a.b.c", Ready);

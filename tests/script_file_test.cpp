@@ -1,0 +1,83 @@
+// Script files on disk: a save replaces the file whole or leaves it as it was.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#ifndef _WIN32
+#include <signal.h>
+#include <sys/resource.h>
+#endif
+
+#include "host/script_file.h"
+#include "tests/test_files.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// A fresh, empty folder next to the test program, removed with the fixture.
+class ScriptFileTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        folder = fs::path(TestDirectory()) / "script-file-scratch";
+        fs::remove_all(folder);
+        fs::create_directory(folder);
+    }
+    void TearDown() override { fs::remove_all(folder); }
+
+    std::string PathOf(const std::string& name) { return (folder / name).string(); }
+    std::vector<std::string> Names() {
+        std::vector<std::string> names;
+        for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename().string());
+        return names;
+    }
+    static void Put(const std::string& path, const std::string& bytes) {
+        std::ofstream(path, std::ios::binary) << bytes;
+    }
+
+    fs::path folder;
+};
+
+TEST_F(ScriptFileTest, ASaveReplacesTheFileWholeAndLeavesNothingElse) {
+    std::string path = PathOf("script.lua");
+    Put(path, std::string(10000, 'o'));
+    const std::string bytes("print('new')\r\n\0\xE9", 16);
+    ASSERT_TRUE(WriteScriptFile(path, bytes));
+    EXPECT_EQ(bytes, ReadAll(path));
+    EXPECT_EQ(std::vector<std::string>{"script.lua"}, Names());
+    ASSERT_TRUE(WriteScriptFile(PathOf("fresh.lua"), "x"));
+    EXPECT_EQ("x", ReadAll(PathOf("fresh.lua")));
+}
+
+TEST_F(ScriptFileTest, ASaveIntoAMissingFolderFailsAndMakesNothing) {
+    EXPECT_FALSE(WriteScriptFile(PathOf("missing") + "/script.lua", "x"));
+    EXPECT_TRUE(Names().empty());
+}
+
+#ifndef _WIN32
+// A disk that fills up while the new text is written: the limit on the size of a file
+// this process may write stands in for it.
+TEST_F(ScriptFileTest, AWriteThatFailsPartWayLeavesThePreviousFile) {
+    std::string path = PathOf("script.lua");
+    const std::string previous = "print('the good copy')\n";
+    Put(path, previous);
+    rlimit saved;
+    ASSERT_EQ(0, getrlimit(RLIMIT_FSIZE, &saved));
+    rlimit small = saved;
+    small.rlim_cur = 4096;
+    signal(SIGXFSZ, SIG_IGN);
+    ASSERT_EQ(0, setrlimit(RLIMIT_FSIZE, &small));
+    bool written = WriteScriptFile(path, std::string(100000, 'n'));
+    setrlimit(RLIMIT_FSIZE, &saved);
+    signal(SIGXFSZ, SIG_DFL);
+    EXPECT_FALSE(written);
+    EXPECT_EQ(previous, ReadAll(path));
+    EXPECT_EQ(std::vector<std::string>{"script.lua"}, Names());
+}
+#endif
+
+}  // namespace
