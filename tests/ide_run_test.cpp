@@ -226,25 +226,27 @@ std::string ItemText(HWND dialog, int id) {
     return text;
 }
 
+struct WindowSearch {
+    DWORD pid;
+    const std::function<bool(HWND)>* wanted;
+    HWND found;
+};
+
+BOOL CALLBACK SearchWindow(HWND hwnd, LPARAM lParam) {
+    WindowSearch& s = *reinterpret_cast<WindowSearch*>(lParam);
+    DWORD owner = 0;
+    GetWindowThreadProcessId(hwnd, &owner);
+    if (owner != s.pid || !IsWindowVisible(hwnd) || !(*s.wanted)(hwnd)) return TRUE;
+    s.found = hwnd;
+    return FALSE;
+}
+
 // Waits for a visible top-level window of process `pid` that is `wanted`; null when none
 // comes within 20 seconds.
 HWND WaitForWindowOf(DWORD pid, const std::function<bool(HWND)>& wanted) {
-    struct Search {
-        DWORD pid;
-        const std::function<bool(HWND)>* wanted;
-        HWND found;
-    } search = {pid, &wanted, nullptr};
+    WindowSearch search = {pid, &wanted, nullptr};
     for (int i = 0; i < 2000 && search.found == nullptr; ++i) {
-        EnumWindows(
-            [](HWND hwnd, LPARAM lParam) -> BOOL {
-                Search& s = *reinterpret_cast<Search*>(lParam);
-                DWORD owner = 0;
-                GetWindowThreadProcessId(hwnd, &owner);
-                if (owner != s.pid || !IsWindowVisible(hwnd) || !(*s.wanted)(hwnd)) return TRUE;
-                s.found = hwnd;
-                return FALSE;
-            },
-            reinterpret_cast<LPARAM>(&search));
+        EnumWindows(SearchWindow, reinterpret_cast<LPARAM>(&search));
         if (search.found == nullptr) Sleep(10);
     }
     return search.found;

@@ -279,8 +279,7 @@ void DrainMessages(lua_State* L, HWND hwnd) {
     const UINT kSettling = PM_QS_INPUT | PM_QS_SENDMESSAGE | ((QS_POSTMESSAGE | QS_HOTKEY) << 16);
     CScriptEngine& engine = CScriptStack(L).Engine();
     UINT end = DrainEndMessage();
-    PostMessageA(hwnd, end, 0, 0);
-    UINT kinds = 0;
+    UINT kinds = PostMessageA(hwnd, end, 0, 0) ? 0 : kSettling;
     MSG msg;
     while (!HasPendingWindowError(L) && !engine.IsHaltRequested() && TakeMessage(L, hwnd, msg, kinds)) {
         if (msg.message == end) {

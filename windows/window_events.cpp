@@ -209,20 +209,21 @@ void RaisePendingWindowError(lua_State* L) {
     CScriptStack s(L);
     WindowRunState& windows = ScriptWindows(L);
     s.EnsureStack(4);
-    if (windows.lostError[0] != '\0') {
-        std::string text = windows.lostError;
-        windows.lostError[0] = '\0';
-        s.RaiseError(text);
-    }
     lua_pushlightuserdata(L, &g_pendingErrorKey);
     lua_rawget(L, LUA_REGISTRYINDEX);
-    if (lua_isnil(L, -1)) {
+    if (lua_isnil(L, -1) && windows.lostError[0] == '\0') {
         lua_pop(L, 1);
         return;
     }
     lua_pushlightuserdata(L, &g_pendingErrorKey);
     lua_pushnil(L);
     lua_rawset(L, LUA_REGISTRYINDEX);
+    // The error that could not be kept in Lua came last, and ended the handling.
+    if (windows.lostError[0] != '\0') {
+        std::string text = windows.lostError;
+        windows.lostError[0] = '\0';
+        s.RaiseError(text);
+    }
     if (windows.pendingNeedsPosition && lua_type(L, -1) == LUA_TSTRING) {
         luaL_where(L, 1);
         lua_insert(L, -2);
