@@ -382,11 +382,18 @@ int Ready(lua_State*) {
     return 0;
 }
 
+// unhook(): takes every hook off the calling thread, as native code may.
+int Unhook(lua_State* L) {
+    lua_sethook(L, nullptr, 0, 0);
+    return 0;
+}
+
 // Runs a script on a worker until it calls ready(), halts it from this thread and
 // returns the result text.
 std::string HaltOnceReady(CScriptEngine& engine, const std::string& script) {
     g_ready = false;
     CScriptStack(engine.GetState()).RegisterFunction("ready", Ready);
+    CScriptStack(engine.GetState()).RegisterFunction("unhook", Unhook);
     engine.SetScript(script, "test.lua");
     std::thread worker([&] { engine.Execute(); });
     while (!g_ready) std::this_thread::yield();
@@ -403,6 +410,7 @@ TEST(EngineHooks, ScriptHooksCannotKeepTheHaltOut) {
         const char* why;
     } cases[] = {
         {"debug.sethook() ready() while true do end", "every hook removed"},
+        {"unhook() ready() while true do end", "native code took the main thread's hook: Halt sets it again"},
         {"debug.sethook(function() end, 'l') ready() while true do end", "a line hook of the script's own"},
         {"debug.sethook(function() end, '', 1e9) ready() while true do end", "a count hook that never comes"},
         {"debug.sethook(function() debug.sethook() end, 'c') ready() while true do end",
