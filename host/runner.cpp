@@ -20,7 +20,6 @@ const char kFrameClass[] = "TorvaleRunnerFrame";
 const UINT WM_RUNNER_HALT = WM_APP + 1;
 const UINT_PTR kTimeoutTimer = 1;
 const UINT_PTR kStuckTimer = 2;
-const UINT kStuckMs = 3000;
 const char kUsageText[] = "usage: torvale-run [--timeout SECONDS] [--memory MB] [--transcript] SCRIPT.lua";
 
 enum ExitCode { kFinished = 0, kError = 1, kHalted = 2, kUsage = 3 };
@@ -64,12 +63,13 @@ CRunController* g_controller = nullptr;
 HWND g_frame = nullptr;
 bool g_stuckTimerSet = false;
 
-// Halts the run, and gives it a few seconds to end before the program ends without it.
+// Halts the run, and gives it as long as a closing frame gives it to end before the
+// program ends without it.
 void HaltRun(HWND hwnd) {
     g_controller->Halt("User abort.");
     if (g_stuckTimerSet) return;
     g_stuckTimerSet = true;
-    SetTimer(hwnd, kStuckTimer, kStuckMs, nullptr);
+    SetTimer(hwnd, kStuckTimer, CRunController::kStuckMs, nullptr);
 }
 
 LRESULT CALLBACK FrameProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
