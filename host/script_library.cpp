@@ -9,6 +9,7 @@
 #include "library/input.h"
 #include "library/object_model.h"
 #include "library/question_windows.h"
+#include "torvale_version.h"
 #include "windows/script_windows.h"
 
 namespace {
@@ -30,7 +31,7 @@ void StartScriptLibrary(HINSTANCE instance) {
 }
 
 void RegisterScriptLibrary(CScriptEngine& engine) {
-    engine.SetGlobalString("_TORVALE_VERSION", "Torvale 1.2");
+    engine.SetGlobalString("_TORVALE_VERSION", "Torvale " TORVALE_VERSION);
     engine.SetGlobalString("_LUA_VERSION", "Lua 5.1.2");
     RegisterOutputFunctions(engine);
     engine.RegisterFunction("os.exit", ScriptExit);
