@@ -87,7 +87,7 @@ jpeg_dir=$(ls -d "$jpeg_dir"/libjpeg-turbo-*)
 # One set-up at a time: builds from several worktrees share the build folders and the prefix.
 mkdir -p "$TORVALE_CACHE"
 exec 9>"$TORVALE_CACHE/setup.lock"
-flock 9
+flock -n 9 || { say "waiting for another set-up to finish"; flock 9; }
 built=0
 for arch in x86_64 i686; do
   build_dep lua "$arch" "$here/cmake/deps/lua" -DLUA_SOURCE_DIR="$lua_dir"
