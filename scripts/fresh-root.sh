@@ -7,6 +7,7 @@
 #   scripts/fresh-root.sh [--keep] [DIR]
 # DIR (default /var/tmp/torvale-fresh-root) must not exist yet. It is removed after a
 # success unless --keep is given, and kept after a failure; the mounts are always undone.
+# Each step's output stays in DIR.logs.
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 source "$here/scripts/common.sh"
