@@ -131,6 +131,10 @@ TEST_F(IdeFrameTest, ViewOutputHidesAndShowsTheOutputWindow) {
     EXPECT_FALSE(IsWindowVisible(output));
     Command(ID_VIEW_OUTPUT);
     EXPECT_TRUE(IsWindowVisible(output));
+    // The key itself, pressed in the text.
+    PostMessageA(GetDlgItem(output, IDC_OUTPUT_TEXT), WM_KEYDOWN, VK_ESCAPE, 0);
+    EXPECT_TRUE(PumpUntil([&] { return !IsWindowVisible(output); }, 2000));
+    EXPECT_FALSE(MenuItemChecked(ID_VIEW_OUTPUT));
 }
 
 TEST_F(IdeFrameTest, ViewToolbarAndStatusBarToggleTheBars) {
