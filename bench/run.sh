@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Prints the benchmark figures: Lua speed in a run against two bare interpreters built
 # from the same Lua library (without a hook, and with an empty hook of the run's shape),
-# print throughput through the run protocol, and the image figures. Each figure is the
-# best of several runs.
+# print throughput through the run protocol, the image figures, and how the IDE keeps up
+# with a script printing many lines. Each Lua and print figure is the best of several
+# runs.
 set -euo pipefail
 build=$1
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
@@ -45,3 +46,6 @@ if [ ! -f "$pictures/plasma.jpg" ]; then
   "$convert" "$pictures/plasma.png" -quality 90 "$pictures/plasma.jpg"
 fi
 "$here/../scripts/wine-run" "$build/bench/image-bench.exe" "$pictures/plasma.png" "$pictures/plasma.jpg"
+
+# How the IDE keeps up with a script that prints many lines.
+"$here/../scripts/wine-run" "$build/bench/ide-output-bench.exe"

@@ -21,12 +21,12 @@ unsigned Read16(const uint8_t* p) { return p[0] | static_cast<unsigned>(p[1]) <<
 }  // namespace
 
 bool IsBmpFile(const uint8_t* data, size_t length) {
-    return length >= 14 && data[0] == 'B' && data[1] == 'M' && Read32(data + 2) == length &&
+    return data != nullptr && length >= 14 && data[0] == 'B' && data[1] == 'M' && Read32(data + 2) == length &&
            Read16(data + 6) == 0 && Read16(data + 8) == 0;
 }
 
 bool ReadBmpFile(PixelImage& image, const uint8_t* data, size_t length) {
-    if (length < kPixelData || !IsBmpFile(data, length)) return false;
+    if (data == nullptr || length < kPixelData || !IsBmpFile(data, length)) return false;
     int32_t width = static_cast<int32_t>(Read32(data + kWidth));
     int32_t height = static_cast<int32_t>(Read32(data + kHeight));
     unsigned planes = Read16(data + kPlanes), bits = Read16(data + kBitsPerPixel);

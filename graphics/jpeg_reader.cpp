@@ -120,10 +120,14 @@ bool Decode(jpeg_decompress_struct& info, ErrorManager& errors, MemorySource& so
 bool IsJpegFile(const uint8_t* data, size_t length) {
     // Start of image followed by an application marker (APP0 to APP15), as JFIF and
     // Exif files begin.
-    return length >= 4 && data[0] == 0xFF && data[1] == 0xD8 && data[2] == 0xFF && (data[3] & 0xF0) == 0xE0;
+    return data != nullptr && length >= 4 && data[0] == 0xFF && data[1] == 0xD8 && data[2] == 0xFF &&
+           (data[3] & 0xF0) == 0xE0;
 }
 
 bool ReadJpegFile(PixelImage& image, const uint8_t* data, size_t length) {
+    // The library reads a byte from every buffer the source hands over, even an empty
+    // one, so input too short for the start-of-image and one more marker is refused here.
+    if (data == nullptr || length < 4) return false;
     jpeg_decompress_struct info = {};
     ErrorManager errors;
     info.err = jpeg_std_error(&errors.base);

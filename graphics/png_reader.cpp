@@ -59,10 +59,12 @@ bool Decode(png_structp png, png_infop info, PixelImage& image, std::unique_ptr<
 }  // namespace
 
 bool IsPngFile(const uint8_t* data, size_t length) {
-    return length >= 8 && png_sig_cmp(data, 0, 8) == 0;
+    return data != nullptr && length >= 8 && png_sig_cmp(data, 0, 8) == 0;
 }
 
 bool ReadPngFile(PixelImage& image, const uint8_t* data, size_t length) {
+    // Nothing shorter than the signature can be a PNG file.
+    if (data == nullptr || length < 8) return false;
     png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, QuietError, IgnoreWarning);
     if (png == nullptr) return false;
     png_infop info = png_create_info_struct(png);

@@ -1,11 +1,14 @@
 #include "host/output_library.h"
 
+#include <cstring>
+
 #include "host/script_engine.h"
 #include "host/script_stack.h"
 
 namespace {
 
-// The whole line travels as one text, however many arguments make it.
+// The whole line travels as one text, however many arguments make it. The output shows
+// no zero byte: an argument ends at its first one, and the rest of the line stays.
 int ScriptPrint(lua_State* L) {
     CScriptStack s(L);
     IScriptOutput* output = s.Engine().GetOutput();
@@ -20,15 +23,15 @@ int ScriptPrint(lua_State* L) {
         const char* text = lua_tolstring(L, -1, &length);
         if (text == nullptr) {
             // What was collected is shown before the error that ends the call.
-            if (output != nullptr) output->Print(line, false);
+            if (output != nullptr) output->Print(line);
             s.RaiseError("\"tostring\" must return a string to \"print\"");
         }
         if (i > 1) line += '\t';
-        line.append(text, length);
+        line.append(text, strnlen(text, length));
         s.Pop(1);
     }
     line += '\n';
-    if (output != nullptr) output->Print(line, true);
+    if (output != nullptr) output->Print(line);
     return 0;
 }
 

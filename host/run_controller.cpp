@@ -1,11 +1,27 @@
 #include "host/run_controller.h"
 
-#include <cstring>
+#include <algorithm>
 
 #include "host/run_text.h"
 #include "host/script_library.h"
 
-CRunController::CRunController(IRunView& view) : m_view(view) {}
+namespace {
+
+// Printed text waiting for the frame; a worker that gets this far ahead waits.
+constexpr size_t kOutputCapacity = 4 << 20;
+// The most text one showing hands to the view, so that the frame goes back to its
+// messages within a few tens of milliseconds however fast the script prints.
+constexpr size_t kShowBytes = 512 << 10;
+constexpr size_t kShowLines = 10000;
+// Between two showings the frame waits at least this long and twice as long as the last
+// one took: printed text takes at most a third of its time, and many prints travel in
+// one showing and one wake-up message.
+constexpr auto kMinShowGap = std::chrono::milliseconds(20);
+constexpr int kShowGapPerCost = 2;
+
+}  // namespace
+
+CRunController::CRunController(IRunView& view) : m_view(view), m_output(kOutputCapacity) {}
 
 CRunController::~CRunController() { DetachFrame(); }
 
@@ -20,6 +36,7 @@ void CRunController::DetachFrame() {
     // it and serve its messages until it has reported its end. A worker that never
     // comes back (stuck in native code) would hold the program for good, so the view
     // is asked every few seconds whether to end it.
+    m_detaching = true;
     DWORD waitStart = GetTickCount();
     while (m_busy) {
         Halt("User abort.");
@@ -38,6 +55,7 @@ void CRunController::DetachFrame() {
         }
         if (m_busy) MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
     }
+    m_detaching = false;
     StopScriptLibrary();
     m_frame = nullptr;
 }
@@ -61,8 +79,9 @@ CRunController::StartResult CRunController::Run(const std::string& text, const s
     m_engine.SetFrameWindow(m_frame);
     m_engine.SetOutput(this);
     m_engine.SetScript(text, title);
-    m_printInProgress = false;
-    m_pendingPrint.clear();
+    m_output.Reset();
+    m_finished = false;
+    m_nextShow = Clock::now();
     m_busy = true;
     HANDLE thread = CreateThread(nullptr, 0, &CRunController::WorkerProc, this, 0, nullptr);
     if (thread == nullptr) {
@@ -77,28 +96,14 @@ CRunController::StartResult CRunController::Run(const std::string& text, const s
     return StartResult::Started;
 }
 
-namespace {
-
-// Hands a copy of `text` to the frame, which deletes it once appended.
-void PostText(HWND frame, const std::string& text) {
-    char* copy = new char[text.size() + 1];
-    std::memcpy(copy, text.c_str(), text.size() + 1);
-    if (!PostMessageA(frame, WM_PRINT_TEXT, 0, reinterpret_cast<LPARAM>(copy))) delete[] copy;
+void CRunController::Print(const std::string& text) {
+    if (m_output.Append(text, [this] { return m_engine.IsHaltRequested(); }))
+        PostMessageA(m_frame, WM_SCRIPT_OUTPUT, 0, 0);
 }
 
-}  // namespace
-
-void CRunController::Print(const std::string& text, bool complete) {
-    SendMessageA(m_frame, WM_PRINT_BEGIN, 0, 0);
-    if (!text.empty()) PostText(m_frame, text);
-    PostMessageA(m_frame, WM_PRINT_END, 0, 0);
-    if (!complete) return;
-    // The frame answers as soon as it has shown the text; the sleep is only a fallback
-    // for a frame that has not got to it yet, and a halt stops the wait.
-    while (!SendMessageA(m_frame, WM_PRINT_QUERY, 0, 0) && !m_engine.IsHaltRequested()) Sleep(10);
+void CRunController::Clear() {
+    if (m_output.AppendClear()) PostMessageA(m_frame, WM_SCRIPT_OUTPUT, 0, 0);
 }
-
-void CRunController::Clear() { SendMessageA(m_frame, WM_CLEAR_OUTPUT, 0, 0); }
 
 void CRunController::Halt(const std::string& reason) { m_engine.Halt(reason); }
 
@@ -116,56 +121,64 @@ bool CRunController::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam, L
     *result = 0;
     switch (message) {
         case WM_SCRIPT_FINISHED: OnScriptFinished(wParam != 0); return true;
-        case WM_PRINT_BEGIN:
-            m_pendingPrint.clear();
-            m_printInProgress = true;
+        case WM_SCRIPT_OUTPUT: ShowOutput(); return true;
+        case WM_TIMER:
+            if (wParam != kOutputTimer) return false;
+            ShowOutput();
             return true;
-        case WM_PRINT_TEXT: OnPrintText(reinterpret_cast<char*>(lParam)); return true;
-        case WM_PRINT_END: OnPrintEnd(); return true;
-        case WM_PRINT_QUERY: *result = OnPrintQuery(); return true;
-        case WM_CLEAR_OUTPUT: m_view.ClearText(); return true;
         default: return false;
     }
 }
 
-void CRunController::OnPrintText(char* text) {
-    if (text == nullptr) return;
-    m_pendingPrint += text;
-    delete[] text;
+// The worker is done and waits for nothing more: the report follows the text it
+// printed, which may still be queued.
+void CRunController::OnScriptFinished(bool succeeded) {
+    m_finished = true;
+    m_succeeded = succeeded;
+    ShowOutput();
 }
 
-void CRunController::OnPrintEnd() {
-    m_view.AppendText(m_pendingPrint, IRunView::Text::Printed);
-    m_pendingPrint.clear();
-    m_printInProgress = false;
-}
-
-// Handles the print messages already queued for the frame, in order; with
-// `untilPrintEnds`, only up to the end of the print in progress.
-void CRunController::DrainPrintMessages(bool untilPrintEnds) {
-    MSG msg;
-    while ((!untilPrintEnds || m_printInProgress) &&
-           PeekMessageA(&msg, m_frame, WM_PRINT_TEXT, WM_PRINT_END, PM_REMOVE)) {
-        if (msg.message == WM_PRINT_TEXT)
-            OnPrintText(reinterpret_cast<char*>(msg.lParam));
-        else
-            OnPrintEnd();
+void CRunController::ShowOutput() {
+    // A wake-up message may arrive after the run it was posted for has ended.
+    if (!m_busy) return;
+    if (m_outputTimerSet) {
+        KillTimer(m_frame, kOutputTimer);
+        m_outputTimerSet = false;
+    }
+    Clock::time_point start = Clock::now();
+    if (!m_output.IsEmpty() && (start >= m_nextShow || m_detaching)) {
+        ShowBatch(m_detaching ? m_output.Take(SIZE_MAX, SIZE_MAX) : m_output.Take(kShowBytes, kShowLines));
+        Clock::time_point end = Clock::now();
+        m_nextShow = end + std::max<Clock::duration>(kMinShowGap, kShowGapPerCost * (end - start));
+    }
+    if (!m_output.IsEmpty()) {
+        // A timer comes after the user's input and painting, which a stream of posted
+        // messages would hold back.
+        auto wait = std::chrono::ceil<std::chrono::milliseconds>(m_nextShow - Clock::now());
+        SetTimer(m_frame, kOutputTimer, static_cast<UINT>(std::max<long long>(wait.count(), 1)), nullptr);
+        m_outputTimerSet = true;
+    } else if (m_finished) {
+        EndRun();
     }
 }
 
-// The print call's text and end were posted before this query was sent, so they are
-// already in the queue: take them now instead of letting the worker sleep and ask again.
-LRESULT CRunController::OnPrintQuery() {
-    DrainPrintMessages(true);
-    return m_printInProgress ? 0 : 1;
+// The text between two cls marks goes to the view in one piece.
+void CRunController::ShowBatch(const OutputBatch& batch) {
+    size_t start = 0;
+    for (size_t clear : batch.clears) {
+        if (clear > start) m_view.AppendText(batch.text.substr(start, clear - start), IRunView::Text::Printed);
+        m_view.ClearText();
+        start = clear;
+    }
+    if (start == 0 && !batch.text.empty())
+        m_view.AppendText(batch.text, IRunView::Text::Printed);
+    else if (start < batch.text.size())
+        m_view.AppendText(batch.text.substr(start), IRunView::Text::Printed);
 }
 
-void CRunController::OnScriptFinished(bool succeeded) {
-    // A print cut short by an error or a halt may still have text queued: it belongs
-    // before the report.
-    DrainPrintMessages(false);
+void CRunController::EndRun() {
     std::string report;
-    if (succeeded) {
+    if (m_succeeded) {
         report = "Script finished.";
     } else {
         std::string result;
@@ -177,5 +190,5 @@ void CRunController::OnScriptFinished(bool succeeded) {
     m_view.AppendText("\n" + report, IRunView::Text::Report);
     m_engine.Close();
     m_busy = false;
-    m_view.OnRunEnded(succeeded, report);
+    m_view.OnRunEnded(m_succeeded, report);
 }

@@ -1,24 +1,26 @@
-// The frame side of a script run: the run sequence, the worker thread, and the frame's
-// handling of the six run messages. Every front end (the IDE frame, the console
-// runner, the tests) owns one controller and forwards its window's messages to it.
+// The frame side of a script run: the run sequence, the worker thread, the output queue
+// between them, and the frame's handling of the run messages. Every front end (the IDE
+// frame, the console runner, the tests) owns one controller and forwards its window's
+// messages to it.
 #pragma once
 
 #include <windows.h>
 
+#include <chrono>
 #include <string>
 
+#include "host/output_queue.h"
 #include "host/script_engine.h"
 #include "host/script_stack.h"
 
 // Messages from the worker to the frame window.
 enum RunMessage : UINT {
     WM_SCRIPT_FINISHED = WM_USER + 1,  // sent at the end of the run; wParam 1 on success
-    WM_PRINT_BEGIN = WM_USER + 2,      // sent when a print call starts
-    WM_PRINT_TEXT = WM_USER + 3,       // posted; lParam is a new[]-allocated text the frame deletes
-    WM_PRINT_END = WM_USER + 4,        // posted when a print call has posted all its text
-    WM_PRINT_QUERY = WM_USER + 5,      // sent; non-zero once the print's text is shown
-    WM_CLEAR_OUTPUT = WM_USER + 6,     // sent by cls
+    WM_SCRIPT_OUTPUT = WM_USER + 2,    // posted when printed text starts waiting in the queue
 };
+
+// The frame's timer that paces the showing of printed text; front ends use other ids.
+const UINT_PTR kOutputTimer = WM_SCRIPT_OUTPUT;
 
 // What a front end shows of a run.
 class IRunView {
@@ -69,23 +71,32 @@ public:
     bool HandleMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result);
 
 private:
-    // The worker's side of print and cls: the text goes to the frame in messages, and a
-    // complete print waits until the frame has shown it (or a halt comes).
-    void Print(const std::string& text, bool complete) override;
+    using Clock = std::chrono::steady_clock;
+
+    // The worker's side of print and cls: into the queue, waking the frame when the
+    // queue had nothing waiting.
+    void Print(const std::string& text) override;
     void Clear() override;
 
     static DWORD WINAPI WorkerProc(LPVOID parameter);
     void OnScriptFinished(bool succeeded);
-    void OnPrintText(char* text);
-    void OnPrintEnd();
-    LRESULT OnPrintQuery();
-    void DrainPrintMessages(bool untilPrintEnds);
+    // Shows the next part of the queued text when its time has come, schedules the part
+    // after it, and ends the run once a finished script's text is all shown.
+    void ShowOutput();
+    void ShowBatch(const OutputBatch& batch);
+    void EndRun();
 
     IRunView& m_view;
     CScriptEngine m_engine;
+    COutputQueue m_output;
     HWND m_frame = nullptr;
     bool m_busy = false;
-    std::string m_pendingPrint;
-    bool m_printInProgress = false;
+    // The worker has reported its end; the report waits for the queued text.
+    bool m_finished = false;
+    bool m_succeeded = false;
+    // Closing: the queue is emptied at once instead of at the pace of a live view.
+    bool m_detaching = false;
+    bool m_outputTimerSet = false;
+    Clock::time_point m_nextShow;
     void (*m_registrationHook)(CScriptStack&) = nullptr;
 };

@@ -21,13 +21,12 @@
 #include "host/lua.hpp"
 #include "host/run_state.h"
 
-// Where print and cls send their text; called on the worker.
+// Where print and cls send their text; called on the worker. Neither waits for the
+// text to be shown: the front end shows it in order, before the run's report.
 class IScriptOutput {
 public:
     virtual ~IScriptOutput() = default;
-    // Shows one print call's text. `complete` is false when the call was cut short by
-    // an error: the text collected so far is shown, and the caller does not wait.
-    virtual void Print(const std::string& text, bool complete) = 0;
+    virtual void Print(const std::string& text) = 0;
     virtual void Clear() = 0;
 };
 

@@ -12,6 +12,7 @@
 #include "library/input.h"
 #include "library/object_model.h"
 #include "library/question_windows.h"
+#include "torvale_version.h"
 #include "windows/script_windows.h"
 
 namespace {
@@ -29,7 +30,7 @@ void StartScriptLibrary(HINSTANCE instance, HICON icon) {
 
 void RegisterScriptLibrary(CScriptEngine& engine) {
     CScriptStack s(engine.GetState());
-    s.SetGlobalString("_TORVALE_VERSION", "Torvale 1.2");
+    s.SetGlobalString("_TORVALE_VERSION", "Torvale " TORVALE_VERSION);
     s.SetGlobalString("_LUA_VERSION", "Lua 5.1.2");
     RegisterOutputFunctions(s);
     s.RegisterFunction("os.exit", ScriptExit);

@@ -23,10 +23,7 @@ void CMainFrame::ClearText() { m_output.ClearText(); }
 
 void CMainFrame::SetErrorMarker(int line) { ::SetErrorMarker(m_editor, line); }
 
-void CMainFrame::OnRunEnded(bool, const std::string&) {
-    m_output.Flush();
-    OnIdle();
-}
+void CMainFrame::OnRunEnded(bool, const std::string&) { OnIdle(); }
 
 bool CMainFrame::EndProgramForStuckRun() {
     return m_dialogs.ShowMessage(m_hwnd,

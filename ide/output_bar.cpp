@@ -1,41 +1,33 @@
 #include "ide/output_bar.h"
 
-#include <algorithm>
+#include <Scintilla.h>
 
 #include "ide/output_text.h"
 #include "ide/resource.h"
 
-namespace {
-
-const UINT_PTR kFlushTimer = 1;
-// The shortest time between two writes into the control; a write that took long
-// stretches it to three times its own duration, so writing takes at most a quarter of
-// the frame's time however long the text grows.
-const DWORD kMinFlushInterval = 100;
-const DWORD kFlushIntervalPerCost = 3;
-
-}  // namespace
-
-COutputBar::COutputBar() : CDialog(IDD_OUTPUT), m_flushInterval(kMinFlushInterval) {}
-
-COutputBar::~COutputBar() {
-    if (m_font != nullptr) DeleteObject(m_font);
-}
+COutputBar::COutputBar() : CDialog(IDD_OUTPUT) {}
 
 bool COutputBar::Create(HWND frame) {
     m_frame = frame;
     return CDialog::Create(frame);
 }
 
-HWND COutputBar::Edit() const { return GetDlgItem(IDC_OUTPUT_TEXT); }
+HWND COutputBar::Text() const { return GetDlgItem(IDC_OUTPUT_TEXT); }
+
+LRESULT COutputBar::SendText(UINT message, WPARAM wParam, LPARAM lParam) const {
+    return SendMessageA(Text(), message, wParam, lParam);
+}
 
 bool COutputBar::OnInitDialog() {
-    m_font = CreateFontA(12, 0, 0, 0, FW_DONTCARE, FALSE, FALSE, FALSE, ANSI_CHARSET, OUT_DEFAULT_PRECIS,
-                         CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, "Lucida Console");
-    SendMessageA(Edit(), WM_SETFONT, reinterpret_cast<WPARAM>(m_font), TRUE);
-    // Zero lifts the control's limit (32 KB by default) to the largest it can hold.
-    SendMessageA(Edit(), EM_SETLIMITTEXT, 0, 0);
-    m_lastFlush = GetTickCount() - kMinFlushInterval;
+    SendText(SCI_STYLESETFONT, STYLE_DEFAULT, reinterpret_cast<LPARAM>("Lucida Console"));
+    SendText(SCI_STYLESETSIZE, STYLE_DEFAULT, 9);
+    SendText(SCI_STYLECLEARALL);
+    for (int margin = 0; margin < SendText(SCI_GETMARGINS); ++margin) SendText(SCI_SETMARGINWIDTHN, margin, 0);
+    // The text is only ever added to or cleared: nothing to undo, and no copy to keep.
+    SendText(SCI_SETUNDOCOLLECTION, 0);
+    SendText(SCI_SETSCROLLWIDTHTRACKING, 1);
+    SendText(SCI_SETSCROLLWIDTH, 1);
+    SendText(SCI_SETREADONLY, 1);
     return true;
 }
 
@@ -43,15 +35,19 @@ bool COutputBar::OnMessage(UINT message, WPARAM wParam, LPARAM lParam, INT_PTR& 
     result = 0;
     switch (message) {
         case WM_SIZE:
-            MoveWindow(Edit(), 0, 0, LOWORD(lParam), HIWORD(lParam), TRUE);
+            MoveWindow(Text(), 0, 0, LOWORD(lParam), HIWORD(lParam), TRUE);
             return true;
         case WM_CLOSE: RequestHide(); return true;
-        case WM_TIMER:
-            if (wParam != kFlushTimer) return false;
-            Flush();
-            return true;
     }
     return false;
+}
+
+bool COutputBar::PreTranslateMessage(MSG& msg) {
+    if (msg.message == WM_KEYDOWN && msg.wParam == VK_ESCAPE && Text() != nullptr && msg.hwnd == Text()) {
+        OnCancel();
+        return true;
+    }
+    return CDialog::PreTranslateMessage(msg);
 }
 
 void COutputBar::OnCancel() { RequestHide(); }
@@ -61,49 +57,51 @@ void COutputBar::OnCancel() { RequestHide(); }
 void COutputBar::RequestHide() { SendMessageA(m_frame, WM_COMMAND, ID_VIEW_OUTPUT, 0); }
 
 void COutputBar::AppendText(const std::string& text) {
-    m_pending += ToOutputLineEnds(text);
-    DWORD since = GetTickCount() - m_lastFlush;
-    if (since >= m_flushInterval) {
-        Flush();
-    } else if (!m_flushTimerSet && GetSafeHwnd() != nullptr) {
-        SetTimer(GetSafeHwnd(), kFlushTimer, m_flushInterval - since, nullptr);
-        m_flushTimerSet = true;
-    }
+    if (Text() == nullptr || text.empty()) return;
+    std::string shown = ToOutputLineEnds(text);
+    LRESULT lines = SendText(SCI_GETLINECOUNT);
+    bool following = SendText(SCI_GETFIRSTVISIBLELINE) + SendText(SCI_LINESONSCREEN) >= lines;
+    SendText(SCI_SETREADONLY, 0);
+    SendText(SCI_APPENDTEXT, shown.size(), reinterpret_cast<LPARAM>(shown.data()));
+    if (static_cast<size_t>(SendText(SCI_GETLENGTH)) > m_textLimit) DropOldestLines();
+    SendText(SCI_SETREADONLY, 1);
+    // Scintilla stops at the last line.
+    if (following) SendText(SCI_SETFIRSTVISIBLELINE, SendText(SCI_GETLINECOUNT));
 }
 
-void COutputBar::Flush() {
-    if (m_flushTimerSet) {
-        KillTimer(GetSafeHwnd(), kFlushTimer);
-        m_flushTimerSet = false;
-    }
-    HWND edit = Edit();
-    if (m_pending.empty() || edit == nullptr) return;
-    DWORD start = GetTickCount();
-    LRESULT length = SendMessageA(edit, WM_GETTEXTLENGTH, 0, 0);
-    SendMessageA(edit, EM_SETSEL, static_cast<WPARAM>(length), length);
-    SendMessageA(edit, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(m_pending.c_str()));
-    SendMessageA(edit, EM_SCROLLCARET, 0, 0);
-    SendMessageA(edit, EM_LINESCROLL, 0, 10000);
-    m_pending.clear();
-    m_lastFlush = GetTickCount();
-    m_flushInterval = std::max(kMinFlushInterval, kFlushIntervalPerCost * (m_lastFlush - start));
+// Called with the text writable. Keeps the newest three quarters of the limit, from the
+// start of a line, below the line that says how much went.
+void COutputBar::DropOldestLines() {
+    LRESULT length = SendText(SCI_GETLENGTH);
+    LRESULT keepFrom = length - static_cast<LRESULT>(m_textLimit / 4 * 3);
+    LRESULT firstKept = SendText(SCI_LINEFROMPOSITION, keepFrom) + 1;
+    LRESULT lines = SendText(SCI_GETLINECOUNT);
+    int noticeLines = m_droppedLines > 0 ? 1 : 0;
+    LRESULT dropFrom = SendText(SCI_POSITIONFROMLINE, noticeLines);
+    // A last line longer than what is kept loses its start instead.
+    LRESULT dropTo = firstKept < lines ? SendText(SCI_POSITIONFROMLINE, firstKept) : keepFrom;
+    if (dropTo <= dropFrom) return;
+    m_droppedLines += SendText(SCI_LINEFROMPOSITION, dropTo) - noticeLines;
+    SendText(SCI_DELETERANGE, dropFrom, dropTo - dropFrom);
+    std::string notice = "[" + std::to_string(m_droppedLines) +
+                         " earlier lines were dropped: the Output window keeps the newest " +
+                         std::to_string(m_textLimit >> 10) + " KB]\r\n";
+    SendText(SCI_SETTARGETRANGE, 0, noticeLines != 0 ? SendText(SCI_POSITIONFROMLINE, 1) : 0);
+    SendText(SCI_REPLACETARGET, notice.size(), reinterpret_cast<LPARAM>(notice.data()));
 }
 
 void COutputBar::ClearText() {
-    m_pending.clear();
-    if (m_flushTimerSet) {
-        KillTimer(GetSafeHwnd(), kFlushTimer);
-        m_flushTimerSet = false;
-    }
-    SetWindowTextA(Edit(), "");
+    if (Text() == nullptr) return;
+    m_droppedLines = 0;
+    SendText(SCI_SETREADONLY, 0);
+    SendText(SCI_CLEARALL);
+    SendText(SCI_SETREADONLY, 1);
 }
 
 std::string COutputBar::GetText() {
-    Flush();
-    HWND edit = Edit();
-    int length = GetWindowTextLengthA(edit);
+    LRESULT length = SendText(SCI_GETLENGTH);
     std::string text(static_cast<size_t>(length) + 1, '\0');
-    GetWindowTextA(edit, &text[0], length + 1);
+    SendText(SCI_GETTEXT, text.size(), reinterpret_cast<LPARAM>(&text[0]));
     text.resize(static_cast<size_t>(length));
     return text;
 }

@@ -1,10 +1,11 @@
-// The floating "Output" tool window: a read-only edit control showing what scripts
-// print. Its close box only hides it (the frame's View Output shows it again).
+// The floating "Output" tool window: a read-only Scintilla control showing what scripts
+// print. Its close box and Escape only hide it (the frame's View Output shows it again).
 //
-// Appended text is collected and written into the control at most every tenth of a
-// second (at once after a quiet spell), always at the end of the control: the edit
-// control spends about as long on inserting one line as on inserting thousands, so a
-// script printing many lines keeps the IDE responsive and its output linear in time.
+// Scintilla takes in many thousands of lines in one edit at a small cost per line, where
+// the platform's edit control measures every line it is given. Text is added at the end
+// without touching the selection, so the user can select and copy while a script prints,
+// and the view follows the end only while the last line is in sight. Past the text limit
+// the oldest lines are dropped, and the first line says how many.
 #pragma once
 
 #include <windows.h>
@@ -15,18 +16,23 @@
 
 class COutputBar : public CDialog {
 public:
+    // The text the window keeps unless told otherwise, in bytes.
+    static constexpr size_t kDefaultTextLimit = 8 << 20;
+
     COutputBar();
-    ~COutputBar() override;
 
     // Creates the window from its template, owned by `frame`, which also receives the
     // command that hides it.
     bool Create(HWND frame);
     void AppendText(const std::string& text);
     void ClearText();
-    // Writes the collected text into the control now.
-    void Flush();
-    // The control's whole text, after a flush.
+    // The control's whole text.
     std::string GetText();
+    // Past `bytes` of text (line ends count two), the oldest lines go until a quarter of
+    // it is free again.
+    void SetTextLimit(size_t bytes) { m_textLimit = bytes; }
+    // Escape hides the window: the control asks for every key, so the dialog never sees it.
+    bool PreTranslateMessage(MSG& msg);
 
 protected:
     bool OnInitDialog() override;
@@ -35,13 +41,13 @@ protected:
     void OnCancel() override;
 
 private:
-    HWND Edit() const;
+    HWND Text() const;
+    LRESULT SendText(UINT message, WPARAM wParam = 0, LPARAM lParam = 0) const;
     void RequestHide();
+    void DropOldestLines();
 
-    HFONT m_font = nullptr;
     HWND m_frame = nullptr;
-    std::string m_pending;
-    bool m_flushTimerSet = false;
-    DWORD m_lastFlush = 0;
-    DWORD m_flushInterval;
+    size_t m_textLimit = kDefaultTextLimit;
+    // Lines dropped since the window was last cleared; the first line says so when not 0.
+    long long m_droppedLines = 0;
 };

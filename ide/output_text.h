@@ -3,6 +3,7 @@
 
 #include <string>
 
-// The edit control breaks lines only at "\r\n": every "\r" is dropped and every "\n"
-// becomes "\r\n", so "\n" and "\r\n" line ends both show as one line break.
+// A line of the output window ends with "\r\n", the platform's line end: every "\r" is
+// dropped and every "\n" becomes "\r\n", so "\n" and "\r\n" line ends both show as one
+// line break and a lone "\r" shows as none.
 std::string ToOutputLineEnds(const std::string& text);

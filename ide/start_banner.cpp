@@ -3,6 +3,7 @@
 #include <ScintillaVersion.h>
 
 #include "host/lua.hpp"
+#include "torvale_version.h"
 
 namespace {
 
@@ -16,7 +17,7 @@ std::string LuaVersionNumber() {
 }  // namespace
 
 std::string StartBanner() {
-    return "Torvale v1.2\n"
+    return "Torvale v" TORVALE_VERSION "\n"
            "Written by the Torvale developers - https://torvale.example.org\n"
            "Torvale uses Lua v" + LuaVersionNumber() + " and Scintilla v" SCINTILLA_VERSION_TEXT "\n"
            "Please see the About menu option for more information";

@@ -1,38 +1,17 @@
 #!/usr/bin/env bash
-# Installs the toolchains and tools from Debian's packages, fetches the third-party
-# sources with `apt-get source`, and builds them as static libraries for both
-# architectures into the cache. Every step is skipped when its result is already there.
-# With --native, installs only what the native fuzz build needs.
-# Progress goes to stderr; stdout stays free for the programs that follow.
+# Installs the toolchains and tools from Debian's packages and checks that every command
+# the scripts call is there, fetches the third-party sources with `apt-get source`, and
+# builds them as static libraries for both architectures into the cache. Every step is
+# skipped when its result is already there. With --native, stops after the packages
+# and the check: the native fuzz build needs nothing else.
+# Progress goes to stderr, and only for work done; stdout stays free for the programs
+# that follow.
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 source "$here/scripts/common.sh"
 
-packages=(g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix wine64 xvfb xauth cmake make
-          libz-mingw-w64-dev googletest dpkg-dev imagemagick python3-minimal)
-# The native build of the image readers for fuzzing (./torvale fuzz).
-native_packages=(g++ cmake make libpng-dev libjpeg62-turbo-dev googletest)
-
-install_packages() {
-  local missing=()
-  for p in "$@"; do
-    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
-  done
-  [ ${#missing[@]} -eq 0 ] && return 0
-  say "installing ${missing[*]}"
-  enable_deb_src
-  apt-get update -q >&2
-  DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends "${missing[@]}" >&2
-}
-
-enable_deb_src() {
-  local f=/etc/apt/sources.list.d/debian.sources
-  if [ -f "$f" ] && grep -q '^Types: deb$' "$f"; then
-    sed -i 's/^Types: deb$/Types: deb deb-src/' "$f"
-  elif [ -f /etc/apt/sources.list ] && ! grep -q '^deb-src' /etc/apt/sources.list; then
-    sed -n 's/^deb /deb-src /p' /etc/apt/sources.list >> /etc/apt/sources.list
-  fi
-}
+# Every package of the commands the scripts call, and the libraries.
+mapfile -t packages < <(printf '%s\n' "${torvale_commands[@]#* }" "${torvale_libraries[@]}" | sort -u)
 
 # Prints the path of the upstream tarball of a source package, downloading it when missing.
 # The newest revision's .dsc may be absent from the mirror: the tarball is all we need, and
@@ -43,7 +22,7 @@ fetch_orig() {
   tarball=$(ls "$TORVALE_CACHE/src/${pkg}_"*.orig.tar.* 2>/dev/null | head -n 1 || true)
   if [ -z "$tarball" ]; then
     enable_deb_src
-    if ! apt-cache showsrc "$pkg" 2>/dev/null | grep -q '^Version:'; then apt-get update -q >&2; fi
+    if ! apt-cache showsrc "$pkg" 2>/dev/null | grep -q '^Version:'; then as_root apt-get update -q -o DPkg::Lock::Timeout=600 >&2; fi
     say "fetching the sources of $pkg"
     (cd "$TORVALE_CACHE/src" && apt-get source -q --download-only "$pkg" >&2) || true
     for v in $(apt-cache showsrc "$pkg" | sed -n 's/^Version: //p'); do
@@ -81,6 +60,7 @@ build_dep() {
       $( [ -f "$srcdir/CMakeLists.txt" ] && echo "$srcdir/CMakeLists.txt" ) | sha1sum | cut -c1-16)
   local stamp="$prefix/stamps/$name-$key"
   [ -f "$stamp" ] && return 0
+  built=1
   say "building $name for $arch"
   local bdir="$TORVALE_CACHE/depbuild/$arch/$name"
   rm -rf "$bdir" && mkdir -p "$(dirname "$bdir")"
@@ -94,11 +74,9 @@ build_dep() {
   touch "$stamp"
 }
 
-if [ "${1:-}" = --native ]; then
-  install_packages "${native_packages[@]}"
-  exit 0
-fi
 install_packages "${packages[@]}"
+check_commands
+[ "${1:-}" = --native ] && exit 0
 lua_dir=$(unpack lua5.1)/lua-5.1.5
 scite_dir=$(unpack scite)
 png_dir=$(unpack libpng1.6)
@@ -109,7 +87,8 @@ jpeg_dir=$(ls -d "$jpeg_dir"/libjpeg-turbo-*)
 # One set-up at a time: builds from several worktrees share the build folders and the prefix.
 mkdir -p "$TORVALE_CACHE"
 exec 9>"$TORVALE_CACHE/setup.lock"
-flock 9
+flock -n 9 || { say "waiting for another set-up to finish"; flock 9; }
+built=0
 for arch in x86_64 i686; do
   build_dep lua "$arch" "$here/cmake/deps/lua" -DLUA_SOURCE_DIR="$lua_dir"
   build_dep scintilla "$arch" "$here/cmake/deps/scintilla" -DSCITE_SOURCE_DIR="$scite_dir"
@@ -117,4 +96,4 @@ for arch in x86_64 i686; do
   build_dep libpng "$arch" "$png_dir" -DPNG_SHARED=OFF -DPNG_TESTS=OFF -DPNG_EXECUTABLES=OFF
   build_dep libjpeg-turbo "$arch" "$jpeg_dir" -DENABLE_SHARED=OFF -DWITH_TURBOJPEG=OFF -DWITH_SIMD=OFF
 done
-say "dependencies ready in $TORVALE_CACHE/prefix"
+[ "$built" = 0 ] || say "dependencies ready in $TORVALE_CACHE/prefix"

@@ -31,6 +31,12 @@ wine_start() {
     wineboot -i >/dev/null 2>&1 || true
   fi
   wineserver -p60 >/dev/null 2>&1 || true
+  # A program that crashes prints its backtrace and ends, instead of waiting for someone
+  # to close a crash dialog on a screen nobody sees.
+  if [ ! -f "$WINEPREFIX/.no-crash-dialog" ]; then
+    wine reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f >/dev/null 2>&1
+    touch "$WINEPREFIX/.no-crash-dialog"
+  fi
   # Programs run inside a virtual desktop of Wine's, named after the display (see
   # scripts/wine-run): with no window manager on the X server, Wine would otherwise wait
   # two seconds for one at every DestroyWindow.

@@ -2,6 +2,7 @@
 // and the error marker in the editor.
 #include <Scintilla.h>
 
+#include <cstdlib>
 #include <fstream>
 #include <functional>
 
@@ -63,7 +64,32 @@ protected:
         std::string text = Output();
         return text.substr(text.find("\r\n___"));
     }
+    LRESULT OutputText(UINT message, WPARAM wParam = 0, LPARAM lParam = 0) {
+        return SendMessageA(GetDlgItem(frame->GetOutput().GetSafeHwnd(), IDC_OUTPUT_TEXT), message, wParam, lParam);
+    }
+    // Serves the frame until the output window holds `more` lines beyond what it holds now.
+    bool PumpUntilMoreLines(LRESULT more) {
+        LRESULT target = OutputText(SCI_GETLINECOUNT) + more;
+        return PumpUntil([&] { return OutputText(SCI_GETLINECOUNT) >= target; });
+    }
+    static std::string Clipboard() {
+        std::string text;
+        if (!OpenClipboard(nullptr)) return text;
+        if (HANDLE data = GetClipboardData(CF_TEXT)) {
+            text = static_cast<const char*>(GlobalLock(data));
+            GlobalUnlock(data);
+        }
+        CloseClipboard();
+        return text;
+    }
 };
+
+// "line number 1" to "line number N", each followed by "\r\n".
+std::string NumberedLines(int first, int last) {
+    std::string text;
+    for (int i = first; i <= last; ++i) text += "line number " + std::to_string(i) + "\r\n";
+    return text;
+}
 
 TEST_F(IdeRunTest, RunShowsHeaderPrintedTextAndEnd) {
     RunScript("print('hello', 1, nil)\nprint()\nprint('a\\r\\nb\\nc')");
@@ -347,6 +373,71 @@ TEST_F(IdeRunTest, OutputKeepsEveryLineOfALongRun) {
     EXPECT_GT(output.size(), 50000u);
     EXPECT_NE(std::string::npos, output.find("\r\nline number 1\r\nline number 2\r\n"));
     EXPECT_TRUE(EndsWith(output, "\r\nline number 2999\r\nline number 3000\r\n\r\nScript finished."));
+}
+
+// While a script prints as fast as it can, the user can still select and copy, scroll
+// back without being pulled to the end, and hide the window; the halt's report comes
+// after every line printed, none lost.
+TEST_F(IdeRunTest, AFloodOfOutputLeavesTheWindowUsable) {
+    SetEditorText("cls() local i = 0 while true do i = i + 1 print('line number ' .. i) end");
+    Command(ID_SCRIPT_RUN);
+    ASSERT_TRUE(PumpUntilMoreLines(1000));
+
+    OutputText(SCI_SETSEL, 0, OutputText(SCI_GETLINEENDPOSITION, 0));
+    ASSERT_TRUE(PumpUntilMoreLines(1000));
+    EXPECT_EQ(0, OutputText(SCI_GETSELECTIONSTART));
+    EXPECT_EQ(13, OutputText(SCI_GETSELECTIONEND));
+    OutputText(SCI_COPY);
+    EXPECT_EQ("line number 1", Clipboard());
+
+    OutputText(SCI_SETFIRSTVISIBLELINE, 0);
+    ASSERT_TRUE(PumpUntilMoreLines(1000));
+    EXPECT_EQ(0, OutputText(SCI_GETFIRSTVISIBLELINE)) << "scrolled back, the view stays";
+    OutputText(SCI_SETFIRSTVISIBLELINE, OutputText(SCI_GETLINECOUNT));
+    ASSERT_TRUE(PumpUntilMoreLines(1000));
+    EXPECT_GE(OutputText(SCI_GETFIRSTVISIBLELINE) + OutputText(SCI_LINESONSCREEN), OutputText(SCI_GETLINECOUNT))
+        << "back at the end, the view follows again";
+
+    HWND output = frame->GetOutput().GetSafeHwnd();
+    SendMessageA(output, WM_CLOSE, 0, 0);
+    EXPECT_FALSE(IsWindowVisible(output));
+    Command(ID_SCRIPT_HALT);
+    WaitUntilIdle();
+    std::string text = Output();
+    const std::string report = "\r\n\r\nHALT: User abort.";
+    ASSERT_TRUE(EndsWith(text, report)) << text.substr(text.size() - 100);
+    size_t lastLine = text.rfind("line number ");
+    int last = std::atoi(text.c_str() + lastLine + 12);
+    EXPECT_EQ(NumberedLines(1, last) + report.substr(2), text);
+}
+
+TEST_F(IdeRunTest, ClosingTheFrameDuringAFloodOfOutput) {
+    SetEditorText("while true do print('line') end");
+    Command(ID_SCRIPT_RUN);
+    ASSERT_TRUE(PumpUntilMoreLines(1000));
+    dialogs.answers = {IDNO};
+    SendMessageA(hwnd, WM_CLOSE, 0, 0);
+    EXPECT_FALSE(IsWindow(hwnd));
+    EXPECT_FALSE(frame->GetRunController().IsBusy());
+}
+
+// A small limit stands in for the real one, which takes megabytes to reach.
+TEST_F(IdeRunTest, PastItsLimitTheOutputDropsTheOldestLinesAndSaysSo) {
+    const size_t limit = 64 << 10;
+    frame->GetOutput().SetTextLimit(limit);
+    RunScript("cls() for i = 1, 20000 do print('line number ' .. i) end");
+    std::string text = Output();
+    EXPECT_LE(text.size(), limit);
+    const std::string end = "\r\n\r\nScript finished.";
+    ASSERT_TRUE(EndsWith(text, end));
+    ASSERT_EQ('[', text[0]);
+    long dropped = std::atol(text.c_str() + 1);
+    std::string notice = "[" + std::to_string(dropped) +
+                         " earlier lines were dropped: the Output window keeps the newest 64 KB]\r\n";
+    EXPECT_EQ(notice + NumberedLines(dropped + 1, 20000) + end.substr(2), text);
+
+    RunScript("cls() print('fresh')");
+    EXPECT_EQ("fresh\r\n\r\nScript finished.", Output()) << "cls clears the notice too";
 }
 
 }  // namespace

@@ -300,7 +300,14 @@ TEST_F(QuestionWindowsTest, AQuestionAskedWhileAnotherIsOpenKeepsBothAnswers) {
     bool outerEnabled = true;
     std::string out = RunAnswering(
         "local w = window.create('N')\n"
-        "w.ontimer = function() show(alert('inner')) print('after inner', window.isenabled(w)) return false end\n"
+        // Asked once: the timer keeps ticking while the inner question is open, and a
+        // slow answer must not stack more questions.
+        "local asked = false\n"
+        "w.ontimer = function()\n"
+        "  if asked then return end\n"
+        "  asked = true\n"
+        "  show(alert('inner')) print('after inner', window.isenabled(w)) return false\n"
+        "end\n"
         "w:settimer(1, 10)\n"
         "show(prompt('outer'))\n"
         "print(window.isenabled(w))",

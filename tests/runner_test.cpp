@@ -81,6 +81,13 @@ Outcome RunScript(const std::string& name, const std::string& script, const std:
 
 const std::string kHeader = "\n___________________\nExecuting t.lua...\n\n";
 
+// The lines print shows for the numbers from 1 to `last`.
+std::string Count(int last) {
+    std::string text;
+    for (int i = 1; i <= last; ++i) text += std::to_string(i) + "\n";
+    return text;
+}
+
 TEST(Runner, Transcripts) {
     struct Case {
         const char* script;
@@ -111,6 +118,12 @@ TEST(Runner, Transcripts) {
          kHeader + "\nScript finished.", 0, "os.exit from an event handler"},
         {"coroutine.wrap(function() print('in') os.exit() end)() print('b')", kHeader + "in\n\nScript finished.", 0,
          "os.exit inside a coroutine"},
+        {"print('a\\0b', 'c') print('d')", kHeader + "a\tc\nd\n\nScript finished.", 0,
+         "a zero byte cuts only its own argument"},
+        {"for i = 1, 30000 do print(i) end cls() print('after')", "after\n\nScript finished.", 0,
+         "cls after a flood clears all of it"},
+        {"for i = 1, 30000 do print(i) end error('late')", kHeader + Count(30000) + "\nERROR: line 1, late", 1,
+         "a flood is all shown before the error"},
     };
     for (const Case& c : cases) {
         Outcome o = RunScript("t.lua", c.script, "--transcript");
@@ -131,9 +144,22 @@ TEST(Runner, StreamsPrintsAndReportsOnStderr) {
     EXPECT_EQ(1u, o.exitCode);
 }
 
+// The stream has no way to take text back: what cls clears has been shown already.
+TEST(Runner, StreamKeepsWhatClsClears) {
+    Outcome o = RunScript("t.lua", "for i = 1, 20000 do print(i) end cls() print('after')", "");
+    EXPECT_EQ(Count(20000) + "after\n", o.out);
+    EXPECT_EQ(0u, o.exitCode);
+}
+
 TEST(Runner, TimeoutHaltsLikeTheHaltCommand) {
     Outcome o = RunScript("t.lua", "print('start') while true do end", "--timeout 0.3 --transcript");
     EXPECT_EQ(kHeader + "start\n\nHALT: User abort.", o.out);
+    // A script that never stops printing: every line it printed comes before the report.
+    o = RunScript("t.lua", "local i = 0 while true do i = i + 1 print(i) end", "--timeout 0.5");
+    EXPECT_EQ("HALT: User abort.\n", o.err);
+    ASSERT_GT(o.out.size(), 2u);
+    int last = std::stoi(o.out.substr(o.out.rfind('\n', o.out.size() - 2) + 1));
+    EXPECT_EQ(Count(last), o.out);
     EXPECT_EQ("HALT: User abort.\n", o.err);
     EXPECT_EQ(2u, o.exitCode);
     // A zero timeout fires before the worker has begun; the halt must still land.

@@ -167,13 +167,15 @@ int RefuseWindows(lua_State* L) {
 // moment to show in GetCursorPos.
 int Cursor(lua_State* L) {
     POINT wanted = {static_cast<LONG>(luaL_checkinteger(L, 1)), static_cast<LONG>(luaL_checkinteger(L, 2))};
-    SetCursorPos(wanted.x, wanted.y);
     for (int i = 0; i < 100; ++i) {
+        SetCursorPos(wanted.x, wanted.y);
+        // Events of earlier moves can come in late and put the pointer back: the ones
+        // waiting for this thread are taken in (nothing is dispatched) before the read.
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, 0, QS_ALLINPUT);
         POINT now;
         GetCursorPos(&now);
         if (now.x == wanted.x && now.y == wanted.y) break;
         Sleep(5);
-        SetCursorPos(wanted.x, wanted.y);
     }
     return 0;
 }

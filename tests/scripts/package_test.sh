@@ -1,0 +1,40 @@
+#!/usr/bin/env bash
+# The 64-bit package works on its own: packaged from the build tree into a fresh folder,
+# unzipped into an empty one, and its torvale-run.exe run from there under Wine with
+# nothing of the build tree on any path.
+#   package_test.sh BUILD_DIR
+set -euo pipefail
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
+build=$1
+
+fail() { echo "FAILED: $*" >&2; exit 1; }
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+bash "$root/scripts/package.sh" x86_64 "$build" "$work/dist"
+mkdir "$work/unpacked"
+(cd "$work/unpacked" && unzip -q "$work"/dist/torvale-*-win64.zip)
+folder=$(echo "$work"/unpacked/torvale-*-win64)
+for file in torvale.exe torvale-run.exe README.txt docs/guide.html docs/reference.html docs/ide.png \
+            licences/lua.txt licences/libjpeg-turbo.txt examples/hello.lua examples/images/sprite.png; do
+  [ -f "$folder/$file" ] || fail "the package has no $file"
+done
+
+# {example, exit status, closing report}: hello prints and ends; images loads a picture
+# of each format from the package's examples folder (a missing one is an error) and then
+# waits for its window to close, so the timeout halts it.
+cases=(
+  "hello 0 Script finished."
+  "images 2 HALT: User abort."
+)
+unset WINEPATH
+cd "$folder"
+for case in "${cases[@]}"; do
+  read -r example expected report <<<"$case"
+  status=0
+  out=$(wine torvale-run.exe --timeout 3 "examples\\$example.lua" 2>&1) || status=$?
+  out=${out//$'\r'/}
+  [ "$status" = "$expected" ] && grep -qxF "$report" <<<"$out" ||
+    fail "examples\\$example.lua from the unpacked package ended with status $status, not $expected: $out"
+done
+echo "the unpacked package runs its examples"
