@@ -364,6 +364,10 @@ TEST_F(IdeRunTest, TypedTextIsTheBytesThatAreSavedRunAndShown) {
     Command(ID_SCRIPT_RUN);
     WaitUntilIdle();
     EXPECT_TRUE(EndsWith(Output(), "\r\ncaf\xE9\r\n\r\nScript finished.")) << Output();
+    // Both Scintilla windows read those bytes alike.
+    HWND output = GetDlgItem(frame->GetOutput().GetSafeHwnd(), IDC_OUTPUT_TEXT);
+    EXPECT_EQ(0, SendMessageA(output, SCI_GETCODEPAGE, 0, 0));
+    EXPECT_EQ(0, Editor(SCI_GETCODEPAGE));
 }
 
 // More than the edit control's default limit of 32 KB.
