@@ -137,6 +137,20 @@ TEST_F(IdeFrameTest, ViewOutputHidesAndShowsTheOutputWindow) {
     EXPECT_FALSE(MenuItemChecked(ID_VIEW_OUTPUT));
 }
 
+// An idle update that changes nothing repaints nothing; otherwise the painting would
+// bring the next idle update, and the frame would never rest.
+TEST_F(IdeFrameTest, IdleUpdatesLeaveAnUnchangedToolbarAlone) {
+    HWND toolbar = frame->GetToolBar().GetSafeHwnd();
+    frame->OnIdle();
+    UpdateWindow(toolbar);
+    ASSERT_FALSE(GetUpdateRect(toolbar, nullptr, FALSE));
+    frame->OnIdle();
+    EXPECT_FALSE(GetUpdateRect(toolbar, nullptr, FALSE));
+    EXPECT_FALSE(SendMessageA(toolbar, TB_ISBUTTONENABLED, ID_SCRIPT_HALT, 0));
+    EXPECT_TRUE(SendMessageA(toolbar, TB_ISBUTTONENABLED, ID_SCRIPT_RUN, 0));
+    EXPECT_TRUE(SendMessageA(toolbar, TB_ISBUTTONCHECKED, ID_VIEW_OUTPUT, 0));
+}
+
 TEST_F(IdeFrameTest, ViewToolbarAndStatusBarToggleTheBars) {
     HWND rebar = frame->GetReBar().GetSafeHwnd();
     HWND status = frame->GetStatusBar().GetSafeHwnd();
