@@ -27,7 +27,8 @@ double NowMs() {
     return static_cast<double>(count.QuadPart) * 1000 / static_cast<double>(frequency.QuadPart);
 }
 
-// What a new image's pixels get: a block from the system, as the heap hands out for large blocks.
+// What a new image's pixels get: a block from the system, as the heap hands out for
+// large blocks.
 uint8_t* FreshBlock(size_t bytes) {
     return static_cast<uint8_t*>(VirtualAlloc(nullptr, bytes, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE));
 }
@@ -102,7 +103,7 @@ void Copies() {
         RuleBlit(plain, translucent);
     });
     bool same = std::memcmp(ours.pixels.get(), plain.pixels.get(), ours.PixelCount() * 4) == 0;
-    std::printf("blended blit 2048x2048: %7.2f ms (%6.1f Mpixel/s), the rule one pixel at a time %7.2f ms: %.2fx faster, %s\n",
+    std::printf("blended blit 2048x2048: %7.2f ms (%6.1f Mpixel/s), the rule one pixel at a time %7.2f ms: %.2fx faster (target: at least 4), %s\n",
                 blended, kSide * kSide / 1e3 / blended, rule, rule / blended,
                 same ? "bit-identical" : "RESULTS DIFFER");
 }
