@@ -1,6 +1,6 @@
 // ide-output-bench [LINES...]: runs, in the IDE's main frame, a script printing LINES
-// lines (by default 10000, 20000 and 40000) and reports the time per line and the
-// longest the frame took meanwhile to answer a message sent from another thread (how
+// lines (by default 100000) and reports the time until the run's report is shown and
+// the longest the frame took meanwhile to answer a message sent from another thread (how
 // responsive the IDE stays while a script prints).
 #include <Scintilla.h>
 #include <windows.h>
@@ -47,7 +47,7 @@ DWORD WINAPI ProbeThread(LPVOID parameter) {
 int main(int argc, char** argv) {
     std::vector<int> counts;
     for (int i = 1; i < argc; ++i) counts.push_back(std::atoi(argv[i]));
-    if (counts.empty()) counts = {10000, 20000, 40000};
+    if (counts.empty()) counts = {100000};
     if (!RegisterIdeControls(GetModuleHandleA(nullptr))) return 1;
     std::printf("%10s %10s %12s %16s\n", "lines", "seconds", "us per line", "worst answer ms");
     for (int count : counts) {
@@ -79,5 +79,6 @@ int main(int argc, char** argv) {
         std::fflush(stdout);
         SendMessageA(frame.GetSafeHwnd(), WM_CLOSE, 0, 0);
     }
+    std::printf("targets for 100000 lines: under 3 seconds, the worst answer under 50 ms\n");
     return 0;
 }

@@ -1,41 +1,49 @@
 // Image figures: image-to-image copies against memcpy and against the blending rule
-// computed plainly, image.load against the bare libraries decoding the same files, and
+// computed plainly, image.load against the bare libraries decoding the same files (this
+// build's, and Debian's native ones when native-decode's figures are given), and
 // repeated drawing onto a window with and without the cached bitmaps.
-//   image-bench PNG JPEG
+//   image-bench PNG JPEG [NATIVE_PNG_FRESH NATIVE_PNG_REUSED NATIVE_JPEG_FRESH NATIVE_JPEG_REUSED]
 #include <windows.h>
-
-#include <png.h>
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
-#include <jpeglib.h>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "bench/bare_decode.h"
 #include "graphics/image_library.h"
 #include "graphics/image_drawing.h"
 #include "host/script_engine.h"
 #include "host/script_stack.h"
 
-namespace {
-
-double Now() {
+double NowMs() {
     LARGE_INTEGER count, frequency;
     QueryPerformanceCounter(&count);
     QueryPerformanceFrequency(&frequency);
-    return static_cast<double>(count.QuadPart) / static_cast<double>(frequency.QuadPart);
+    return static_cast<double>(count.QuadPart) * 1000 / static_cast<double>(frequency.QuadPart);
 }
+
+// What a new image's pixels get: a block from the system, as the heap hands out for
+// large blocks.
+uint8_t* FreshBlock(size_t bytes) {
+    return static_cast<uint8_t*>(VirtualAlloc(nullptr, bytes, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE));
+}
+
+void FreeBlock(uint8_t* block, size_t) { VirtualFree(block, 0, MEM_RELEASE); }
+
+namespace {
 
 // The best time of `runs` calls, in milliseconds.
 double Best(int runs, const std::function<void()>& work) {
     double best = 1e30;
     for (int i = 0; i < runs; ++i) {
-        double start = Now();
+        double start = NowMs();
         work();
-        best = std::min(best, (Now() - start) * 1000);
+        best = std::min(best, NowMs() - start);
     }
     return best;
 }
@@ -95,63 +103,18 @@ void Copies() {
         RuleBlit(plain, translucent);
     });
     bool same = std::memcmp(ours.pixels.get(), plain.pixels.get(), ours.PixelCount() * 4) == 0;
-    std::printf("blended blit 2048x2048: %7.2f ms (%6.1f Mpixel/s), the rule one pixel at a time %7.2f ms: %.2fx faster, %s\n",
+    std::printf("blended blit 2048x2048: %7.2f ms (%6.1f Mpixel/s), the rule one pixel at a time %7.2f ms: %.2fx faster (target: at least 4), %s\n",
                 blended, kSide * kSide / 1e3 / blended, rule, rule / blended,
                 same ? "bit-identical" : "RESULTS DIFFER");
 }
 
-// libpng decoding a file from disk into 8-bit RGBA, the plainest way.
-void BarePng(const char* name) {
-    FILE* file = std::fopen(name, "rb");
-    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop info = png_create_info_struct(png);
-    if (setjmp(png_jmpbuf(png))) {
-        png_destroy_read_struct(&png, &info, nullptr);
-        std::fclose(file);
-        return;
-    }
-    png_init_io(png, file);
-    png_read_info(png, info);
-    png_set_expand(png);
-    png_set_strip_16(png);
-    png_set_gray_to_rgb(png);
-    png_set_filler(png, 0xFF, PNG_FILLER_AFTER);
-    png_set_interlace_handling(png);
-    png_read_update_info(png, info);
-    png_uint_32 height = png_get_image_height(png, info);
-    size_t rowBytes = png_get_rowbytes(png, info);
-    std::vector<png_byte> pixels(rowBytes * height);
-    std::vector<png_bytep> rows(height);
-    for (png_uint_32 y = 0; y < height; ++y) rows[y] = pixels.data() + y * rowBytes;
-    png_read_image(png, rows.data());
-    png_read_end(png, info);
-    png_destroy_read_struct(&png, &info, nullptr);
-    std::fclose(file);
-}
+// Debian's native libraries decoding the same files (native-decode's figures).
+struct NativeTimes {
+    bool known = false;
+    DecodeTimes png, jpeg;
+};
 
-// libjpeg decoding a file from disk at its default settings, but into 32-bit pixels as
-// images hold them, so that both sides fill the same amount of fresh memory.
-void BareJpeg(const char* name) {
-    FILE* file = std::fopen(name, "rb");
-    jpeg_decompress_struct info;
-    jpeg_error_mgr errors;
-    info.err = jpeg_std_error(&errors);
-    jpeg_create_decompress(&info);
-    jpeg_stdio_src(&info, file);
-    jpeg_read_header(&info, TRUE);
-    info.out_color_space = JCS_EXT_RGBA;
-    jpeg_start_decompress(&info);
-    std::vector<JSAMPLE> pixels(static_cast<size_t>(info.output_width) * info.output_components * info.output_height);
-    while (info.output_scanline < info.output_height) {
-        JSAMPROW row = pixels.data() + static_cast<size_t>(info.output_scanline) * info.output_width * info.output_components;
-        jpeg_read_scanlines(&info, &row, 1);
-    }
-    jpeg_finish_decompress(&info);
-    jpeg_destroy_decompress(&info);
-    std::fclose(file);
-}
-
-void Loading(const char* pngFile, const char* jpegFile) {
+void Loading(const char* pngFile, const char* jpegFile, const NativeTimes& native) {
     CScriptEngine engine;
     engine.Create(true);
     CScriptStack s(engine.GetState());
@@ -173,18 +136,31 @@ void Loading(const char* pngFile, const char* jpegFile) {
     };
     const struct {
         const char* kind;
+        const char* library;
         const char* file;
-        void (*bare)(const char*);
-    } cases[] = {{"PNG ", pngFile, BarePng}, {"JPEG", jpegFile, BareJpeg}};
+        bool (*bare)(const char*, const PixelMemory&);
+        DecodeTimes native;
+    } cases[] = {{"PNG ", "libpng", pngFile, BarePng, native.png}, {"JPEG", "libjpeg", jpegFile, BareJpeg, native.jpeg}};
     for (const auto& c : cases) {
         // Taken in turns, so that a busy moment of the machine weighs on both alike.
-        double ours = 1e30, bare = 1e30;
+        double ours = 1e30;
+        DecodeTimes bare = {1e30, 1e30};
+        std::vector<uint8_t> reused;
         for (int i = 0; i < 7; ++i) {
             ours = std::min(ours, Best(1, [&] { load(c.file); }));
-            bare = std::min(bare, Best(1, [&] { c.bare(c.file); }));
+            DecodeTimes once = TimeDecodes(c.bare, c.file, 1, reused);
+            bare = {std::min(bare.fresh, once.fresh), std::min(bare.reused, once.reused)};
         }
-        std::printf("image.load %s 2048x2048: %7.2f ms, the bare library into RGBA %7.2f ms: %.2f times (target: at most 1.2)\n",
-                    c.kind, ours, bare, ours / bare);
+        std::printf("image.load %s 2048x2048: %7.2f ms, this build's bare %s into fresh memory %7.2f ms: %.2f times\n",
+                    c.kind, ours, c.library, bare.fresh, ours / bare.fresh);
+        if (!native.known) continue;
+        // A new image needs fresh memory, whose first writes cost a page fault every 4 KB:
+        // both sides decode into fresh memory. Into reused memory the libraries alone
+        // are compared.
+        std::printf("  Debian's native %s into fresh memory %7.2f ms: image.load takes %.2f times (target: at most 1.3)\n",
+                    c.library, c.native.fresh, ours / c.native.fresh);
+        std::printf("  into reused memory: this build's %s %7.2f ms, the native one %7.2f ms: %.2f times\n", c.library,
+                    bare.reused, c.native.reused, bare.reused / c.native.reused);
     }
 }
 
@@ -228,12 +204,18 @@ void Drawing() {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: image-bench PNG JPEG\n");
+    if (argc != 3 && argc != 7) {
+        std::fprintf(stderr, "usage: image-bench PNG JPEG [NATIVE_PNG_FRESH NATIVE_PNG_REUSED NATIVE_JPEG_FRESH NATIVE_JPEG_REUSED]\n");
         return 3;
     }
+    NativeTimes native;
+    if (argc == 7) {
+        native.known = true;
+        native.png = {std::atof(argv[3]), std::atof(argv[4])};
+        native.jpeg = {std::atof(argv[5]), std::atof(argv[6])};
+    }
     Copies();
-    Loading(argv[1], argv[2]);
+    Loading(argv[1], argv[2], native);
     Drawing();
     return 0;
 }

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Prints the benchmark figures: Lua speed in a run against two bare interpreters built
 # from the same Lua library (without a hook, and with an empty hook of the run's shape),
-# print throughput through the run protocol, the image figures, and how the IDE keeps up
-# with a script printing many lines. Each Lua and print figure is the best of several
+# print throughput of the runner against the bare interpreter, the image figures against
+# this build's bare libraries and Debian's native ones, and how the IDE keeps up with a
+# script printing many lines. Each Lua, print and image figure is the best of several
 # runs.
 set -euo pipefail
 build=$1
@@ -30,12 +31,18 @@ for script in "$here"/lua/*.lua; do
     'BEGIN{printf "%-10s %9.3fs %9.3fs %9.3fs %11.3fx %11.3fx\n", n, o, p, h, o/p, o/h}'
 done
 
-best=""
-for _ in 1 2 3; do
-  t=$("$here/../scripts/wine-run" "$runner" "$here/print.lua" 2>&1 >/dev/null | head -n 1)
-  if [ -z "$best" ] || awk "BEGIN{exit !($t < $best)}"; then best=$t; fi
-done
-echo "print: 10000 lines of 40 characters in ${best}s (target: under 1 s)"
+# Printing into a file, timed by the script until the file holds every line.
+print_time() {
+  local out="$build/bench/print-out.txt" best="" t
+  for _ in 1 2 3; do
+    t=$(PRINT_FILE="$out" "$here/../scripts/wine-run" "$1" "$here/print.lua" 2>&1 >"$out" | head -n 1)
+    if [ -z "$best" ] || awk "BEGIN{exit !($t < $best)}"; then best=$t; fi
+  done
+  echo "$best"
+}
+ours=$(print_time "$runner")
+bare=$(print_time "$reference")
+awk -v o="$ours" -v b="$bare" 'BEGIN{printf "print: 10000 lines of 40 characters into a file: torvale-run %.3fs, the bare interpreter %.3fs: %.1f times (target: at most 5)\n", o, b, o/b}'
 
 # Two 2048 x 2048 pictures made with ImageMagick (the Debian package's own convert).
 pictures="$build/bench/pictures"
@@ -45,7 +52,17 @@ if [ ! -f "$pictures/plasma.jpg" ]; then
   "$convert" -seed 7 -size 2048x2048 plasma:fractal -depth 8 "$pictures/plasma.png"
   "$convert" "$pictures/plasma.png" -quality 90 "$pictures/plasma.jpg"
 fi
-"$here/../scripts/wine-run" "$build/bench/image-bench.exe" "$pictures/plasma.png" "$pictures/plasma.jpg"
+# Debian's native libraries decode the same pictures with the same bare decoders.
+bash "$here/../scripts/setup.sh" --native
+native="$build/bench/native"
+if [ ! -f "$native/CMakeCache.txt" ]; then
+  cmake -S "$here/native" -B "$native" -DCMAKE_BUILD_TYPE=Release >"$native.log" 2>&1 ||
+    { cat "$native.log" >&2; die "configuring native-decode failed"; }
+fi
+cmake --build "$native" >>"$native.log" 2>&1 || { cat "$native.log" >&2; die "building native-decode failed"; }
+figures=$("$native/native-decode" "$pictures/plasma.png" "$pictures/plasma.jpg")
+# shellcheck disable=SC2086 # four numbers, one argument each
+"$here/../scripts/wine-run" "$build/bench/image-bench.exe" "$pictures/plasma.png" "$pictures/plasma.jpg" $figures
 
 # How the IDE keeps up with a script that prints many lines.
 "$here/../scripts/wine-run" "$build/bench/ide-output-bench.exe"

@@ -80,10 +80,10 @@ void InstallSource(MemorySource& source, const uint8_t* data, size_t length) {
 }
 
 // From the creation of the decompressor to the last scanline. A library error jumps
-// back to the setjmp here, so this frame owns nothing: the row buffer belongs to the
+// back to the setjmp here, so this frame owns nothing: the row pointers belong to the
 // caller, which also destroys the decompressor.
 bool Decode(jpeg_decompress_struct& info, ErrorManager& errors, MemorySource& source, PixelImage& image,
-            std::unique_ptr<JSAMPLE[]>& row) {
+            std::unique_ptr<JSAMPROW[]>& rows) {
     if (setjmp(errors.exit)) return false;
     jpeg_create_decompress(&info);
     info.src = &source.base;
@@ -94,24 +94,17 @@ bool Decode(jpeg_decompress_struct& info, ErrorManager& errors, MemorySource& so
     if (info.output_width > kMaxImageSide || info.output_height > kMaxImageSide) return false;
     // One component is grey, three are red, green and blue; four (CMYK, YCCK) and any
     // other count are refused.
-    const int components = info.output_components;
-    if (components != 1 && components != 3) return false;
+    if (info.output_components != 1 && info.output_components != 3) return false;
+    // The library writes the pixels as images hold them, grey spread over the three
+    // colours, with alpha 255.
+    info.out_color_space = JCS_EXT_RGBA;
     jpeg_start_decompress(&info);
-    const int width = static_cast<int>(info.output_width);
-    row.reset(new (std::nothrow) JSAMPLE[static_cast<size_t>(width) * components]);
-    if (!row || !image.Allocate(width, static_cast<int>(info.output_height))) return false;
-    while (info.output_scanline < info.output_height) {
-        JSAMPROW rows[1] = {row.get()};
-        jpeg_read_scanlines(&info, rows, 1);
-        uint32_t* out = image.Row(static_cast<int>(info.output_scanline) - 1);
-        const JSAMPLE* in = row.get();
-        if (components == 1) {
-            for (int x = 0; x < width; ++x) out[x] = in[x] * 0x010101u | 0xFF000000u;
-        } else {
-            for (int x = 0; x < width; ++x, in += 3)
-                out[x] = in[0] | static_cast<uint32_t>(in[1]) << 8 | static_cast<uint32_t>(in[2]) << 16 | 0xFF000000u;
-        }
-    }
+    const int height = static_cast<int>(info.output_height);
+    rows.reset(new (std::nothrow) JSAMPROW[height]);
+    if (!rows || !image.Allocate(static_cast<int>(info.output_width), height)) return false;
+    for (int y = 0; y < height; ++y) rows[y] = reinterpret_cast<JSAMPROW>(image.Row(y));
+    while (info.output_scanline < info.output_height)
+        jpeg_read_scanlines(&info, rows.get() + info.output_scanline, info.output_height - info.output_scanline);
     return true;
 }
 
@@ -135,8 +128,8 @@ bool ReadJpegFile(PixelImage& image, const uint8_t* data, size_t length) {
     errors.base.output_message = Silent;
     MemorySource source;
     InstallSource(source, data, length);
-    std::unique_ptr<JSAMPLE[]> row;
-    bool decoded = Decode(info, errors, source, image, row);
+    std::unique_ptr<JSAMPROW[]> rows;
+    bool decoded = Decode(info, errors, source, image, rows);
     jpeg_destroy_decompress(&info);
     if (!decoded) image.Release();
     return decoded;

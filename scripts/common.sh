@@ -22,6 +22,7 @@ torvale_commands=(
   "cmake cmake"
   "ctest cmake"
   "make make"
+  "nasm nasm"
   "wine wine"
   "wineboot wine"
   "wineserver wine"
@@ -35,9 +36,9 @@ torvale_commands=(
 )
 # Packages the builds and runs need that bring no command of the list: the 64-bit Wine
 # loader behind `wine` (named, so that its 32-bit alternative is never the one chosen),
-# zlib for Windows, GoogleTest's sources, the native image libraries of the fuzz build,
+# GoogleTest's sources, the native image libraries of the fuzz build,
 # and the Markdown module that turns the docs into HTML for the package.
-torvale_libraries=(wine64 libz-mingw-w64-dev googletest libpng-dev libjpeg62-turbo-dev python3-markdown)
+torvale_libraries=(wine64 googletest libpng-dev libjpeg62-turbo-dev python3-markdown)
 
 # Names each missing command with its package and fails; prints nothing when all are there.
 check_commands() {

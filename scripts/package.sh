@@ -48,7 +48,7 @@ licence_sources() {
   echo "libpng.txt $(ls "$src"/libpng1.6_*/libpng-*/LICENSE)"
   echo "libjpeg-turbo.txt $(ls "$src"/libjpeg-turbo_*/libjpeg-turbo-*/LICENSE.md)"
   echo "libjpeg-turbo-ijg.txt $(ls "$src"/libjpeg-turbo_*/libjpeg-turbo-*/README.ijg)"
-  echo "zlib.txt /usr/share/doc/libz-mingw-w64-dev/copyright"
+  echo "zlib.txt $(ls "$src"/zlib_*/zlib-*/LICENSE)"
   echo "mingw-w64-runtime.txt /usr/share/doc/mingw-w64-${arch/_/-}-dev/copyright"
 }
 

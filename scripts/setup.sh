@@ -83,6 +83,8 @@ png_dir=$(unpack libpng1.6)
 png_dir=$(ls -d "$png_dir"/libpng-*)
 jpeg_dir=$(unpack libjpeg-turbo)
 jpeg_dir=$(ls -d "$jpeg_dir"/libjpeg-turbo-*)
+zlib_dir=$(unpack zlib)
+zlib_dir=$(ls -d "$zlib_dir"/zlib-*)
 
 # One set-up at a time: builds from several worktrees share the build folders and the prefix.
 mkdir -p "$TORVALE_CACHE"
@@ -93,7 +95,11 @@ for arch in x86_64 i686; do
   build_dep lua "$arch" "$here/cmake/deps/lua" -DLUA_SOURCE_DIR="$lua_dir"
   build_dep scintilla "$arch" "$here/cmake/deps/scintilla" -DSCITE_SOURCE_DIR="$scite_dir"
   build_dep googletest "$arch" /usr/src/googletest -DBUILD_GMOCK=OFF -Dgtest_disable_pthreads=OFF
-  build_dep libpng "$arch" "$png_dir" -DPNG_SHARED=OFF -DPNG_TESTS=OFF -DPNG_EXECUTABLES=OFF
-  build_dep libjpeg-turbo "$arch" "$jpeg_dir" -DENABLE_SHARED=OFF -DWITH_TURBOJPEG=OFF -DWITH_SIMD=OFF
+  # The image libraries with their fast paths: zlib at -O3, libpng's SSE2 filters (SSE2
+  # is the baseline of both builds) and libjpeg-turbo's SIMD code (assembled by nasm).
+  build_dep zlib "$arch" "$here/cmake/deps/zlib" -DZLIB_SOURCE_DIR="$zlib_dir"
+  build_dep libpng "$arch" "$here/cmake/deps/libpng" -DPNG_SOURCE_DIR="$png_dir" \
+    -DZLIB_INCLUDE_DIR="$TORVALE_CACHE/prefix/$arch/include"
+  build_dep libjpeg-turbo "$arch" "$jpeg_dir" -DENABLE_SHARED=OFF -DWITH_TURBOJPEG=OFF -DWITH_SIMD=ON -DREQUIRE_SIMD=ON
 done
 [ "$built" = 0 ] || say "dependencies ready in $TORVALE_CACHE/prefix"
