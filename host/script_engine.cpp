@@ -36,6 +36,19 @@ int CommonPeriod(int count) {
     return 1;
 }
 
+// Pushes the table of the script's hook functions and, when it is there, the key of the
+// thread that debug.sethook/gethook name (their optional first argument, or the caller).
+bool PushHookFunctions(lua_State* L) {
+    lua_pushlightuserdata(L, &g_hookFunctionsKey);
+    lua_rawget(L, LUA_REGISTRYINDEX);
+    if (!lua_istable(L, -1)) return false;
+    if (lua_isthread(L, 1))
+        lua_pushvalue(L, 1);
+    else
+        lua_pushthread(L);
+    return true;
+}
+
 struct SetUpCall {
     CScriptEngine* engine;
     bool openLibraries;
@@ -407,13 +420,7 @@ int CScriptEngine::ScriptSetHook(lua_State* L) {
         engine->m_scriptHooks[thread] = ScriptHook{hook, mask, count, period, period};
     }
     engine->InstallHook(thread);
-    lua_pushlightuserdata(L, &g_hookFunctionsKey);
-    lua_rawget(L, LUA_REGISTRYINDEX);
-    if (lua_istable(L, -1)) {
-        if (lua_isthread(L, 1))
-            lua_pushvalue(L, 1);
-        else
-            lua_pushthread(L);
+    if (PushHookFunctions(L)) {
         lua_pushvalue(L, function);
         lua_rawset(L, -3);
     }
@@ -433,13 +440,7 @@ int CScriptEngine::ScriptGetHook(lua_State* L) {
         return 3;
     }
     int mask = it->second.mask, count = it->second.count;
-    lua_pushlightuserdata(L, &g_hookFunctionsKey);
-    lua_rawget(L, LUA_REGISTRYINDEX);
-    if (lua_istable(L, -1)) {
-        if (lua_isthread(L, 1))
-            lua_pushvalue(L, 1);
-        else
-            lua_pushthread(L);
+    if (PushHookFunctions(L)) {
         lua_rawget(L, -2);
         lua_remove(L, -2);
     }
