@@ -23,6 +23,7 @@ torvale_commands=(
   "ctest cmake"
   "make make"
   "nasm nasm"
+  "bzip2 bzip2"
   "wine wine"
   "wineboot wine"
   "wineserver wine"
