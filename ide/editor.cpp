@@ -55,8 +55,8 @@ EditorSettings DefaultEditorSettings() {
 }
 
 bool CEditor::Create(HWND parent, UINT id, const EditorSettings& settings) {
-    m_hwnd = CreateWindowExA(WS_EX_CLIENTEDGE, "Scintilla", "", WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN | WS_TABSTOP,
-                             0, 0, 200, 200, parent, reinterpret_cast<HMENU>(static_cast<UINT_PTR>(id)),
+    m_hwnd = CreateWindowExA(WS_EX_CLIENTEDGE, "Scintilla", "", WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN | WS_TABSTOP, 0,
+                             0, 200, 200, parent, reinterpret_cast<HMENU>(static_cast<UINT_PTR>(id)),
                              ResourceInstance(), nullptr);
     if (m_hwnd == nullptr) return false;
     // The text is bytes of the ANSI code page, as the output window, the script library
@@ -138,9 +138,7 @@ void CEditor::UpdateMarginWidth(bool force) {
     Send(SCI_SETMARGINWIDTHN, 0, Send(SCI_TEXTWIDTH, STYLE_LINENUMBER, Pointer(widest.c_str())));
 }
 
-int CEditor::CurrentLine() const {
-    return static_cast<int>(Send(SCI_LINEFROMPOSITION, Send(SCI_GETCURRENTPOS))) + 1;
-}
+int CEditor::CurrentLine() const { return static_cast<int>(Send(SCI_LINEFROMPOSITION, Send(SCI_GETCURRENTPOS))) + 1; }
 
 int CEditor::LineCount() const { return static_cast<int>(Send(SCI_GETLINECOUNT)); }
 
@@ -149,7 +147,8 @@ void CEditor::GoToLine(int line) {
     LRESULT target = (line < 1 ? 1 : line > count ? count : line) - 1;
     LRESULT first = Send(SCI_GETFIRSTVISIBLELINE);
     LRESULT shown = Send(SCI_LINESONSCREEN);
-    if (target < first || target >= first + shown) Send(SCI_SETFIRSTVISIBLELINE, target > shown / 2 ? target - shown / 2 : 0);
+    if (target < first || target >= first + shown)
+        Send(SCI_SETFIRSTVISIBLELINE, target > shown / 2 ? target - shown / 2 : 0);
     Send(SCI_GOTOLINE, target);
 }
 

@@ -46,10 +46,10 @@ class CEditor {
 public:
     // Indicators that mark the bracket at the caret and its partner, or a bracket
     // without one; the lexer keeps the indicators below 8.
-    static const int kBraceMatchIndicator = 8;
-    static const int kBraceBadIndicator = 9;
-    static const int kMinZoom = -10;
-    static const int kMaxZoom = 20;
+    static constexpr int kBraceMatchIndicator = 8;
+    static constexpr int kBraceBadIndicator = 9;
+    static constexpr int kMinZoom = -10;
+    static constexpr int kMaxZoom = 20;
 
     // The control as a child of `parent` with control id `id`, configured with
     // `settings`; false when it cannot be made.

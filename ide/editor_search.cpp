@@ -28,8 +28,9 @@ std::string CEditor::SearchSuggestion() const {
 bool CEditor::Find(const SearchOptions& options, bool forward) {
     if (options.text.empty()) return false;
     LRESULT start = Send(SCI_GETSELECTIONSTART), end = Send(SCI_GETSELECTIONEND), length = Send(SCI_GETLENGTH);
-    bool found = forward ? SearchRange(options, end, length) || (options.wrapAround && SearchRange(options, 0, end))
-                         : SearchRange(options, start, 0) || (options.wrapAround && SearchRange(options, length, start));
+    bool found = forward
+                     ? SearchRange(options, end, length) || (options.wrapAround && SearchRange(options, 0, end))
+                     : SearchRange(options, start, 0) || (options.wrapAround && SearchRange(options, length, start));
     if (!found) return false;
     LRESULT matchStart = Send(SCI_GETTARGETSTART), matchEnd = Send(SCI_GETTARGETEND);
     Send(SCI_SETSEL, matchStart, matchEnd);

@@ -61,9 +61,12 @@ void CEditor::IndentNewLine() {
 }
 
 // Whether `position` holds code, not a comment or a string. The lexer styles lazily, on
-// painting: what it has not reached yet is styled first.
+// painting: what it has not reached yet is styled first, from the start of a line, where
+// the lexer expects to begin.
 bool CEditor::InCodeAt(LRESULT position) {
-    Send(SCI_COLOURISE, Send(SCI_GETENDSTYLED), position + 1);
+    LRESULT styled = Send(SCI_GETENDSTYLED);
+    if (styled <= position)
+        Send(SCI_COLOURISE, Send(SCI_POSITIONFROMLINE, Send(SCI_LINEFROMPOSITION, styled)), position + 1);
     switch (Send(SCI_GETSTYLEAT, position)) {
         case SCE_LUA_COMMENT:
         case SCE_LUA_COMMENTLINE:

@@ -22,7 +22,8 @@ bool CFindDialog::Show(HWND owner, const std::string& suggestion, bool replace) 
         RECT frame, dialog;
         GetWindowRect(owner, &frame);
         GetWindowRect(GetSafeHwnd(), &dialog);
-        SetWindowPos(GetSafeHwnd(), nullptr, frame.right - (dialog.right - dialog.left) - 2 * GetSystemMetrics(SM_CXVSCROLL),
+        SetWindowPos(GetSafeHwnd(), nullptr,
+                     frame.right - (dialog.right - dialog.left) - 2 * GetSystemMetrics(SM_CXVSCROLL),
                      frame.top + 3 * GetSystemMetrics(SM_CYCAPTION), 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
     }
     if (!suggestion.empty()) SetWindowTextA(GetDlgItem(IDC_FIND_TEXT), suggestion.c_str());

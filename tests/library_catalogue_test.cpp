@@ -61,7 +61,8 @@ TEST(LibraryCatalogue, CompletionsOfATypedName) {
         Names names;
         const char* why;
     } cases[] = {
-        {"window.create", {"window.create", "window.createbutton", "window.createedit", "window.createstatic"},
+        {"window.create",
+         {"window.create", "window.createbutton", "window.createedit", "window.createstatic"},
          "a member's name completes to the longer ones"},
         {"paint.p", {"paint.print", "paint.printsize"}, "members of the module typed"},
         {"math.ra", {"math.rad", "math.random", "math.randomseed"}, "Lua's modules as Torvale's"},
@@ -82,9 +83,10 @@ TEST(LibraryCatalogue, CompletionsOfATypedName) {
 }
 
 TEST(LibraryCatalogue, CallTipsGiveTheCallsAndTheDescription) {
-    EXPECT_EQ("window.create([title [, x, y [, width, height [, resize]]]])\nwindow.create(table)\n"
-              "Opens a window and returns its table.",
-              LibraryCallTip("window.create"));
+    EXPECT_EQ(
+        "window.create([title [, x, y [, width, height [, resize]]]])\nwindow.create(table)\n"
+        "Opens a window and returns its table.",
+        LibraryCallTip("window.create"));
     EXPECT_EQ("string.format(formatstring, ...)\nFormats its arguments as printf does: %d, %5.2f, %s, %q, %x...",
               LibraryCallTip("string.format"));
     EXPECT_EQ("", LibraryCallTip("math.pi")) << "a value has no call";
@@ -98,12 +100,9 @@ TEST(LibraryCatalogue, KeywordListsSplitLuasNamesFromTorvalesOwn) {
         const char* name;
         bool lua, torvale;
     } cases[] = {
-        {"string.format", true, false},
-        {"print", true, false},  // Torvale's own print keeps the colour of Lua's
-        {"math.random", true, false},
-        {"window.create", false, true},
-        {"_TORVALE_VERSION", false, true},
-        {"window", false, false},
+        {"string.format", true, false},    {"print", true, false},  // Torvale's own print keeps the colour of Lua's
+        {"math.random", true, false},      {"window.create", false, true},
+        {"_TORVALE_VERSION", false, true}, {"window", false, false},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(c.lua, lua.find(std::string(" ") + c.name + " ") != std::string::npos) << c.name;
