@@ -159,9 +159,14 @@ TEST_F(IdeEditingTest, SelectAllSelectsTheTextWithTheFocus) {
 // What the timer types into the Go to Line box, one entry per look, then OK.
 std::deque<std::string> g_lineInputs;
 
+// The timer ends once the box has closed after the last entry, or cancels a box that
+// stays open after it.
 VOID CALLBACK AnswerGoToLine(HWND, UINT, UINT_PTR timer, DWORD) {
     HWND box = FindWindowA("#32770", "Go to Line");
-    if (box == nullptr) return;
+    if (box == nullptr) {
+        if (g_lineInputs.empty()) KillTimer(nullptr, timer);
+        return;
+    }
     if (g_lineInputs.empty()) {
         KillTimer(nullptr, timer);
         PostMessageA(box, WM_COMMAND, IDCANCEL, 0);
