@@ -74,7 +74,7 @@ bool CEditor::Create(HWND parent, UINT id, const EditorSettings& settings) {
         Send(SCI_INDICSETALPHA, indicator, 90);
         Send(SCI_INDICSETOUTLINEALPHA, indicator, 200);
     }
-    // Completions keep the case of Lua's names; a list of names that all fit stays short.
+    // Lua's names, and so their completions, tell case apart; the list shows ten at a time.
     Send(SCI_AUTOCSETIGNORECASE, FALSE);
     Send(SCI_AUTOCSETMAXHEIGHT, 10);
     ApplyStyles(settings);
