@@ -1,7 +1,5 @@
 #include "host/script_library.h"
 
-#include <algorithm>
-
 #include "graphics/image_library.h"
 #include "graphics/paint.h"
 #include "host/output_library.h"
@@ -46,32 +44,6 @@ void RegisterScriptLibrary(CScriptEngine& engine) {
 }
 
 void EndScriptOnWorker(CScriptEngine& engine) { DestroyScriptWindows(engine.GetState()); }
-
-std::vector<std::string> ScriptLibraryNames() {
-    std::vector<std::string> names;
-    CScriptEngine engine;
-    // Without Lua's own libraries every global is the library's.
-    if (!engine.Create(false, [](CScriptStack& s) { RegisterScriptLibrary(s.Engine()); })) return names;
-    lua_State* L = engine.GetState();
-    lua_pushnil(L);
-    while (lua_next(L, LUA_GLOBALSINDEX) != 0) {
-        std::string global = lua_tostring(L, -2);
-        if (!lua_istable(L, -1)) {
-            names.push_back(global);
-        } else {
-            lua_pushnil(L);
-            while (lua_next(L, -2) != 0) {
-                int type = lua_type(L, -1);
-                if (lua_type(L, -2) == LUA_TSTRING && (type == LUA_TFUNCTION || type == LUA_TTABLE))
-                    names.push_back(global + "." + lua_tostring(L, -2));
-                lua_pop(L, 1);
-            }
-        }
-        lua_pop(L, 1);
-    }
-    std::sort(names.begin(), names.end());
-    return names;
-}
 
 void StopScriptLibrary() {
     UnregisterWindowClass();

@@ -5,9 +5,6 @@
 
 #include <windows.h>
 
-#include <string>
-#include <vector>
-
 class CScriptEngine;
 
 // The window classes of script windows and questions, whose windows show `icon`.
@@ -19,8 +16,3 @@ void RegisterScriptLibrary(CScriptEngine& engine);
 // leaves goes with the engine's run state when the frame closes the run.
 void EndScriptOnWorker(CScriptEngine& engine);
 void StopScriptLibrary();
-
-// Every name the library registers, sorted: its globals, and "module.name" for each
-// function and table in a module table ("window.create", "input.key"). Read from a
-// registration on a state of its own, so nothing lists the library a second time.
-std::vector<std::string> ScriptLibraryNames();

@@ -7,70 +7,23 @@
 
 #include <string>
 
-#include "host/script_library.h"
 #include "ide/framework/resources.h"
+#include "library/library_catalogue.h"
 
 // Lexilla's Lua lexer, linked directly instead of through Lexilla's catalogue.
 extern Lexilla::LexerModule lmLua;
 
 namespace {
 
-// Keyword list 0: the Lua language.
+// Keyword list 0: the Lua language. Lists 1 and 2, Lua's library and Torvale's, come from
+// the library's catalogue.
 const char kLuaKeywords[] =
     "and break do else elseif end false for function if in local nil not or repeat return then true until while";
 
-// Keyword list 1: Lua's standard library.
-const char kLuaLibrary[] =
-    "_G _VERSION assert collectgarbage dofile error getfenv getmetatable ipairs load loadfile loadstring module "
-    "next pairs pcall print rawequal rawget rawset require select setfenv setmetatable tonumber tostring type "
-    "unpack xpcall gcinfo newproxy coroutine.create coroutine.resume coroutine.running coroutine.status "
-    "coroutine.wrap coroutine.yield debug.debug debug.getfenv debug.gethook debug.getinfo debug.getlocal "
-    "debug.getmetatable debug.getregistry debug.getupvalue debug.setfenv debug.sethook debug.setlocal "
-    "debug.setmetatable debug.setupvalue debug.traceback io.close io.flush io.input io.lines io.open io.output "
-    "io.popen io.read io.stderr io.stdin io.stdout io.tmpfile io.type io.write math.abs math.acos math.asin "
-    "math.atan math.atan2 math.ceil math.cos math.cosh math.deg math.exp math.floor math.fmod math.frexp "
-    "math.huge math.ldexp math.log math.log10 math.max math.min math.modf math.pi math.pow math.rad math.random "
-    "math.randomseed math.sin math.sinh math.sqrt math.tan math.tanh math.mod os.clock os.date os.difftime "
-    "os.execute os.exit os.getenv os.remove os.rename os.setlocale os.time os.tmpname package.cpath "
-    "package.loaded package.loaders package.loadlib package.path package.preload package.seeall package.config "
-    "string.byte string.char string.dump string.find string.format string.gmatch string.gsub string.len "
-    "string.lower string.match string.rep string.reverse string.sub string.upper string.gfind table.concat "
-    "table.insert table.maxn table.remove table.sort table.setn table.getn table.foreachi table.foreach "
-    "_LUA_VERSION";
-
-// Keyword list 2: the system's own library, as a run registers it, less the names it
-// replaces in Lua's (print, math.random...), which keep the colour of list 1.
-std::string TorvaleLibraryKeywords() {
-    std::string luaLibrary = std::string(" ") + kLuaLibrary + " ";
-    std::string keywords;
-    for (const std::string& name : ScriptLibraryNames()) {
-        if (luaLibrary.find(" " + name + " ") != std::string::npos) continue;
-        if (!keywords.empty()) keywords += ' ';
-        keywords += name;
-    }
-    return keywords;
-}
+const char kLineComment[] = "-- ";
+const LRESULT kCommentLength = 3;
 
 const int kErrorMarker = 0;
-
-LRESULT Send(HWND editor, UINT message, WPARAM wParam = 0, LPARAM lParam = 0) {
-    return SendMessageA(editor, message, wParam, lParam);
-}
-
-template <class T>
-LPARAM Pointer(T* p) {
-    return reinterpret_cast<LPARAM>(p);
-}
-
-void SetStyleColours(HWND editor, int style, const EditorStyle& entry) {
-    Send(editor, SCI_STYLESETFORE, style, entry.foreground);
-    Send(editor, SCI_STYLESETBACK, style, entry.background);
-}
-
-void SetStyleFont(HWND editor, int style, const EditorSettings& settings) {
-    Send(editor, SCI_STYLESETSIZE, style, settings.fontSize);
-    Send(editor, SCI_STYLESETFONT, style, Pointer(settings.fontName.c_str()));
-}
 
 }  // namespace
 
@@ -101,60 +54,171 @@ EditorSettings DefaultEditorSettings() {
     return settings;
 }
 
-HWND CreateEditor(HWND parent, UINT id) {
-    return CreateWindowExA(WS_EX_CLIENTEDGE, "Scintilla", "", WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN | WS_TABSTOP, 0,
-                           0, 200, 200, parent, reinterpret_cast<HMENU>(static_cast<UINT_PTR>(id)),
-                           ResourceInstance(), nullptr);
-}
-
-void ConfigureEditor(HWND editor, const EditorSettings& settings) {
+bool CEditor::Create(HWND parent, UINT id, const EditorSettings& settings) {
+    m_hwnd = CreateWindowExA(WS_EX_CLIENTEDGE, "Scintilla", "", WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN | WS_TABSTOP, 0,
+                             0, 200, 200, parent, reinterpret_cast<HMENU>(static_cast<UINT_PTR>(id)),
+                             ResourceInstance(), nullptr);
+    if (m_hwnd == nullptr) return false;
     // The text is bytes of the ANSI code page, as the output window, the script library
     // and the files take it: what is typed is what is saved, run and shown.
-    Send(editor, SCI_SETCODEPAGE, 0);
+    Send(SCI_SETCODEPAGE, 0);
     // Scintilla 5 takes the lexer object itself and always keeps 8 style bits.
-    Send(editor, SCI_SETILEXER, 0, Pointer(lmLua.Create()));
-    Send(editor, SCI_SETKEYWORDS, 0, Pointer(kLuaKeywords));
-    Send(editor, SCI_SETKEYWORDS, 1, Pointer(kLuaLibrary));
-    Send(editor, SCI_SETKEYWORDS, 2, Pointer(TorvaleLibraryKeywords().c_str()));
-    ApplyEditorStyles(editor, settings);
-    // Measured once the line numbers have the editor's font, so five digits fit.
-    int width = static_cast<int>(Send(editor, SCI_TEXTWIDTH, STYLE_LINENUMBER, Pointer("_99999")));
-    Send(editor, SCI_SETMARGINWIDTHN, 0, width);
+    Send(SCI_SETILEXER, 0, Pointer(lmLua.Create()));
+    Send(SCI_SETKEYWORDS, 0, Pointer(kLuaKeywords));
+    Send(SCI_SETKEYWORDS, 1, Pointer(LuaLibraryKeywords().c_str()));
+    Send(SCI_SETKEYWORDS, 2, Pointer(TorvaleLibraryKeywords().c_str()));
+    Send(SCI_INDICSETSTYLE, kBraceMatchIndicator, INDIC_STRAIGHTBOX);
+    Send(SCI_INDICSETSTYLE, kBraceBadIndicator, INDIC_STRAIGHTBOX);
+    for (int indicator : {kBraceMatchIndicator, kBraceBadIndicator}) {
+        Send(SCI_INDICSETUNDER, indicator, TRUE);
+        Send(SCI_INDICSETALPHA, indicator, 90);
+        Send(SCI_INDICSETOUTLINEALPHA, indicator, 200);
+    }
+    // Lua's names, and so their completions, tell case apart; the list shows ten at a time.
+    Send(SCI_AUTOCSETIGNORECASE, FALSE);
+    Send(SCI_AUTOCSETMAXHEIGHT, 10);
+    ApplyStyles(settings);
+    return true;
 }
 
-void ApplyEditorStyles(HWND editor, const EditorSettings& settings) {
-    Send(editor, SCI_SETTABWIDTH, settings.tabWidth);
-    SetStyleColours(editor, STYLE_DEFAULT, settings.styles[0]);
-    SetStyleFont(editor, STYLE_DEFAULT, settings);
-    Send(editor, SCI_STYLECLEARALL);
-    Send(editor, SCI_MARKERDEFINE, kErrorMarker, SC_MARK_ROUNDRECT);
-    Send(editor, SCI_MARKERSETFORE, kErrorMarker, settings.styles[1].foreground);
-    Send(editor, SCI_MARKERSETBACK, kErrorMarker, settings.styles[1].background);
-    SetStyleColours(editor, SCE_LUA_DEFAULT, settings.styles[0]);
-    SetStyleFont(editor, SCE_LUA_DEFAULT, settings);
+LRESULT CEditor::Send(UINT message, WPARAM wParam, LPARAM lParam) const {
+    return SendMessageA(m_hwnd, message, wParam, lParam);
+}
+
+void CEditor::ApplyStyles(const EditorSettings& settings) {
+    auto colours = [this](int style, const EditorStyle& entry) {
+        Send(SCI_STYLESETFORE, style, entry.foreground);
+        Send(SCI_STYLESETBACK, style, entry.background);
+    };
+    auto font = [this, &settings](int style) {
+        Send(SCI_STYLESETSIZE, style, settings.fontSize);
+        Send(SCI_STYLESETFONT, style, Pointer(settings.fontName.c_str()));
+    };
+    Send(SCI_SETTABWIDTH, settings.tabWidth);
+    colours(STYLE_DEFAULT, settings.styles[0]);
+    font(STYLE_DEFAULT);
+    Send(SCI_STYLECLEARALL);
+    Send(SCI_MARKERDEFINE, kErrorMarker, SC_MARK_ROUNDRECT);
+    Send(SCI_MARKERSETFORE, kErrorMarker, settings.styles[1].foreground);
+    Send(SCI_MARKERSETBACK, kErrorMarker, settings.styles[1].background);
+    colours(SCE_LUA_DEFAULT, settings.styles[0]);
+    font(SCE_LUA_DEFAULT);
     for (int i = 2; i < static_cast<int>(settings.styles.size()); ++i) {
         const EditorStyle& entry = settings.styles[static_cast<size_t>(i)];
-        SetStyleColours(editor, i - 1, entry);
-        Send(editor, SCI_STYLESETBOLD, i - 1, entry.bold);
-        Send(editor, SCI_STYLESETITALIC, i - 1, entry.italic);
+        colours(i - 1, entry);
+        Send(SCI_STYLESETBOLD, i - 1, entry.bold);
+        Send(SCI_STYLESETITALIC, i - 1, entry.italic);
     }
+    // A bracket and its partner in the colour of Lua's keywords, one without in the
+    // error marker's.
+    Send(SCI_INDICSETFORE, kBraceMatchIndicator, settings.styles[6].foreground);
+    Send(SCI_INDICSETFORE, kBraceBadIndicator, settings.styles[1].background);
+    // The line numbers are measured in the font they now have.
+    UpdateMarginWidth(true);
 }
 
-void SetErrorMarker(HWND editor, int line) {
-    Send(editor, SCI_MARKERDELETEALL, kErrorMarker);
-    if (line > 0) Send(editor, SCI_MARKERADD, line - 1, kErrorMarker);
+void CEditor::SetErrorMarker(int line) {
+    Send(SCI_MARKERDELETEALL, kErrorMarker);
+    if (line > 0) Send(SCI_MARKERADD, line - 1, kErrorMarker);
+}
+
+int CEditor::GetZoom() const { return static_cast<int>(Send(SCI_GETZOOM)); }
+
+void CEditor::SetZoom(int zoom) {
+    Send(SCI_SETZOOM, static_cast<WPARAM>(zoom < kMinZoom ? kMinZoom : zoom > kMaxZoom ? kMaxZoom : zoom));
+}
+
+// As many digits as the last line number has: the margin grows and shrinks with the text.
+void CEditor::UpdateMarginWidth(bool force) {
+    int digits = 1;
+    for (int count = LineCount(); count >= 10; count /= 10) ++digits;
+    if (!force && digits == m_marginDigits) return;
+    m_marginDigits = digits;
+    std::string widest = "_" + std::string(static_cast<size_t>(digits), '9');
+    Send(SCI_SETMARGINWIDTHN, 0, Send(SCI_TEXTWIDTH, STYLE_LINENUMBER, Pointer(widest.c_str())));
+}
+
+int CEditor::CurrentLine() const { return static_cast<int>(Send(SCI_LINEFROMPOSITION, Send(SCI_GETCURRENTPOS))) + 1; }
+
+int CEditor::LineCount() const { return static_cast<int>(Send(SCI_GETLINECOUNT)); }
+
+void CEditor::GoToLine(int line) {
+    int count = LineCount();
+    LRESULT target = (line < 1 ? 1 : line > count ? count : line) - 1;
+    LRESULT first = Send(SCI_GETFIRSTVISIBLELINE);
+    LRESULT shown = Send(SCI_LINESONSCREEN);
+    if (target < first || target >= first + shown)
+        Send(SCI_SETFIRSTVISIBLELINE, target > shown / 2 ? target - shown / 2 : 0);
+    Send(SCI_GOTOLINE, target);
+}
+
+std::string CEditor::TextRange(LRESULT from, LRESULT to) const {
+    LRESULT length = Send(SCI_GETLENGTH);
+    if (to > length) to = length;
+    if (to <= from) return std::string();
+    std::string text(static_cast<size_t>(to - from) + 1, '\0');
+    Sci_TextRangeFull range = {{static_cast<Sci_Position>(from), static_cast<Sci_Position>(to)}, &text[0]};
+    Send(SCI_GETTEXTRANGEFULL, 0, Pointer(&range));
+    text.resize(static_cast<size_t>(to - from));
+    return text;
+}
+
+void CEditor::ToggleLineComments() {
+    LRESULT anchor = Send(SCI_GETANCHOR);
+    LRESULT caret = Send(SCI_GETCURRENTPOS);
+    LRESULT start = anchor < caret ? anchor : caret;
+    LRESULT end = anchor < caret ? caret : anchor;
+    LRESULT first = Send(SCI_LINEFROMPOSITION, start);
+    LRESULT last = Send(SCI_LINEFROMPOSITION, end);
+    // A selection that ends where a line starts leaves that line alone.
+    if (last > first && end == Send(SCI_POSITIONFROMLINE, last)) --last;
+    auto blank = [this](LRESULT line) {
+        return Send(SCI_GETLINEINDENTPOSITION, line) == Send(SCI_GETLINEENDPOSITION, line);
+    };
+    bool anyText = false, allCommented = true;
+    for (LRESULT line = first; line <= last; ++line) {
+        if (blank(line)) continue;
+        anyText = true;
+        LRESULT indent = Send(SCI_GETLINEINDENTPOSITION, line);
+        if (TextRange(indent, indent + kCommentLength) != kLineComment) allCommented = false;
+    }
+    bool uncomment = anyText && allCommented;
+    bool empty = anchor == caret;
+    Send(SCI_BEGINUNDOACTION);
+    // From the last line up, so the positions of the lines still to do stay put.
+    for (LRESULT line = last; line >= first; --line) {
+        if (anyText && blank(line)) continue;
+        LRESULT indent = Send(SCI_GETLINEINDENTPOSITION, line);
+        // The selection keeps its text: an end after the indentation moves with it, and
+        // one right at it stays before the comment unless it is a bare caret.
+        auto follow = [&](LRESULT& position) {
+            if (position < indent || (position == indent && !empty)) return;
+            if (!uncomment)
+                position += kCommentLength;
+            else
+                position = position >= indent + kCommentLength ? position - kCommentLength : indent;
+        };
+        if (uncomment)
+            Send(SCI_DELETERANGE, indent, kCommentLength);
+        else
+            Send(SCI_INSERTTEXT, indent, Pointer(kLineComment));
+        follow(anchor);
+        follow(caret);
+    }
+    Send(SCI_ENDUNDOACTION);
+    Send(SCI_SETSEL, anchor, caret);
 }
 
 std::string GetEditorText(HWND editor) {
-    size_t length = static_cast<size_t>(Send(editor, SCI_GETLENGTH));
+    size_t length = static_cast<size_t>(SendMessageA(editor, SCI_GETLENGTH, 0, 0));
     std::string text(length + 1, '\0');
-    Send(editor, SCI_GETTEXT, length, Pointer(&text[0]));
+    SendMessageA(editor, SCI_GETTEXT, length, reinterpret_cast<LPARAM>(&text[0]));
     text.resize(length);
     return text;
 }
 
 void SetEditorText(HWND editor, const std::string& text) {
     // SCI_SETTEXT stops at the first zero byte; appending takes a length.
-    Send(editor, SCI_CLEARALL);
-    Send(editor, SCI_APPENDTEXT, text.size(), Pointer(text.data()));
+    SendMessageA(editor, SCI_CLEARALL, 0, 0);
+    SendMessageA(editor, SCI_APPENDTEXT, text.size(), reinterpret_cast<LPARAM>(text.data()));
 }

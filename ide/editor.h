@@ -1,11 +1,17 @@
-// The source editor: a Scintilla control with Lexilla's Lua lexer, its keyword lists,
-// its style table, and access to its text as raw bytes.
+// The source editor: a Scintilla control with Lexilla's Lua lexer, its keyword lists and
+// style table, the editing commands the frame offers on it, and the help it gives while
+// the user types: new lines take the indentation of the line above, brackets show their
+// partner (or that they have none), the line-number margin is as wide as the line count
+// needs, library names complete and library functions show their calls. The library's
+// names come from library/library_catalogue.h.
 #pragma once
 
 #include <windows.h>
 
 #include <array>
 #include <string>
+
+struct SCNotification;
 
 struct EditorStyle {
     COLORREF foreground;
@@ -27,15 +33,88 @@ struct EditorSettings {
 // Lucida Console 11, tabs of 4, and the Lua colours.
 EditorSettings DefaultEditorSettings();
 
-// The editor as a child of `parent` with control id `id`; null when it cannot be made.
-HWND CreateEditor(HWND parent, UINT id);
-// Line numbers, the Lua lexer and its keyword lists, then the styles.
-void ConfigureEditor(HWND editor, const EditorSettings& settings);
-void ApplyEditorStyles(HWND editor, const EditorSettings& settings);
+// What Find and Replace look for, and with what they replace it.
+struct SearchOptions {
+    std::string text;
+    std::string replacement;
+    bool matchCase = false;
+    bool wholeWord = false;
+    bool wrapAround = true;
+};
 
-// Removes the error marker from every line, then puts it on script line `line` (counted
-// from 1) when that is above 0.
-void SetErrorMarker(HWND editor, int line);
+class CEditor {
+public:
+    // Indicators that mark the bracket at the caret and its partner, or a bracket
+    // without one; the lexer keeps the indicators below 8.
+    static constexpr int kBraceMatchIndicator = 8;
+    static constexpr int kBraceBadIndicator = 9;
+    static constexpr int kMinZoom = -10;
+    static constexpr int kMaxZoom = 20;
+
+    // The control as a child of `parent` with control id `id`, configured with
+    // `settings`; false when it cannot be made.
+    bool Create(HWND parent, UINT id, const EditorSettings& settings);
+    HWND GetSafeHwnd() const { return m_hwnd; }
+    void ApplyStyles(const EditorSettings& settings);
+
+    // Removes the error marker from every line, then puts it on script line `line`
+    // (counted from 1) when that is above 0.
+    void SetErrorMarker(int line);
+
+    // Points added to every font size, kMinZoom to kMaxZoom (0: the styles' own sizes).
+    int GetZoom() const;
+    void SetZoom(int zoom);
+
+    // The caret's line and the line count, counted from 1.
+    int CurrentLine() const;
+    int LineCount() const;
+    // Puts the caret at the start of `line` (from 1, within the text), in the middle of
+    // the view when it was out of sight.
+    void GoToLine(int line);
+    // Comments the lines of the selection out with "-- " after their indentation, or
+    // when every such line (blank lines aside) already has it, takes it away. One undo step.
+    void ToggleLineComments();
+
+    // The text the user most likely wants to find: the selection when it is on one line,
+    // else the word at the caret.
+    std::string SearchSuggestion() const;
+    // Selects the next match after the selection, or the one before it; false when
+    // there is none (after wrapping around to the other end when the options say so).
+    bool Find(const SearchOptions& options, bool forward);
+    // Replaces the selection when it is a match, then selects the next match; false when
+    // nothing was replaced and no match is left.
+    bool Replace(const SearchOptions& options);
+    // Replaces every match in the text in one undo step; the number replaced.
+    int ReplaceAll(const SearchOptions& options);
+
+    // What the control reports to its parent: typing, changes and updates.
+    void OnNotify(const SCNotification& notification);
+
+private:
+    template <class T>
+    static LPARAM Pointer(T* p) {
+        return reinterpret_cast<LPARAM>(p);
+    }
+    LRESULT Send(UINT message, WPARAM wParam = 0, LPARAM lParam = 0) const;
+    std::string TextRange(LRESULT from, LRESULT to) const;
+    int SearchFlags(const SearchOptions& options) const;
+    // The first match of `options` between `from` and `to` (backwards when to < from):
+    // true with the target set on it.
+    bool SearchRange(const SearchOptions& options, LRESULT from, LRESULT to) const;
+
+    void UpdateMarginWidth(bool force);
+    void OnCharAdded(int ch);
+    void IndentNewLine();
+    bool InCodeAt(LRESULT position);
+    std::string NameBefore(LRESULT position) const;
+    void ShowCompletions();
+    void ShowCallTip(LRESULT parenthesis);
+    void HighlightBraces();
+
+    HWND m_hwnd = nullptr;
+    int m_marginDigits = 0;
+    bool m_bracesShown = false;
+};
 
 std::string GetEditorText(HWND editor);
 // Replaces the whole text, zero bytes included.

@@ -27,7 +27,7 @@ const CommandEntry<CMainFrame> CMainFrame::kCommands[] = {
 };
 
 CMainFrame::CMainFrame(IUserDialogs& dialogs)
-    : m_dialogs(dialogs), m_run(*this), m_editorSettings(DefaultEditorSettings()) {}
+    : m_dialogs(dialogs), m_run(*this), m_editorSettings(DefaultEditorSettings()), m_find(*this) {}
 
 CMainFrame::~CMainFrame() {
     if (m_hwnd != nullptr) DestroyWindow(m_hwnd);
@@ -38,11 +38,12 @@ bool CMainFrame::OnCommandId(UINT id) { return !m_closing && ExecuteCommand(*thi
 void CMainFrame::UpdateCommandUI(CCmdUI& ui) { UpdateCommand(*this, kCommands, ui); }
 
 bool CMainFrame::PreTranslateMessage(MSG& msg) {
-    return CFrameWindow::PreTranslateMessage(msg) || m_output.PreTranslateMessage(msg);
+    return CFrameWindow::PreTranslateMessage(msg) || m_output.PreTranslateMessage(msg) ||
+           m_find.PreTranslateMessage(msg);
 }
 
 LRESULT CMainFrame::SendEditor(UINT message, WPARAM wParam, LPARAM lParam) const {
-    return SendMessageA(m_editor, message, wParam, lParam);
+    return SendMessageA(m_editor.GetSafeHwnd(), message, wParam, lParam);
 }
 
 LRESULT CMainFrame::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
@@ -50,7 +51,7 @@ LRESULT CMainFrame::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     if (m_run.HandleMessage(message, wParam, lParam, &result)) return result;
     switch (message) {
         case WM_SETFOCUS:
-            if (m_editor != nullptr) SetFocus(m_editor);
+            if (m_editor.GetSafeHwnd() != nullptr) SetFocus(m_editor.GetSafeHwnd());
             return 0;
         case WM_TIMER:
             if (wParam != kOvertypeTimer) break;
@@ -58,7 +59,7 @@ LRESULT CMainFrame::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
             return 0;
         case WM_NOTIFY: {
             const auto* header = reinterpret_cast<const NMHDR*>(lParam);
-            if (m_editor == nullptr || header->hwndFrom != m_editor) break;
+            if (m_editor.GetSafeHwnd() == nullptr || header->hwndFrom != m_editor.GetSafeHwnd()) break;
             OnEditorNotify(*reinterpret_cast<const SCNotification*>(lParam));
             return Default(message, wParam, lParam);
         }
@@ -67,12 +68,10 @@ LRESULT CMainFrame::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 int CMainFrame::OnCreate(const CREATESTRUCTA&) {
-    m_editor = CreateEditor(m_hwnd, AFX_IDW_PANE_FIRST);
-    if (m_editor == nullptr) return -1;
+    if (!m_editor.Create(m_hwnd, AFX_IDW_PANE_FIRST, m_editorSettings)) return -1;
     m_modified = false;
     SendEditor(SCI_SETSAVEPOINT);
     UpdateTitle();
-    ConfigureEditor(m_editor, m_editorSettings);
     if (!CreateBars()) return -1;
     if (!m_output.Create(m_hwnd)) return -1;
     PlaceOutputWindow();
@@ -134,6 +133,7 @@ void CMainFrame::OnTimer(UINT_PTR) {
 }
 
 void CMainFrame::OnEditorNotify(const SCNotification& notification) {
+    m_editor.OnNotify(notification);
     if (notification.nmhdr.code == SCN_SAVEPOINTREACHED) {
         m_modified = false;
         UpdateTitle();
@@ -158,22 +158,6 @@ void CMainFrame::OnDestroy() {
     m_run.DetachFrame();
     KillTimer(m_hwnd, kOvertypeTimer);
 }
-
-void CMainFrame::OnEditUndo() { SendEditor(SCI_UNDO); }
-
-void CMainFrame::OnEditRedo() { SendEditor(SCI_REDO); }
-
-void CMainFrame::OnEditCut() { SendEditor(SCI_CUT); }
-
-void CMainFrame::OnEditCopy() { SendEditor(SCI_COPY); }
-
-void CMainFrame::OnEditPaste() { SendEditor(SCI_PASTE); }
-
-void CMainFrame::OnUpdateEditUndo(CCmdUI& ui) { ui.Enable(SendEditor(SCI_CANUNDO) != 0); }
-
-void CMainFrame::OnUpdateEditRedo(CCmdUI& ui) { ui.Enable(SendEditor(SCI_CANREDO) != 0); }
-
-void CMainFrame::OnUpdateEditPaste(CCmdUI& ui) { ui.Enable(SendEditor(SCI_CANPASTE) != 0); }
 
 void CMainFrame::OnViewOutput() {
     HWND output = m_output.GetSafeHwnd();

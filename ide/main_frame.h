@@ -1,7 +1,7 @@
 // The IDE's main frame: the editor as its client pane, the toolbar in a rebar, the
-// status bar, the floating output window, the script files and the Run and Halt
-// commands. It is the view of its run controller: printed text, run reports and the
-// error marker arrive through IRunView.
+// status bar, the floating output window, the Find and Replace dialog, the script files,
+// the editing commands and the Run and Halt commands. It is the view of its run
+// controller: printed text, run reports and the error marker arrive through IRunView.
 #pragma once
 
 #include <windows.h>
@@ -10,13 +10,14 @@
 
 #include "host/run_controller.h"
 #include "ide/editor.h"
+#include "ide/find_dialog.h"
 #include "ide/framework/frame_window.h"
 #include "ide/framework/user_dialogs.h"
 #include "ide/output_bar.h"
 
 struct SCNotification;
 
-class CMainFrame : public CFrameWindow, public IRunView {
+class CMainFrame : public CFrameWindow, public IRunView, public IFindListener {
 public:
     explicit CMainFrame(IUserDialogs& dialogs);
     ~CMainFrame() override;
@@ -27,7 +28,9 @@ public:
     // the save prompt first, then the file's text.
     bool OpenDocument(const std::string& path);
 
-    HWND GetEditor() const { return m_editor; }
+    HWND GetEditor() const { return m_editor.GetSafeHwnd(); }
+    CEditor& GetEditorControl() { return m_editor; }
+    CFindDialog& GetFindDialog() { return m_find; }
     COutputBar& GetOutput() { return m_output; }
     CRunController& GetRunController() { return m_run; }
     const std::string& GetDocumentPath() const { return m_path; }
@@ -39,6 +42,9 @@ public:
     void SetErrorMarker(int line) override;
     void OnRunEnded(bool finished, const std::string& report) override;
     bool EndProgramForStuckRun() override;
+
+    // IFindListener: the Find and Replace dialog's buttons.
+    void OnFindAction(FindAction action) override;
 
 private:
     static const CommandEntry<CMainFrame> kCommands[];
@@ -56,6 +62,16 @@ private:
     void OnUpdateEditUndo(CCmdUI& ui);
     void OnUpdateEditRedo(CCmdUI& ui);
     void OnUpdateEditPaste(CCmdUI& ui);
+    void OnEditSelectAll();
+    void OnEditFind();
+    void OnEditFindNext();
+    void OnEditFindPrevious();
+    void OnEditReplace();
+    void OnEditGoToLine();
+    void OnEditToggleComment();
+    void OnViewZoomIn();
+    void OnViewZoomOut();
+    void OnViewZoomNormal();
     void OnViewOutput();
     void OnUpdateViewOutput(CCmdUI& ui);
     void OnScriptRun();
@@ -63,7 +79,6 @@ private:
     void OnUpdateScriptHalt(CCmdUI& ui);
     void OnBreakpointCommand();
     void OnAppAbout();
-
 
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
     int OnCreate(const CREATESTRUCTA& create) override;
@@ -93,7 +108,8 @@ private:
     bool m_modified = false;
     EditorSettings m_editorSettings;
     COutputBar m_output;
-    HWND m_editor = nullptr;
+    CEditor m_editor;
+    CFindDialog m_find;
     int m_shownOvertype = -1;  // the overtype state the status bar shows; -1 before the first tick
     bool m_closing = false;
 };

@@ -22,7 +22,7 @@ void CMainFrame::ResetDocument(const std::string& path, const std::string& title
     m_path = path;
     m_title = title;
     m_modified = false;
-    SetEditorText(m_editor, text);
+    SetEditorText(m_editor.GetSafeHwnd(), text);
     SetErrorMarker(-1);
     SendEditor(SCI_SETSAVEPOINT);
     SendEditor(SCI_EMPTYUNDOBUFFER);
@@ -68,7 +68,7 @@ void CMainFrame::OnFileSave() { SaveDocument(); }
 
 bool CMainFrame::SaveDocument() {
     if (m_path.empty()) return SaveDocumentAs();
-    if (!WriteScriptFile(m_path, GetEditorText(m_editor))) {
+    if (!WriteScriptFile(m_path, GetEditorText(m_editor.GetSafeHwnd()))) {
         m_dialogs.ShowMessage(m_hwnd, "Error writing to file " + m_path, MB_OK);
         return false;
     }

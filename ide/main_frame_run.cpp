@@ -8,7 +8,7 @@ void CMainFrame::OnScriptRun() {
         m_dialogs.ShowMessage(m_hwnd, "The script is already running.  You must halt it to run it again.", MB_OK);
         return;
     }
-    m_run.Run(GetEditorText(m_editor), m_title);
+    m_run.Run(GetEditorText(m_editor.GetSafeHwnd()), m_title);
 }
 
 void CMainFrame::OnScriptHalt() { m_run.Halt("User abort."); }
@@ -21,7 +21,7 @@ void CMainFrame::AppendText(const std::string& text, Text) { m_output.AppendText
 
 void CMainFrame::ClearText() { m_output.ClearText(); }
 
-void CMainFrame::SetErrorMarker(int line) { ::SetErrorMarker(m_editor, line); }
+void CMainFrame::SetErrorMarker(int line) { m_editor.SetErrorMarker(line); }
 
 void CMainFrame::OnRunEnded(bool, const std::string&) { OnIdle(); }
 

@@ -15,6 +15,11 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
         } else if (argument == "--memory") {
             if (i + 1 >= arguments.size() || !CScriptEngine::ParseMemoryLimit(arguments[++i], line.memoryLimit))
                 line.problem = "--memory needs a whole number of megabytes from 1 up.";
+        } else if (argument == "--type") {
+            if (i + 1 >= arguments.size())
+                line.problem = "--type needs the text to type.";
+            else
+                line.typed = arguments[++i];
         } else if (line.script.empty() && !argument.empty() && argument[0] != '-') {
             line.script = argument;
         } else {
@@ -39,6 +44,17 @@ bool PumpWaitingMessages(CMainFrame& frame, int* exitCode) {
     }
     if (frame.GetSafeHwnd() != nullptr) frame.OnIdle();
     return true;
+}
+
+void TypeIntoEditor(HWND editor, const std::string& text) {
+    SetFocus(editor);
+    SendMessageA(editor, SCI_DOCUMENTEND, 0, 0);
+    for (char c : text) {
+        if (c == '\n')
+            SendMessageA(editor, WM_KEYDOWN, VK_RETURN, 0);
+        else
+            SendMessageA(editor, WM_CHAR, static_cast<unsigned char>(c), 0);
+    }
 }
 
 bool RegisterIdeControls(HINSTANCE instance) {
@@ -69,10 +85,12 @@ int CScriptApp::Run(HINSTANCE instance, const std::vector<std::string>& argument
             SendMessageA(hwnd, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(small));
             ShowWindow(hwnd, SW_SHOW);
             UpdateWindow(hwnd);
-            if (!line.problem.empty())
+            if (!line.problem.empty()) {
                 dialogs.ShowMessage(hwnd, line.problem, MB_OK);
-            else if (!line.script.empty() && frame.OpenDocument(line.script) && line.run)
-                SendMessageA(hwnd, WM_COMMAND, ID_SCRIPT_RUN, 0);
+            } else if (line.script.empty() || frame.OpenDocument(line.script)) {
+                if (!line.typed.empty()) TypeIntoEditor(frame.GetEditor(), line.typed);
+                if (line.run && !line.script.empty()) SendMessageA(hwnd, WM_COMMAND, ID_SCRIPT_RUN, 0);
+            }
             while (PumpWaitingMessages(frame, &status)) WaitMessage();
             DestroyIcon(big);
             DestroyIcon(small);

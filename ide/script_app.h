@@ -1,11 +1,13 @@
 // The IDE application: registers the controls it uses, creates the main frame and
 // runs the message loop.
 //
-// Command line: torvale.exe [--run] [--memory MB] [SCRIPT]. A script named there is
-// opened as if chosen in the Open dialog; --run then runs it as the Run command does.
-// --memory sets the memory limit of every run (1024 MB unless given): the IDE keeps no
-// settings store, so the limit is set where the IDE starts, and its run controller's
-// engine keeps it for every run.
+// Command line: torvale.exe [--run] [--memory MB] [--type TEXT] [SCRIPT]. A script named
+// there is opened as if chosen in the Open dialog; --run then runs it as the Run command
+// does. --memory sets the memory limit of every run (1024 MB unless given): the IDE keeps
+// no settings store, so the limit is set where the IDE starts, and its run controller's
+// engine keeps it for every run. --type types TEXT at the end of the script, key by key,
+// so that what the editor shows while the user types (completions, call tips) can be
+// shown without a user, in pictures of the IDE.
 #pragma once
 
 #include <windows.h>
@@ -21,10 +23,14 @@ struct CommandLine {
     std::string script;
     bool run = false;
     size_t memoryLimit = CScriptEngine::kDefaultMemoryLimit;
+    std::string typed;
     // What is wrong with the command line, or empty.
     std::string problem;
 };
 CommandLine ParseCommandLine(const std::vector<std::string>& arguments);
+
+// Types `text` at the end of the editor's text as the keyboard would, a line end as Enter.
+void TypeIntoEditor(HWND editor, const std::string& text);
 
 // The common controls and the editor's window classes; once per process.
 bool RegisterIdeControls(HINSTANCE instance);

@@ -166,6 +166,12 @@ def button_open(c):
     c.rect(2, 13, 13, 13, edge)
 
 
+def button_find(c):
+    c.disc(6.5, 6, 4.6, (200, 225, 250))
+    c.ring(6.5, 6, 5.3, 3.9, (40, 60, 110))
+    c.thick_line(10, 9.5, 14, 13.5, 2.4, (110, 70, 30))
+
+
 def button_output(c):
     edge, title, paper, ink = (50, 50, 50), (40, 90, 180), (255, 255, 255), (30, 30, 30)
     c.rect(1, 2, 14, 13, paper)
@@ -211,6 +217,7 @@ BUTTONS = {
     "ID_FILE_NEW": button_new,
     "ID_FILE_SAVE": button_save,
     "ID_FILE_OPEN": button_open,
+    "ID_EDIT_FIND": button_find,
     "ID_VIEW_OUTPUT": button_output,
     "ID_SCRIPT_RUN": button_run,
     "ID_SCRIPT_HALT": button_halt,

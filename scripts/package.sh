@@ -62,7 +62,7 @@ for exe in "$build/ide/torvale.exe" "$build/host/torvale-run.exe"; do
   cp "$exe" "$dir/"
 done
 cp -r "$here/examples" "$dir/"
-cp "$here/docs/ide.png" "$dir/docs/"
+cp "$here"/docs/*.png "$dir/docs/"
 /usr/bin/python3 "$here/scripts/make-docs.py" "$dir/docs" "$here/docs/guide.md" "$here/docs/reference.md" ||
   die "package: the docs did not convert"
 while read -r file source; do

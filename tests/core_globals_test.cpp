@@ -2,12 +2,12 @@
 // records and moves the clock, the run's timer period, and the colour constructors.
 #include <gtest/gtest.h>
 
-#include <iterator>
 #include <string>
 #include <vector>
 
 #include "host/script_library.h"
 #include "library/core_globals.h"
+#include "tests/library_names.h"
 #include "tests/script_fixture.h"
 
 namespace {
@@ -209,22 +209,13 @@ TEST(ScriptLibrary, EveryCoreGlobalAndInputFunctionExistsInARun) {
     s.Pop(1);
 }
 
-TEST(ScriptLibrary, NamesAreReadFromTheRegistration) {
-    // The editor colours exactly these; a module that registers a name more or less
-    // shows up here.
-    const char* expected[] = {
-        "_LUA_VERSION", "_TORVALE_VERSION", "alert", "cls", "confirm", "image.blit", "image.clear", "image.create",
-        "image.destroy", "image.getpixel", "image.load", "image.replacecolor", "image.setpixel", "image.stretchblit",
-        "input.getjoystick", "input.getkey", "input.getkeyboard", "input.getmouse", "input.key", "math.random",
-        "math.randomseed", "object.addhook", "object.create", "object.fireevent", "object.removehook", "os.exit",
-        "paint.circle", "paint.ellipse", "paint.getpixel", "paint.line", "paint.print", "paint.printsize",
-        "paint.rectangle", "paint.setpixel", "print", "prompt", "rgb", "rgba", "sleep", "syncframe",
-        "window.close", "window.create", "window.createbutton", "window.createedit", "window.createstatic",
-        "window.destroy", "window.disable", "window.enable", "window.getcount", "window.getposition",
-        "window.gettitle", "window.hasmessages", "window.invalidate", "window.isenabled", "window.pumpmessages",
-        "window.setposition", "window.settimer", "window.settitle",
-    };
-    EXPECT_EQ(std::vector<std::string>(std::begin(expected), std::end(expected)), ScriptLibraryNames());
+// The editor colours, completes and explains the catalogue's names: a module that
+// registers a name more or less shows up here.
+TEST(ScriptLibrary, TheCatalogueNamesWhatARunRegisters) {
+    CScriptEngine engine;
+    // Without Lua's own libraries every global is the library's.
+    ASSERT_TRUE(engine.Create(false, [](CScriptStack& s) { RegisterScriptLibrary(s.Engine()); }));
+    EXPECT_EQ(GlobalNames(engine.GetState()), CatalogueNames(kFromTorvale));
 }
 
 }  // namespace

@@ -20,8 +20,11 @@ TEST_F(IdeFrameTest, MenuAcceleratorsAndToolbarFollowTheCommandTable) {
     // Each popup: its title, then the item texts with "-" for a separator.
     const std::vector<std::vector<std::string>> menus = {
         {"&File", "&New\tCtrl+N", "&Open...\tCtrl+O", "-", "&Save\tCtrl+S", "Save &As...", "-", "E&xit"},
-        {"&Edit", "&Undo\tCtrl+Z", "&Redo\tCtrl+Y", "-", "Cu&t\tCtrl+X", "&Copy\tCtrl+C", "&Paste\tCtrl+V"},
-        {"&View", "&Output", "-", "&Toolbar", "&Status Bar"},
+        {"&Edit", "&Undo\tCtrl+Z", "&Redo\tCtrl+Y", "-", "Cu&t\tCtrl+X", "&Copy\tCtrl+C", "&Paste\tCtrl+V",
+         "Select &All\tCtrl+A", "-", "&Find...\tCtrl+F", "Find &Next\tF3", "Find Pre&vious\tShift+F3",
+         "R&eplace...\tCtrl+H", "&Go to Line...\tCtrl+G", "-", "Toggle Co&mment\tCtrl+Q"},
+        {"&View", "&Output", "-", "&Toolbar", "&Status Bar", "-", "Zoom &In\tCtrl+Plus", "Zoom O&ut\tCtrl+Minus",
+         "&Normal Size\tCtrl+0"},
         {"&Run", "&Run Script\tShift+F5", "&Halt Script\tShift+F7", "-", "Enable &Breakpoints",
          "&Toggle Breakpoint\tF9", "&Remove All Breakpoints"},
         {"&Help", "&About Torvale..."},
@@ -37,20 +40,23 @@ TEST_F(IdeFrameTest, MenuAcceleratorsAndToolbarFollowTheCommandTable) {
     }
 
     HACCEL table = LoadAcceleratorsA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(IDR_MAINFRAME));
-    ACCEL keys[16];
-    int count = CopyAcceleratorTableA(table, keys, 16);
+    ACCEL keys[32];
+    int count = CopyAcceleratorTableA(table, keys, 32);
     std::vector<std::string> accelerators;
     for (int i = 0; i < count; ++i)
         accelerators.push_back(std::to_string(keys[i].cmd) + ((keys[i].fVirt & FCONTROL) ? " ctrl" : "") +
                                ((keys[i].fVirt & FSHIFT) ? " shift" : "") + " " + std::to_string(keys[i].key));
-    EXPECT_EQ((std::vector<std::string>{"57600 ctrl 78", "57601 ctrl 79", "57603 ctrl 83", "32785 shift 116",
-                                        "32792 shift 118", "32787 120", "57680 117", "57681 shift 117"}),
+    EXPECT_EQ((std::vector<std::string>{"57600 ctrl 78", "57601 ctrl 79", "57603 ctrl 83", "57642 ctrl 65",
+                                        "57636 ctrl 70", "32820 114", "32821 shift 114", "57641 ctrl 72",
+                                        "32822 ctrl 71", "32823 ctrl 81", "32824 ctrl 187", "32825 ctrl 189",
+                                        "32826 ctrl 48", "32785 shift 116", "32792 shift 118", "32787 120",
+                                        "57680 117", "57681 shift 117"}),
               accelerators);
 
     std::vector<UINT> buttons;
     for (int i = 0; i < frame->GetToolBar().GetButtonCount(); ++i) buttons.push_back(frame->GetToolBar().GetItemId(i));
-    EXPECT_EQ((std::vector<UINT>{ID_FILE_NEW, ID_FILE_SAVE, ID_FILE_OPEN, 0, ID_VIEW_OUTPUT, 0, ID_SCRIPT_RUN,
-                                 ID_SCRIPT_HALT, 0, ID_BREAKPOINTS_ENABLE, ID_BREAKPOINT_TOGGLE,
+    EXPECT_EQ((std::vector<UINT>{ID_FILE_NEW, ID_FILE_SAVE, ID_FILE_OPEN, 0, ID_EDIT_FIND, 0, ID_VIEW_OUTPUT, 0,
+                                 ID_SCRIPT_RUN, ID_SCRIPT_HALT, 0, ID_BREAKPOINTS_ENABLE, ID_BREAKPOINT_TOGGLE,
                                  ID_BREAKPOINTS_REMOVE_ALL}),
               buttons);
 }
@@ -250,8 +256,6 @@ TEST_F(IdeFrameTest, EditorColoursLuaInTheThreeKeywordSets) {
     EXPECT_STREQ("Lucida Console", font);
     EXPECT_EQ(11, Editor(SCI_STYLEGETSIZE, STYLE_DEFAULT));
     EXPECT_EQ(4, Editor(SCI_GETTABWIDTH));
-    EXPECT_EQ(Editor(SCI_TEXTWIDTH, STYLE_LINENUMBER, reinterpret_cast<LPARAM>("_99999")),
-              Editor(SCI_GETMARGINWIDTHN, 0));
 }
 
 // What the timer found in the About box: -1 before it ran.

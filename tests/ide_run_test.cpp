@@ -348,6 +348,17 @@ TEST(IdeCommandLine, MemoryLimitAndScript) {
         EXPECT_EQ(c.run, line.run) << c.why;
         EXPECT_EQ(c.problem, line.problem) << c.why;
     }
+    CommandLine typed = ParseCommandLine({"a.lua", "--type", "window."});
+    EXPECT_EQ("window.", typed.typed);
+    EXPECT_EQ("a.lua", typed.script);
+    EXPECT_EQ("--type needs the text to type.", ParseCommandLine({"--type"}).problem);
+}
+
+TEST_F(IdeRunTest, TextTypedForTheCommandLineActsAsKeys) {
+    SetEditorText("local w = 1\n");
+    TypeIntoEditor(frame->GetEditor(), "if w then\n  window.");
+    EXPECT_EQ("local w = 1\nif w then\r\n  window.", EditorText());
+    EXPECT_TRUE(Editor(SCI_AUTOCACTIVE)) << "the completions of window";
 }
 
 TEST_F(IdeRunTest, TypedTextIsTheBytesThatAreSavedRunAndShown) {

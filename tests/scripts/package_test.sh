@@ -15,7 +15,7 @@ bash "$root/scripts/package.sh" x86_64 "$build" "$work/dist"
 mkdir "$work/unpacked"
 (cd "$work/unpacked" && unzip -q "$work"/dist/torvale-*-win64.zip)
 folder=$(echo "$work"/unpacked/torvale-*-win64)
-for file in torvale.exe torvale-run.exe README.txt docs/guide.html docs/reference.html docs/ide.png \
+for file in torvale.exe torvale-run.exe README.txt docs/guide.html docs/reference.html docs/ide.png docs/editing.png \
             licences/lua.txt licences/libjpeg-turbo.txt examples/hello.lua examples/images/sprite.png; do
   [ -f "$folder/$file" ] || fail "the package has no $file"
 done

@@ -1,0 +1,90 @@
+// The main frame's Edit menu and the View menu's zoom: commands on the editor, the Find
+// and Replace dialog's requests and the Go to Line dialog.
+#include <Scintilla.h>
+
+#include "ide/goto_line_dialog.h"
+#include "ide/main_frame.h"
+
+void CMainFrame::OnEditUndo() { SendEditor(SCI_UNDO); }
+
+void CMainFrame::OnEditRedo() { SendEditor(SCI_REDO); }
+
+void CMainFrame::OnEditCut() { SendEditor(SCI_CUT); }
+
+void CMainFrame::OnEditCopy() { SendEditor(SCI_COPY); }
+
+void CMainFrame::OnEditPaste() { SendEditor(SCI_PASTE); }
+
+void CMainFrame::OnUpdateEditUndo(CCmdUI& ui) { ui.Enable(SendEditor(SCI_CANUNDO) != 0); }
+
+void CMainFrame::OnUpdateEditRedo(CCmdUI& ui) { ui.Enable(SendEditor(SCI_CANREDO) != 0); }
+
+void CMainFrame::OnUpdateEditPaste(CCmdUI& ui) { ui.Enable(SendEditor(SCI_CANPASTE) != 0); }
+
+// The text with the keyboard focus: a field of a dialog, the Output window's or the editor's.
+void CMainFrame::OnEditSelectAll() {
+    HWND focus = GetFocus();
+    char type[16] = {};
+    if (focus != nullptr) GetClassNameA(focus, type, sizeof type);
+    if (lstrcmpiA(type, "Edit") == 0)
+        SendMessageA(focus, EM_SETSEL, 0, -1);
+    else
+        SendMessageA(lstrcmpA(type, "Scintilla") == 0 ? focus : m_editor.GetSafeHwnd(), SCI_SELECTALL, 0, 0);
+}
+
+void CMainFrame::OnEditFind() { m_find.Show(m_hwnd, m_editor.SearchSuggestion(), false); }
+
+void CMainFrame::OnEditReplace() { m_find.Show(m_hwnd, m_editor.SearchSuggestion(), true); }
+
+// With nothing to find yet, Find Next and Find Previous ask for it.
+void CMainFrame::OnEditFindNext() {
+    if (m_find.Options().text.empty())
+        OnEditFind();
+    else
+        OnFindAction(FindAction::Next);
+}
+
+void CMainFrame::OnEditFindPrevious() {
+    if (m_find.Options().text.empty())
+        OnEditFind();
+    else
+        OnFindAction(FindAction::Previous);
+}
+
+void CMainFrame::OnFindAction(FindAction action) {
+    SearchOptions options = m_find.Options();
+    if (options.text.empty()) {
+        m_statusBar.SetPaneText(0, "Type the text to find.");
+        return;
+    }
+    bool found = false;
+    switch (action) {
+        case FindAction::Next: found = m_editor.Find(options, true); break;
+        case FindAction::Previous: found = m_editor.Find(options, false); break;
+        case FindAction::Replace: found = m_editor.Replace(options); break;
+        case FindAction::ReplaceAll: {
+            int count = m_editor.ReplaceAll(options);
+            found = count > 0;
+            if (found)
+                m_statusBar.SetPaneText(0, "Replaced " + std::to_string(count) + (count == 1 ? " time." : " times."));
+            break;
+        }
+    }
+    if (!found)
+        m_statusBar.SetPaneText(0, "Cannot find \"" + options.text + "\".");
+    else if (action != FindAction::ReplaceAll)
+        ShowIdleMessage();
+}
+
+void CMainFrame::OnEditGoToLine() {
+    CGoToLineDialog dialog(m_dialogs, m_editor.CurrentLine(), m_editor.LineCount());
+    if (dialog.DoModal(m_hwnd) == IDOK) m_editor.GoToLine(dialog.Line());
+}
+
+void CMainFrame::OnEditToggleComment() { m_editor.ToggleLineComments(); }
+
+void CMainFrame::OnViewZoomIn() { m_editor.SetZoom(m_editor.GetZoom() + 1); }
+
+void CMainFrame::OnViewZoomOut() { m_editor.SetZoom(m_editor.GetZoom() - 1); }
+
+void CMainFrame::OnViewZoomNormal() { m_editor.SetZoom(0); }
