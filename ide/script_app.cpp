@@ -67,11 +67,13 @@ int CScriptApp::Run(HINSTANCE instance, const std::vector<std::string>& argument
                                                         GetSystemMetrics(SM_CYSMICON), 0));
             SendMessageA(hwnd, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(big));
             SendMessageA(hwnd, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(small));
-            ShowWindow(hwnd, SW_SHOW);
+            ShowWindow(hwnd, frame.StartShowCommand());
             UpdateWindow(hwnd);
             if (!line.problem.empty())
                 dialogs.ShowMessage(hwnd, line.problem, MB_OK);
-            else if (!line.script.empty() && frame.OpenDocument(line.script) && line.run)
+            else if (line.script.empty())
+                frame.OfferRecovery();
+            else if (frame.OpenDocument(line.script) && line.run)
                 SendMessageA(hwnd, WM_COMMAND, ID_SCRIPT_RUN, 0);
             while (PumpWaitingMessages(frame, &status)) WaitMessage();
             DestroyIcon(big);

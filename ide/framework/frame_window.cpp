@@ -238,15 +238,30 @@ void CFrameWindow::OnClose() { DestroyWindow(m_hwnd); }
 
 void CFrameWindow::OnAppExit() { PostMessageA(m_hwnd, WM_CLOSE, 0, 0); }
 
-void CFrameWindow::ToggleWindow(HWND window) {
-    if (window == nullptr) return;
-    ShowWindow(window, IsWindowVisible(window) ? SW_HIDE : SW_SHOW);
+namespace {
+
+// Its own state, whether or not the frame is shown yet.
+bool IsShown(HWND bar) { return bar != nullptr && (GetWindowLongPtrA(bar, GWL_STYLE) & WS_VISIBLE) != 0; }
+
+}  // namespace
+
+void CFrameWindow::ShowBar(HWND bar, bool show) {
+    if (bar == nullptr) return;
+    ShowWindow(bar, show ? SW_SHOW : SW_HIDE);
     RecalcLayout();
 }
 
-void CFrameWindow::OnViewToolbar() { ToggleWindow(TopBar()); }
+bool CFrameWindow::IsToolBarShown() const { return IsShown(TopBar()); }
 
-void CFrameWindow::OnViewStatusBar() { ToggleWindow(m_statusBar.GetSafeHwnd()); }
+void CFrameWindow::ShowToolBar(bool show) { ShowBar(TopBar(), show); }
+
+bool CFrameWindow::IsStatusBarShown() const { return IsShown(m_statusBar.GetSafeHwnd()); }
+
+void CFrameWindow::ShowStatusBar(bool show) { ShowBar(m_statusBar.GetSafeHwnd(), show); }
+
+void CFrameWindow::OnViewToolbar() { ShowToolBar(!IsToolBarShown()); }
+
+void CFrameWindow::OnViewStatusBar() { ShowStatusBar(!IsStatusBarShown()); }
 
 void CFrameWindow::OnUpdateViewToolbar(CCmdUI& ui) {
     ui.Enable(TopBar() != nullptr);

@@ -39,6 +39,12 @@ public:
     // Whether command `id` would be carried out now.
     bool IsCommandEnabled(UINT id);
 
+    // The toolbar (with its rebar) and the status bar, shown or hidden as View does.
+    bool IsToolBarShown() const;
+    void ShowToolBar(bool show);
+    bool IsStatusBarShown() const;
+    void ShowStatusBar(bool show);
+
     CToolBar& GetToolBar() { return m_toolBar; }
     CReBar& GetReBar() { return m_reBar; }
     CStatusBar& GetStatusBar() { return m_statusBar; }
@@ -73,7 +79,7 @@ private:
     void OnMenuSelect(UINT item, UINT flags, HMENU menu);
     bool OnBarNotify(NMHDR* header, LRESULT& result);
     HWND TopBar() const;
-    void ToggleWindow(HWND window);
+    void ShowBar(HWND bar, bool show);
 
     HACCEL m_accelerators = nullptr;
     bool m_quitOnDestroy = false;
