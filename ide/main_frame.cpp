@@ -82,7 +82,7 @@ LRESULT CMainFrame::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     return CFrameWindow::WindowProc(message, wParam, lParam);
 }
 
-int CMainFrame::OnCreate(const CREATESTRUCTA&) {
+int CMainFrame::OnCreate(const CREATESTRUCTW&) {
     m_editor = CreateEditor(m_hwnd, AFX_IDW_PANE_FIRST);
     if (m_editor == nullptr) return -1;
     m_modified = false;

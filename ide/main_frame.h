@@ -82,7 +82,7 @@ private:
 
 
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
-    int OnCreate(const CREATESTRUCTA& create) override;
+    int OnCreate(const CREATESTRUCTW& create) override;
     void OnClose() override;
     void OnDestroy() override;
     void OnSize(UINT type, int width, int height) override;

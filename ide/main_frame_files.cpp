@@ -39,9 +39,7 @@ std::wstring MenuText(const std::string& text) {
 
 void CMainFrame::UpdateTitle() {
     std::string text = "Torvale - " + m_title + (m_modified ? " *" : "");
-    // The frame's window procedure is an ANSI one, which would lose the characters of a
-    // file name outside the ANSI code page: the wide default procedure keeps them.
-    DefWindowProcW(m_hwnd, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(WideFromUtf8(text).c_str()));
+    SetWindowTextW(m_hwnd, WideFromUtf8(text).c_str());
 }
 
 // Gives the editor a new document: its text, a save point and no undo history. The

@@ -53,7 +53,7 @@ protected:
     virtual LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam);
     LRESULT Default(UINT message, WPARAM wParam, LPARAM lParam);
     // 0 to go on, -1 to fail the window's creation.
-    virtual int OnCreate(const CREATESTRUCTA& create) { return 0; }
+    virtual int OnCreate(const CREATESTRUCTW& create) { return 0; }
     virtual void OnClose();
     virtual void OnDestroy() {}
     virtual void OnSize(UINT type, int width, int height) {}
