@@ -27,6 +27,9 @@ BOOL CALLBACK RaiseOwnedWindow(HWND window, LPARAM frameParam) {
     return TRUE;
 }
 
+// A bar's own state, whether or not the frame is shown yet.
+bool IsShown(HWND bar) { return bar != nullptr && (GetWindowLongPtrW(bar, GWL_STYLE) & WS_VISIBLE) != 0; }
+
 }  // namespace
 
 CFrameWindow::~CFrameWindow() {
@@ -239,13 +242,6 @@ bool CFrameWindow::OnBarNotify(NMHDR* header, LRESULT& result) {
 void CFrameWindow::OnClose() { DestroyWindow(m_hwnd); }
 
 void CFrameWindow::OnAppExit() { PostMessageA(m_hwnd, WM_CLOSE, 0, 0); }
-
-namespace {
-
-// Its own state, whether or not the frame is shown yet.
-bool IsShown(HWND bar) { return bar != nullptr && (GetWindowLongPtrA(bar, GWL_STYLE) & WS_VISIBLE) != 0; }
-
-}  // namespace
 
 void CFrameWindow::ShowBar(HWND bar, bool show) {
     if (bar == nullptr) return;
