@@ -29,6 +29,40 @@ bool ScriptedDialogs::ChooseFile(HWND, const FileDialogRequest& request, std::st
     return true;
 }
 
+std::string ClassOf(HWND hwnd) {
+    char name[64] = {};
+    GetClassNameA(hwnd, name, sizeof name);
+    return name;
+}
+
+namespace {
+
+struct WindowSearch {
+    DWORD pid;
+    const std::function<bool(HWND)>* wanted;
+    HWND found;
+};
+
+BOOL CALLBACK SearchWindow(HWND hwnd, LPARAM lParam) {
+    WindowSearch& s = *reinterpret_cast<WindowSearch*>(lParam);
+    DWORD owner = 0;
+    GetWindowThreadProcessId(hwnd, &owner);
+    if (owner != s.pid || !IsWindowVisible(hwnd) || !(*s.wanted)(hwnd)) return TRUE;
+    s.found = hwnd;
+    return FALSE;
+}
+
+}  // namespace
+
+HWND WaitForWindowOf(DWORD pid, const std::function<bool(HWND)>& wanted) {
+    WindowSearch search = {pid, &wanted, nullptr};
+    for (int i = 0; i < 2000 && search.found == nullptr; ++i) {
+        EnumWindows(SearchWindow, reinterpret_cast<LPARAM>(&search));
+        if (search.found == nullptr) Sleep(10);
+    }
+    return search.found;
+}
+
 void IdeTest::SetUpTestSuite() {
     static const bool registered = RegisterIdeControls(GetModuleHandleA(nullptr));
     ASSERT_TRUE(registered);

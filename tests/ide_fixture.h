@@ -30,6 +30,12 @@ public:
     std::function<void(const std::string&)> onMessage;
 };
 
+// The class name of a window.
+std::string ClassOf(HWND hwnd);
+// Waits for a visible top-level window of process `pid` that is `wanted` (the real
+// program's, say); null when none comes within 20 seconds.
+HWND WaitForWindowOf(DWORD pid, const std::function<bool(HWND)>& wanted);
+
 // Every test starts from no settings and no recovery copies, as on a fresh machine.
 class IdeTest : public ::testing::Test {
 protected:

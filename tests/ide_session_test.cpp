@@ -216,26 +216,6 @@ TEST_F(IdeSessionTest, ACopyIsOfferedWhenItHoldsMoreThanTheFile) {
     }
 }
 
-std::string ClassOf(HWND window) {
-    char name[64] = {};
-    GetClassNameA(window, name, sizeof name);
-    return name;
-}
-
-struct FrameSearch {
-    DWORD pid;
-    HWND found;
-};
-
-BOOL CALLBACK FindFrameOf(HWND window, LPARAM parameter) {
-    auto* search = reinterpret_cast<FrameSearch*>(parameter);
-    DWORD pid = 0;
-    GetWindowThreadProcessId(window, &pid);
-    if (pid != search->pid || ClassOf(window) != "TorvaleFrameWindow" || !IsWindowVisible(window)) return TRUE;
-    search->found = window;
-    return FALSE;
-}
-
 TEST_F(IdeSessionTest, ChangesOfAKilledSessionAreOfferedBack) {
     std::string script = TempFile("killed.lua");
     WriteFile(script, "print('saved')");
@@ -245,17 +225,13 @@ TEST_F(IdeSessionTest, ChangesOfAKilledSessionAreOfferedBack) {
     si.cb = sizeof si;
     PROCESS_INFORMATION pi = {};
     ASSERT_TRUE(CreateProcessW(nullptr, &command[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi));
-    FrameSearch search = {pi.dwProcessId, nullptr};
-    for (int i = 0; i < 2000 && search.found == nullptr; ++i) {
-        EnumWindows(FindFrameOf, reinterpret_cast<LPARAM>(&search));
-        if (search.found == nullptr) Sleep(10);
-    }
-    EXPECT_NE(nullptr, search.found) << "no frame";
-    if (search.found != nullptr) {
+    HWND main = WaitForWindowOf(pi.dwProcessId, [](HWND hwnd) { return ClassOf(hwnd) == "TorvaleFrameWindow"; });
+    EXPECT_NE(nullptr, main) << "no frame";
+    if (main != nullptr) {
         // Typed into the editor, then run: the run copies the changes first.
-        HWND editor = GetDlgItem(search.found, AFX_IDW_PANE_FIRST);
+        HWND editor = GetDlgItem(main, AFX_IDW_PANE_FIRST);
         for (char c : std::string("-- typed ")) PostMessageA(editor, WM_CHAR, static_cast<unsigned char>(c), 0);
-        PostMessageA(search.found, WM_COMMAND, ID_SCRIPT_RUN, 0);
+        PostMessageA(main, WM_COMMAND, ID_SCRIPT_RUN, 0);
         for (int i = 0; i < 2000 && !FileExists(copy); ++i) Sleep(10);
     }
     TerminateProcess(pi.hProcess, 1);
