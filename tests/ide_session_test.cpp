@@ -201,12 +201,13 @@ TEST_F(IdeSessionTest, ACopyIsOfferedWhenItHoldsMoreThanTheFile) {
             ASSERT_TRUE(frame->OpenDocument(script)) << c.why;
         EXPECT_EQ(c.text, EditorText()) << c.why;
         EXPECT_EQ(c.asked, !dialogs.messages.empty()) << c.why;
-        if (c.asked)
+        if (c.asked) {
             EXPECT_EQ(c.untitled ? "Torvale kept a copy of an untitled script whose changes were never saved. "
                                    "Restore it?"
                                  : "Torvale kept a copy of offered.lua with changes that were not saved. Restore it?",
                       dialogs.messages.back())
                 << c.why;
+        }
         EXPECT_EQ(c.modified, frame->IsModified()) << c.why;
         EXPECT_EQ(c.modified, FileExists(copy)) << c.why << ": a copy kept only while restored";
         if (c.modified && !c.untitled) {
