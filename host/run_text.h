@@ -11,3 +11,12 @@ std::string RunHeader(const std::string& title);
 // prefix becomes "ERROR: line %d, %s"; `line` receives that number, or -1 when the text
 // was left as it was (halts, errors without a position).
 std::string ReportText(const std::string& resultText, int* line);
+
+// How Lua names a chunk called `chunkName` in error positions and tracebacks, e.g.
+// [string "a.lua"] (Lua shortens a long name).
+std::string ChunkId(const std::string& chunkName);
+
+// The script line an output line points at: N of a report "ERROR: line N, ..." or of a
+// position "CHUNKID:N:" of chunk `chunkId` (an error or traceback line); -1 for any other
+// line, a position in another chunk included.
+int ScriptLineOf(const std::string& outputLine, const std::string& chunkId);

@@ -10,9 +10,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "host/run_controller.h"
 #include "host/script_file.h"
+#include "host/wide_text.h"
 
 namespace {
 
@@ -110,19 +112,19 @@ int Usage(const char* problem) {
     return kUsage;
 }
 
-bool ParseOptions(int argc, char** argv, Options& options, const char** problem) {
-    for (int i = 1; i < argc; ++i) {
-        std::string arg = argv[i];
+bool ParseOptions(const std::vector<std::string>& args, Options& options, const char** problem) {
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& arg = args[i];
         if (arg == "--transcript") {
             options.transcript = true;
         } else if (arg == "--timeout") {
-            if (i + 1 >= argc) return *problem = "--timeout needs a number of seconds", false;
+            if (i + 1 >= args.size()) return *problem = "--timeout needs a number of seconds", false;
             char* end = nullptr;
-            options.timeoutSeconds = std::strtod(argv[++i], &end);
+            options.timeoutSeconds = std::strtod(args[++i].c_str(), &end);
             if (*end != '\0' || options.timeoutSeconds < 0)
                 return *problem = "--timeout needs a number of seconds", false;
         } else if (arg == "--memory") {
-            if (i + 1 >= argc || !CScriptEngine::ParseMemoryLimit(argv[++i], options.memoryLimit))
+            if (i + 1 >= args.size() || !CScriptEngine::ParseMemoryLimit(args[++i], options.memoryLimit))
                 return *problem = "--memory needs a whole number of megabytes from 1 up", false;
         } else if (arg.size() > 1 && arg[0] == '-') {
             return *problem = "unknown option", false;
@@ -138,12 +140,13 @@ bool ParseOptions(int argc, char** argv, Options& options, const char** problem)
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int main() {
     _setmode(_fileno(stdout), _O_BINARY);
     _setmode(_fileno(stderr), _O_BINARY);
     Options options;
     const char* problem = nullptr;
-    if (!ParseOptions(argc, argv, options, &problem)) return Usage(problem);
+    // The script's path may hold any character: it is read from the wide command line.
+    if (!ParseOptions(CommandLineArguments(), options, &problem)) return Usage(problem);
     std::string text;
     if (!ReadScriptFile(options.script, text)) {
         std::fprintf(stderr, "torvale-run: cannot read %s\n", options.script.c_str());
@@ -169,7 +172,8 @@ int main(int argc, char** argv) {
     controller.Engine().SetMemoryLimit(options.memoryLimit);
     SetConsoleCtrlHandler(OnConsoleBreak, TRUE);
 
-    if (controller.Run(text, FileNamePart(options.script)) == CRunController::StartResult::Started) {
+    // The chunk name is shown with the script's ANSI text.
+    if (controller.Run(text, AnsiFromUtf8(FileNamePart(options.script))) == CRunController::StartResult::Started) {
         if (options.timeoutSeconds >= 0)
             SetTimer(g_frame, kTimeoutTimer, static_cast<UINT>(options.timeoutSeconds * 1000 + 0.5), nullptr);
         MSG msg;

@@ -3,17 +3,36 @@
 #include <cstdio>
 
 #ifdef _WIN32
-// Only for the replacing step of a save; the rest of this file is the same everywhere.
+// Paths are UTF-8 and become wide for the platform; the rest of this file is the same
+// everywhere.
 #include <windows.h>
+
+#include "host/wide_text.h"
 #endif
 
 namespace {
+
+std::FILE* OpenFile(const std::string& path, const char* mode) {
+#ifdef _WIN32
+    return _wfopen(WideFromUtf8(path).c_str(), WideFromUtf8(mode).c_str());
+#else
+    return std::fopen(path.c_str(), mode);
+#endif
+}
+
+void RemoveFile(const std::string& path) {
+#ifdef _WIN32
+    _wremove(WideFromUtf8(path).c_str());
+#else
+    std::remove(path.c_str());
+#endif
+}
 
 // A name beside `path`, in its folder, that no file has yet.
 std::string FreshNameBeside(const std::string& path) {
     for (int n = 1;; ++n) {
         std::string candidate = path + ".~saving" + std::to_string(n);
-        std::FILE* file = std::fopen(candidate.c_str(), "rb");
+        std::FILE* file = OpenFile(candidate, "rb");
         if (file == nullptr) return candidate;
         std::fclose(file);
     }
@@ -23,7 +42,8 @@ std::string FreshNameBeside(const std::string& path) {
 // new one is there, whatever happens meanwhile.
 bool ReplaceFileWith(const std::string& path, const std::string& written) {
 #ifdef _WIN32
-    return MoveFileExA(written.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
+    return MoveFileExW(WideFromUtf8(written).c_str(), WideFromUtf8(path).c_str(),
+                       MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
 #else
     return std::rename(written.c_str(), path.c_str()) == 0;
 #endif
@@ -32,7 +52,7 @@ bool ReplaceFileWith(const std::string& path, const std::string& written) {
 }  // namespace
 
 bool ReadScriptFile(const std::string& path, std::string& bytes) {
-    std::FILE* file = std::fopen(path.c_str(), "rb");
+    std::FILE* file = OpenFile(path, "rb");
     if (file == nullptr) return false;
     std::string text;
     char buffer[65536];
@@ -46,14 +66,14 @@ bool ReadScriptFile(const std::string& path, std::string& bytes) {
 
 bool WriteScriptFile(const std::string& path, const std::string& bytes) {
     std::string written = FreshNameBeside(path);
-    std::FILE* file = std::fopen(written.c_str(), "wb");
+    std::FILE* file = OpenFile(written, "wb");
     if (file == nullptr) return false;
     bool ok = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
     // A full disk may only show when the buffered bytes go out.
     ok = std::fflush(file) == 0 && ok;
     ok = std::fclose(file) == 0 && ok;
     if (ok && ReplaceFileWith(path, written)) return true;
-    std::remove(written.c_str());
+    RemoveFile(written);
     return false;
 }
 

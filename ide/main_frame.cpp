@@ -11,6 +11,7 @@ namespace {
 
 const UINT_PTR kOvertypeTimer = 1;
 const UINT kOvertypePeriod = 250;
+const UINT_PTR kRecoveryTimer = 2;
 const UINT kStatusIndicators[] = {ID_SEPARATOR, ID_INDICATOR_CAPS, ID_INDICATOR_NUM, ID_INDICATOR_OVR};
 
 }  // namespace
@@ -33,9 +34,23 @@ CMainFrame::~CMainFrame() {
     if (m_hwnd != nullptr) DestroyWindow(m_hwnd);
 }
 
-bool CMainFrame::OnCommandId(UINT id) { return !m_closing && ExecuteCommand(*this, kCommands, id); }
+// The table holds the first recent file's command; the others are added beside it in the
+// menu as the list grows, and take the same way.
+bool CMainFrame::OnCommandId(UINT id) {
+    if (m_closing) return false;
+    int recent = RecentFileIndex(id);
+    if (recent <= 0) return ExecuteCommand(*this, kCommands, id);
+    OpenRecentFile(static_cast<size_t>(recent));
+    return true;
+}
 
-void CMainFrame::UpdateCommandUI(CCmdUI& ui) { UpdateCommand(*this, kCommands, ui); }
+void CMainFrame::UpdateCommandUI(CCmdUI& ui) {
+    int recent = RecentFileIndex(ui.Id());
+    if (recent <= 0)
+        UpdateCommand(*this, kCommands, ui);
+    else
+        ui.Enable(static_cast<size_t>(recent) < m_recentFiles.size());
+}
 
 bool CMainFrame::PreTranslateMessage(MSG& msg) {
     return CFrameWindow::PreTranslateMessage(msg) || m_output.PreTranslateMessage(msg) ||
@@ -54,9 +69,10 @@ LRESULT CMainFrame::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
             if (m_editor.GetSafeHwnd() != nullptr) SetFocus(m_editor.GetSafeHwnd());
             return 0;
         case WM_TIMER:
-            if (wParam != kOvertypeTimer) break;
+            if (wParam != kOvertypeTimer && wParam != kRecoveryTimer) break;
             OnTimer(wParam);
             return 0;
+        case WM_DROPFILES: OnDropFiles(reinterpret_cast<HDROP>(wParam)); return 0;
         case WM_NOTIFY: {
             const auto* header = reinterpret_cast<const NMHDR*>(lParam);
             if (m_editor.GetSafeHwnd() == nullptr || header->hwndFrom != m_editor.GetSafeHwnd()) break;
@@ -67,17 +83,21 @@ LRESULT CMainFrame::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     return CFrameWindow::WindowProc(message, wParam, lParam);
 }
 
-int CMainFrame::OnCreate(const CREATESTRUCTA&) {
+int CMainFrame::OnCreate(const CREATESTRUCTW&) {
     if (!m_editor.Create(m_hwnd, AFX_IDW_PANE_FIRST, m_editorSettings)) return -1;
     m_modified = false;
     SendEditor(SCI_SETSAVEPOINT);
     UpdateTitle();
     if (!CreateBars()) return -1;
     if (!m_output.Create(m_hwnd)) return -1;
+    m_output.SetLineHandler([this](const std::string& line) { GoToOutputLine(line); });
     PlaceOutputWindow();
+    ApplySettings(LoadIdeSettings());
     m_output.AppendText(StartBanner());
     ShowIdleMessage();
     SetTimer(m_hwnd, kOvertypeTimer, kOvertypePeriod, nullptr);
+    SetTimer(m_hwnd, kRecoveryTimer, m_recoveryPeriod, nullptr);
+    DragAcceptFiles(m_hwnd, TRUE);
     // Script windows and questions show the IDE's icon.
     m_run.AttachFrame(m_hwnd, LoadIconA(reinterpret_cast<HINSTANCE>(GetWindowLongPtrA(m_hwnd, GWLP_HINSTANCE)),
                                         MAKEINTRESOURCEA(IDR_MAINFRAME)));
@@ -124,7 +144,16 @@ void CMainFrame::OnSize(UINT, int, int) {
     SendEditor(SCI_SETSCROLLWIDTHTRACKING, TRUE);
 }
 
-void CMainFrame::OnTimer(UINT_PTR) {
+void CMainFrame::SetRecoveryPeriod(UINT ms) {
+    m_recoveryPeriod = ms;
+    if (m_hwnd != nullptr) SetTimer(m_hwnd, kRecoveryTimer, m_recoveryPeriod, nullptr);
+}
+
+void CMainFrame::OnTimer(UINT_PTR id) {
+    if (id == kRecoveryTimer) {
+        WriteRecovery();
+        return;
+    }
     int overtype = SendEditor(SCI_GETOVERTYPE) != 0 ? 1 : 0;
     if (overtype == m_shownOvertype) return;
     m_shownOvertype = overtype;
@@ -135,7 +164,9 @@ void CMainFrame::OnTimer(UINT_PTR) {
 void CMainFrame::OnEditorNotify(const SCNotification& notification) {
     m_editor.OnNotify(notification);
     if (notification.nmhdr.code == SCN_SAVEPOINTREACHED) {
+        // Undone back to the saved text: nothing left to recover.
         m_modified = false;
+        DropRecovery();
         UpdateTitle();
     } else if (notification.nmhdr.code == SCN_SAVEPOINTLEFT) {
         m_modified = true;
@@ -148,6 +179,7 @@ void CMainFrame::OnClose() {
     // The save prompt of New decides: cancelled or not saved, the frame stays.
     if (!NewDocument() || m_modified) return;
     m_closing = true;
+    SaveIdeSettings(CurrentSettings());
     // A script still running is halted, and its end awaited, before the library stops.
     m_run.DetachFrame();
     DestroyWindow(m_hwnd);
@@ -157,6 +189,7 @@ void CMainFrame::OnDestroy() {
     m_closing = true;
     m_run.DetachFrame();
     KillTimer(m_hwnd, kOvertypeTimer);
+    KillTimer(m_hwnd, kRecoveryTimer);
 }
 
 void CMainFrame::OnViewOutput() {

@@ -1,18 +1,23 @@
 // The IDE's main frame: the editor as its client pane, the toolbar in a rebar, the
-// status bar, the floating output window, the Find and Replace dialog, the script files,
-// the editing commands and the Run and Halt commands. It is the view of its run
-// controller: printed text, run reports and the error marker arrive through IRunView.
+// status bar, the floating output window, the Find and Replace dialog, the script files
+// with their recent list and recovery copies, the settings kept between sessions, the
+// editing commands and the Run and Halt commands. It is the view of its run controller:
+// printed text, run reports and the error marker arrive through IRunView. Paths and the
+// title are UTF-8.
 #pragma once
 
 #include <windows.h>
+#include <shellapi.h>
 
 #include <string>
+#include <vector>
 
 #include "host/run_controller.h"
 #include "ide/editor.h"
 #include "ide/find_dialog.h"
 #include "ide/framework/frame_window.h"
 #include "ide/framework/user_dialogs.h"
+#include "ide/ide_settings.h"
 #include "ide/output_bar.h"
 
 struct SCNotification;
@@ -27,6 +32,13 @@ public:
     // Opens the script at `path` the way the Open command does once its dialog closed:
     // the save prompt first, then the file's text.
     bool OpenDocument(const std::string& path);
+    // Offers the recovery copy of the current script when it holds changes newer than the
+    // saved file (for an untitled script: when there is one); the IDE asks at start.
+    void OfferRecovery();
+    // How the app shows the frame first: as it was left, maximized or not.
+    int StartShowCommand() const { return m_startMaximized ? SW_SHOWMAXIMIZED : SW_SHOW; }
+    // How often a script with unsaved changes is copied for recovery (a minute unless told).
+    void SetRecoveryPeriod(UINT ms);
 
     HWND GetEditor() const { return m_editor.GetSafeHwnd(); }
     CEditor& GetEditorControl() { return m_editor; }
@@ -35,6 +47,7 @@ public:
     CRunController& GetRunController() { return m_run; }
     const std::string& GetDocumentPath() const { return m_path; }
     bool IsModified() const { return m_modified; }
+    const std::vector<std::string>& GetRecentFiles() const { return m_recentFiles; }
 
     // IRunView.
     void AppendText(const std::string& text, Text kind) override;
@@ -54,6 +67,8 @@ private:
     void OnFileOpen();
     void OnFileSave();
     void OnFileSaveAs();
+    void OnFileRecent();
+    void OnUpdateFileRecent(CCmdUI& ui);
     void OnEditUndo();
     void OnEditRedo();
     void OnEditCut();
@@ -78,10 +93,12 @@ private:
     void OnScriptHalt();
     void OnUpdateScriptHalt(CCmdUI& ui);
     void OnBreakpointCommand();
+    void OnBreakpointsEnable();
+    void OnUpdateBreakpointsEnable(CCmdUI& ui);
     void OnAppAbout();
 
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
-    int OnCreate(const CREATESTRUCTA& create) override;
+    int OnCreate(const CREATESTRUCTW& create) override;
     void OnClose() override;
     void OnDestroy() override;
     void OnSize(UINT type, int width, int height) override;
@@ -92,6 +109,8 @@ private:
     void PlaceOutputWindow();
     void OnTimer(UINT_PTR id);
     void OnEditorNotify(const SCNotification& notification);
+    // Puts the caret on the script line a double-clicked output line names, if any.
+    void GoToOutputLine(const std::string& line);
     LRESULT SendEditor(UINT message, WPARAM wParam = 0, LPARAM lParam = 0) const;
 
     // Script files.
@@ -100,12 +119,36 @@ private:
     bool SaveDocumentAs();
     void ResetDocument(const std::string& path, const std::string& title, const std::string& text);
     void UpdateTitle();
+    void OnDropFiles(HDROP drop);
+    // The recent files: the list, its menu items and opening one of them.
+    int RecentFileIndex(UINT id) const;
+    void RememberFile(const std::string& path);
+    void UpdateRecentMenu();
+    void OpenRecentFile(size_t index);
+
+    // Settings (main_frame_settings.cpp): applied when the frame is made, kept when it closes.
+    void ApplySettings(const IdeSettings& settings);
+    IdeSettings CurrentSettings();
+
+    // Recovery copies (main_frame_recovery.cpp).
+    void WriteRecovery();
+    void DropRecovery();
 
     IUserDialogs& m_dialogs;
     CRunController m_run;
     std::string m_path;
     std::string m_title = "Untitled";
     bool m_modified = false;
+    std::vector<std::string> m_recentFiles;
+    std::wstring m_recentPlaceholder;  // the menu text of the first recent item while the list is empty
+    std::string m_lastFolder;          // where the file dialogs start
+    bool m_breakpointsEnabled = false;
+    bool m_startMaximized = false;
+    // The chunk id of the last run, whose positions in the output lead to script lines.
+    std::string m_runChunkId;
+    // The recovery copy written or restored for the current script; empty when none.
+    std::string m_recoveryFile;
+    UINT m_recoveryPeriod = 60000;
     EditorSettings m_editorSettings;
     COutputBar m_output;
     CEditor m_editor;

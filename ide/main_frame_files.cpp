@@ -1,24 +1,51 @@
 // The main frame's script files: New, Open, Save, Save As, the save prompt they share
-// with closing the frame, and the window title.
+// with closing the frame, the recent files, files dropped on the frame, and the title.
 #include <Scintilla.h>
 
-#include "ide/main_frame.h"
 #include "host/script_file.h"
+#include "host/wide_text.h"
+#include "ide/main_frame.h"
+#include "ide/recent_files.h"
+#include "ide/recovery_file.h"
+#include "ide/resource.h"
 
 namespace {
 
 const char kScriptFilter[] = "Lua Scripts (*.lua)|*.lua|All Files (*.*)|*.*||";
 const char kUntitled[] = "Untitled";
 
+std::string FolderPart(const std::string& path) {
+    size_t separator = path.find_last_of("\\/");
+    return separator == std::string::npos ? std::string() : path.substr(0, separator);
+}
+
+bool IsLuaScript(const std::string& path) {
+    std::string name = FileNamePart(path);
+    return name.size() > 4 && CompareStringOrdinal(WideFromUtf8(name.substr(name.size() - 4)).c_str(), -1, L".lua",
+                                                   -1, TRUE) == CSTR_EQUAL;
+}
+
+// A menu shows "&" as the mark of the next letter; "&&" shows one.
+std::wstring MenuText(const std::string& text) {
+    std::wstring escaped;
+    for (wchar_t c : WideFromUtf8(text)) {
+        if (c == L'&') escaped += L'&';
+        escaped += c;
+    }
+    return escaped;
+}
+
 }  // namespace
 
 void CMainFrame::UpdateTitle() {
     std::string text = "Torvale - " + m_title + (m_modified ? " *" : "");
-    SetWindowTextA(m_hwnd, text.c_str());
+    SetWindowTextW(m_hwnd, WideFromUtf8(text).c_str());
 }
 
-// Gives the editor a new document: its text, a save point and no undo history.
+// Gives the editor a new document: its text, a save point and no undo history. The
+// document it replaces takes its recovery copy along.
 void CMainFrame::ResetDocument(const std::string& path, const std::string& title, const std::string& text) {
+    DropRecovery();
     m_path = path;
     m_title = title;
     m_modified = false;
@@ -46,6 +73,7 @@ void CMainFrame::OnFileNew() { NewDocument(); }
 void CMainFrame::OnFileOpen() {
     FileDialogRequest request;
     request.filter = kScriptFilter;
+    request.initialFolder = m_lastFolder;
     request.flags = OFN_PATHMUSTEXIST | OFN_FILEMUSTEXIST;
     std::string path;
     if (m_dialogs.ChooseFile(m_hwnd, request, path)) OpenDocument(path);
@@ -61,6 +89,8 @@ bool CMainFrame::OpenDocument(const std::string& path) {
         return false;
     }
     ResetDocument(path, FileNamePart(path), text);
+    RememberFile(path);
+    OfferRecovery();
     return true;
 }
 
@@ -74,6 +104,8 @@ bool CMainFrame::SaveDocument() {
     }
     m_modified = false;
     SendEditor(SCI_SETSAVEPOINT);
+    DropRecovery();
+    RememberFile(m_path);
     UpdateTitle();
     return true;
 }
@@ -86,6 +118,7 @@ bool CMainFrame::SaveDocumentAs() {
     request.filter = kScriptFilter;
     request.defaultExtension = "lua";
     request.initialName = m_title;
+    request.initialFolder = m_lastFolder;
     request.flags = OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT;
     std::string path;
     if (!m_dialogs.ChooseFile(m_hwnd, request, path)) return false;
@@ -93,4 +126,87 @@ bool CMainFrame::SaveDocumentAs() {
     m_title = FileNamePart(path);
     UpdateTitle();
     return SaveDocument();
+}
+
+// Only the first Lua script of a drop is opened, as if chosen in the Open dialog.
+void CMainFrame::OnDropFiles(HDROP drop) {
+    std::string script;
+    UINT count = DragQueryFileW(drop, 0xFFFFFFFF, nullptr, 0);
+    for (UINT i = 0; i < count && script.empty(); ++i) {
+        std::wstring name(DragQueryFileW(drop, i, nullptr, 0) + 1, L'\0');
+        name.resize(DragQueryFileW(drop, i, &name[0], static_cast<UINT>(name.size())));
+        if (IsLuaScript(Utf8FromWide(name))) script = Utf8FromWide(name);
+    }
+    DragFinish(drop);
+    if (script.empty()) {
+        m_dialogs.ShowMessage(m_hwnd, "Only Lua scripts (.lua files) can be opened by dropping them here.", MB_OK);
+        return;
+    }
+    OpenDocument(script);
+}
+
+int CMainFrame::RecentFileIndex(UINT id) const {
+    return id >= ID_FILE_MRU_FIRST && id < ID_FILE_MRU_FIRST + IdeSettings::kRecentFiles
+               ? static_cast<int>(id - ID_FILE_MRU_FIRST)
+               : -1;
+}
+
+// A file opened or saved goes to the top of the list, and its folder is where the file
+// dialogs start next.
+void CMainFrame::RememberFile(const std::string& path) {
+    AddRecentFile(m_recentFiles, path, IdeSettings::kRecentFiles);
+    m_lastFolder = FolderPart(path);
+    UpdateRecentMenu();
+}
+
+// The list stands in the File menu from the first recent command on, one item per file;
+// an empty list leaves that command alone, greyed.
+void CMainFrame::UpdateRecentMenu() {
+    HMENU bar = GetMenu(m_hwnd);
+    HMENU file = nullptr;
+    for (int i = 0, n = GetMenuItemCount(bar); i < n && file == nullptr; ++i) {
+        HMENU popup = GetSubMenu(bar, i);
+        if (GetMenuState(popup, ID_FILE_MRU_FIRST, MF_BYCOMMAND) != static_cast<UINT>(-1)) file = popup;
+    }
+    if (file == nullptr) return;
+    int first = -1;
+    for (int i = 0, n = GetMenuItemCount(file); i < n && first < 0; ++i)
+        if (GetMenuItemID(file, i) == ID_FILE_MRU_FIRST) first = i;
+    if (m_recentPlaceholder.empty()) {
+        wchar_t text[256] = {};
+        GetMenuStringW(file, ID_FILE_MRU_FIRST, text, 256, MF_BYCOMMAND);
+        m_recentPlaceholder = text;
+    }
+    for (UINT id = ID_FILE_MRU_FIRST + 1; id < ID_FILE_MRU_FIRST + IdeSettings::kRecentFiles; ++id)
+        DeleteMenu(file, id, MF_BYCOMMAND);
+    if (m_recentFiles.empty()) {
+        ModifyMenuW(file, ID_FILE_MRU_FIRST, MF_BYCOMMAND | MF_STRING, ID_FILE_MRU_FIRST, m_recentPlaceholder.c_str());
+        return;
+    }
+    for (size_t i = 0; i < m_recentFiles.size(); ++i) {
+        std::wstring text = L"&" + std::to_wstring(i + 1) + L" " + MenuText(m_recentFiles[i]);
+        UINT id = ID_FILE_MRU_FIRST + static_cast<UINT>(i);
+        if (i == 0)
+            ModifyMenuW(file, id, MF_BYCOMMAND | MF_STRING, id, text.c_str());
+        else
+            InsertMenuW(file, static_cast<UINT>(first) + static_cast<UINT>(i), MF_BYPOSITION | MF_STRING, id,
+                        text.c_str());
+    }
+}
+
+void CMainFrame::OnFileRecent() { OpenRecentFile(0); }
+
+void CMainFrame::OnUpdateFileRecent(CCmdUI& ui) { ui.Enable(!m_recentFiles.empty()); }
+
+void CMainFrame::OpenRecentFile(size_t index) {
+    if (index >= m_recentFiles.size()) return;
+    std::string path = m_recentFiles[index];
+    if (!FileExists(path)) {
+        m_dialogs.ShowMessage(m_hwnd, "The file " + path + " no longer exists. It is removed from the recent files.",
+                              MB_OK);
+        RemoveRecentFile(m_recentFiles, path);
+        UpdateRecentMenu();
+        return;
+    }
+    OpenDocument(path);
 }

@@ -1,4 +1,9 @@
-// The main frame's Run menu and its side of a run: the output window, the error marker.
+// The main frame's Run menu and its side of a run: the output window, the error marker,
+// the script lines that output lines name.
+#include <Scintilla.h>
+
+#include "host/run_text.h"
+#include "host/wide_text.h"
 #include "ide/main_frame.h"
 
 void CMainFrame::OnScriptRun() {
@@ -8,7 +13,20 @@ void CMainFrame::OnScriptRun() {
         m_dialogs.ShowMessage(m_hwnd, "The script is already running.  You must halt it to run it again.", MB_OK);
         return;
     }
-    m_run.Run(GetEditorText(m_editor.GetSafeHwnd()), m_title);
+    // A crash during the run loses nothing: the changes are copied first.
+    WriteRecovery();
+    // The chunk name is shown in the output window with the script's ANSI text.
+    std::string chunkName = AnsiFromUtf8(m_title);
+    m_runChunkId = ChunkId(chunkName);
+    m_run.Run(GetEditorText(m_editor.GetSafeHwnd()), chunkName);
+}
+
+void CMainFrame::GoToOutputLine(const std::string& line) {
+    int number = ScriptLineOf(line, m_runChunkId);
+    if (number <= 0) return;
+    SendEditor(SCI_ENSUREVISIBLEENFORCEPOLICY, number - 1);
+    SendEditor(SCI_GOTOLINE, number - 1);
+    SetFocus(m_editor.GetSafeHwnd());
 }
 
 void CMainFrame::OnScriptHalt() { m_run.Halt("User abort."); }
@@ -16,6 +34,10 @@ void CMainFrame::OnScriptHalt() { m_run.Halt("User abort."); }
 void CMainFrame::OnUpdateScriptHalt(CCmdUI& ui) { ui.Enable(m_run.Engine().IsRunning()); }
 
 void CMainFrame::OnBreakpointCommand() {}
+
+void CMainFrame::OnBreakpointsEnable() { m_breakpointsEnabled = !m_breakpointsEnabled; }
+
+void CMainFrame::OnUpdateBreakpointsEnable(CCmdUI& ui) { ui.SetCheck(m_breakpointsEnabled); }
 
 void CMainFrame::AppendText(const std::string& text, Text) { m_output.AppendText(text); }
 

@@ -1,6 +1,7 @@
 #include "ide/output_bar.h"
 
 #include <Scintilla.h>
+#include <windowsx.h>
 
 #include "ide/output_text.h"
 #include "ide/resource.h"
@@ -30,6 +31,8 @@ bool COutputBar::OnInitDialog() {
     SendText(SCI_SETSCROLLWIDTHTRACKING, 1);
     SendText(SCI_SETSCROLLWIDTH, 1);
     SendText(SCI_SETREADONLY, 1);
+    // The window's own menu replaces Scintilla's, which offers editing.
+    SendText(SCI_USEPOPUP, SC_POPUP_NEVER);
     return true;
 }
 
@@ -40,6 +43,57 @@ bool COutputBar::OnMessage(UINT message, WPARAM wParam, LPARAM lParam, INT_PTR& 
             MoveWindow(Text(), 0, 0, LOWORD(lParam), HIWORD(lParam), TRUE);
             return true;
         case WM_CLOSE: RequestHide(); return true;
+        case WM_CONTEXTMENU:
+            if (reinterpret_cast<HWND>(wParam) != Text()) return false;
+            ShowContextMenu(lParam);
+            return true;
+        case WM_COMMAND: return HIWORD(wParam) == 0 && OnCommand(LOWORD(wParam));
+        case WM_NOTIFY: {
+            const auto* notification = reinterpret_cast<const SCNotification*>(lParam);
+            if (notification->nmhdr.hwndFrom != Text() || notification->nmhdr.code != SCN_DOUBLECLICK) return false;
+            if (m_lineHandler) m_lineHandler(LineText(notification->line));
+            return true;
+        }
+    }
+    return false;
+}
+
+std::string COutputBar::LineText(LRESULT line) const {
+    LRESULT start = SendText(SCI_POSITIONFROMLINE, line);
+    LRESULT end = SendText(SCI_GETLINEENDPOSITION, line);
+    if (start < 0 || end < start) return std::string();
+    std::string text(static_cast<size_t>(end - start) + 1, '\0');
+    Sci_TextRangeFull range = {{start, end}, &text[0]};
+    SendText(SCI_GETTEXTRANGEFULL, 0, reinterpret_cast<LPARAM>(&range));
+    text.resize(static_cast<size_t>(end - start));
+    return text;
+}
+
+// At the pointer, or under the caret when the menu key asked for it.
+void COutputBar::ShowContextMenu(LPARAM screenPoint) {
+    POINT at = {GET_X_LPARAM(screenPoint), GET_Y_LPARAM(screenPoint)};
+    if (at.x == -1 && at.y == -1) {
+        LRESULT caret = SendText(SCI_GETCURRENTPOS);
+        at.x = static_cast<LONG>(SendText(SCI_POINTXFROMPOSITION, 0, caret));
+        at.y = static_cast<LONG>(SendText(SCI_POINTYFROMPOSITION, 0, caret));
+        ClientToScreen(Text(), &at);
+    }
+    bool hasText = SendText(SCI_GETLENGTH) > 0;
+    HMENU menu = CreatePopupMenu();
+    AppendMenuA(menu, MF_STRING | (SendText(SCI_GETSELECTIONEMPTY) ? MF_GRAYED : 0), ID_EDIT_COPY, "&Copy\tCtrl+C");
+    AppendMenuA(menu, MF_STRING | (hasText ? 0 : MF_GRAYED), ID_EDIT_SELECT_ALL, "Select &All\tCtrl+A");
+    AppendMenuA(menu, MF_SEPARATOR, 0, nullptr);
+    AppendMenuA(menu, MF_STRING | (hasText ? 0 : MF_GRAYED), ID_OUTPUT_CLEAR, "C&lear");
+    // The chosen command comes back as WM_COMMAND once the menu has closed.
+    TrackPopupMenu(menu, TPM_RIGHTBUTTON, at.x, at.y, 0, GetSafeHwnd(), nullptr);
+    DestroyMenu(menu);
+}
+
+bool COutputBar::OnCommand(UINT id) {
+    switch (id) {
+        case ID_EDIT_COPY: SendText(SCI_COPY); return true;
+        case ID_EDIT_SELECT_ALL: SendText(SCI_SELECTALL); return true;
+        case ID_OUTPUT_CLEAR: ClearText(); return true;
     }
     return false;
 }

@@ -1,5 +1,7 @@
 // The floating "Output" tool window: a read-only Scintilla control showing what scripts
 // print. Its close box and Escape only hide it (the frame's View Output shows it again).
+// Its context menu copies, selects all and clears; a double-clicked line goes to the frame,
+// which may know the script line it names.
 //
 // Scintilla takes in many thousands of lines in one edit at a small cost per line, where
 // the platform's edit control measures every line it is given. Text is added at the end
@@ -10,6 +12,7 @@
 
 #include <windows.h>
 
+#include <functional>
 #include <string>
 
 #include "ide/framework/dialog.h"
@@ -31,6 +34,8 @@ public:
     // Past `bytes` of text (line ends count two), the oldest lines go until a quarter of
     // it is free again.
     void SetTextLimit(size_t bytes) { m_textLimit = bytes; }
+    // `handler` receives the text of each line the user double-clicks, without its line end.
+    void SetLineHandler(std::function<void(const std::string&)> handler) { m_lineHandler = std::move(handler); }
     // Escape hides the window: the control asks for every key, so the dialog never sees it.
     bool PreTranslateMessage(MSG& msg);
 
@@ -45,9 +50,13 @@ private:
     LRESULT SendText(UINT message, WPARAM wParam = 0, LPARAM lParam = 0) const;
     void RequestHide();
     void DropOldestLines();
+    std::string LineText(LRESULT line) const;
+    void ShowContextMenu(LPARAM screenPoint);
+    bool OnCommand(UINT id);
 
     HWND m_frame = nullptr;
     size_t m_textLimit = kDefaultTextLimit;
     // Lines dropped since the window was last cleared; the first line says so when not 0.
     long long m_droppedLines = 0;
+    std::function<void(const std::string&)> m_lineHandler;
 };

@@ -53,6 +53,10 @@
 #define ID_BREAKPOINT_TOGGLE 32787
 #define ID_BREAKPOINTS_REMOVE_ALL 32788
 #define ID_APP_ABOUT 57664
+#define ID_FILE_MRU_FIRST 57616  // the recent files take this id and the next seven
+
+// Commands of the output window's context menu, besides Copy and Select All.
+#define ID_OUTPUT_CLEAR 32801
 
 // Commands that only have a status text (and for the pane keys, an accelerator).
 #define ID_SCRIPT_RUN_CURRENT 32777

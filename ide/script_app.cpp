@@ -83,11 +83,12 @@ int CScriptApp::Run(HINSTANCE instance, const std::vector<std::string>& argument
                                                         GetSystemMetrics(SM_CYSMICON), 0));
             SendMessageA(hwnd, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(big));
             SendMessageA(hwnd, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(small));
-            ShowWindow(hwnd, SW_SHOW);
+            ShowWindow(hwnd, frame.StartShowCommand());
             UpdateWindow(hwnd);
             if (!line.problem.empty()) {
                 dialogs.ShowMessage(hwnd, line.problem, MB_OK);
             } else if (line.script.empty() || frame.OpenDocument(line.script)) {
+                if (line.script.empty()) frame.OfferRecovery();
                 if (!line.typed.empty()) TypeIntoEditor(frame.GetEditor(), line.typed);
                 if (line.run && !line.script.empty()) SendMessageA(hwnd, WM_COMMAND, ID_SCRIPT_RUN, 0);
             }

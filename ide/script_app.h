@@ -1,13 +1,13 @@
 // The IDE application: registers the controls it uses, creates the main frame and
 // runs the message loop.
 //
-// Command line: torvale.exe [--run] [--memory MB] [--type TEXT] [SCRIPT]. A script named
-// there is opened as if chosen in the Open dialog; --run then runs it as the Run command
-// does. --memory sets the memory limit of every run (1024 MB unless given): the IDE keeps
-// no settings store, so the limit is set where the IDE starts, and its run controller's
-// engine keeps it for every run. --type types TEXT at the end of the script, key by key,
-// so that what the editor shows while the user types (completions, call tips) can be
-// shown without a user, in pictures of the IDE.
+// Command line (UTF-8): torvale.exe [--run] [--memory MB] [--type TEXT] [SCRIPT]. A script
+// named there is opened as if chosen in the Open dialog; --run then runs it as the Run
+// command does. Without a script, the recovery copy of an untitled script is offered.
+// --memory sets the memory limit of every run of the session (1024 MB unless given); the
+// run controller's engine keeps it for every run. --type types TEXT at the end of the
+// script, key by key, so that what the editor shows while the user types (completions,
+// call tips) can be shown without a user, in pictures of the IDE.
 #pragma once
 
 #include <windows.h>

@@ -1,8 +1,14 @@
-// Script files in the IDE: New, Open, Save and Save As, the save prompt, and the title.
-#include <Scintilla.h>
-
-#include "ide/resource.h"
+// Script files in the IDE: New, Open, Save and Save As, the save prompt, the title, the
+// recent files, dropped files and names in any language.
 #include "tests/ide_fixture.h"
+
+#include <Scintilla.h>
+#include <shlobj.h>
+
+#include <cstring>
+
+#include "host/wide_text.h"
+#include "ide/resource.h"
 
 namespace {
 
@@ -186,3 +192,148 @@ TEST_F(IdeFilesTest, UnreadableFileLeavesAnUntitledDocument) {
 }
 
 }  // namespace
+
+namespace {
+
+// The texts of the File menu's recent items, from the first recent command down.
+std::vector<std::string> RecentMenu(HWND frame) {
+    HMENU file = GetSubMenu(GetMenu(frame), 0);
+    std::vector<std::string> texts;
+    for (int i = 0, n = GetMenuItemCount(file); i < n; ++i) {
+        UINT id = GetMenuItemID(file, i);
+        if (id < ID_FILE_MRU_FIRST || id >= ID_FILE_MRU_FIRST + 8) continue;
+        wchar_t text[512] = {};
+        GetMenuStringW(file, static_cast<UINT>(i), text, 512, MF_BYPOSITION);
+        texts.push_back(Utf8FromWide(text));
+    }
+    return texts;
+}
+
+// A drop of `paths` as the shell hands it to the window it lands on.
+HDROP MakeDrop(const std::vector<std::string>& paths) {
+    std::wstring names;
+    for (const std::string& path : paths) names += WideFromUtf8(path) + L'\0';
+    names += L'\0';
+    HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, sizeof(DROPFILES) + names.size() * sizeof(wchar_t));
+    auto* drop = static_cast<DROPFILES*>(GlobalLock(memory));
+    drop->pFiles = sizeof(DROPFILES);
+    drop->fWide = TRUE;
+    memcpy(reinterpret_cast<char*>(drop) + sizeof(DROPFILES), names.data(), names.size() * sizeof(wchar_t));
+    GlobalUnlock(memory);
+    return static_cast<HDROP>(memory);
+}
+
+}  // namespace
+
+TEST_F(IdeFilesTest, RecentFilesStayAcrossARestartAndAMissingOneIsRemoved) {
+    std::vector<std::string> paths;
+    for (const char* name : {"a.lua", "b&c.lua", "d.lua"}) {
+        paths.push_back(TempFile(name));
+        WriteFile(paths.back(), std::string("-- ") + name);
+    }
+    EXPECT_EQ(std::vector<std::string>{"Recent File"}, RecentMenu(hwnd));
+    EXPECT_FALSE(MenuItemEnabled(ID_FILE_MRU_FIRST)) << "an empty list";
+    for (const std::string& path : paths) ASSERT_TRUE(frame->OpenDocument(path));
+    ASSERT_TRUE(frame->OpenDocument(paths[0]));  // again: back to the top, not twice
+    std::string saved = TempFile("saved.lua");
+    dialogs.paths = {saved};
+    Command(ID_FILE_SAVE_AS);
+    const std::vector<std::string> expected = {saved, paths[0], paths[2], paths[1]};
+    EXPECT_EQ(expected, frame->GetRecentFiles());
+
+    Restart();
+    EXPECT_EQ(expected, frame->GetRecentFiles());
+    EXPECT_EQ((std::vector<std::string>{"&1 " + saved, "&2 " + paths[0], "&3 " + paths[2],
+                                        "&4 " + paths[1].substr(0, paths[1].size() - 6) + "&&c.lua"}),
+              RecentMenu(hwnd))
+        << "numbered, an ampersand doubled";
+    EXPECT_TRUE(MenuItemEnabled(ID_FILE_MRU_FIRST + 3));
+    EXPECT_EQ(frame->GetDocumentPath(), "") << "a restart opens nothing by itself";
+
+    Command(ID_FILE_MRU_FIRST + 2);
+    EXPECT_EQ(paths[2], frame->GetDocumentPath());
+    EXPECT_EQ("-- d.lua", EditorText());
+
+    DeleteFileW(WideFromUtf8(paths[0]).c_str());
+    Command(ID_FILE_MRU_FIRST + 2);  // paths[0], now third
+    EXPECT_EQ(std::vector<std::string>{"The file " + paths[0] + " no longer exists. It is removed from the recent files."},
+              dialogs.messages);
+    EXPECT_EQ(paths[2], frame->GetDocumentPath()) << "the open script stays";
+    Restart();
+    EXPECT_EQ((std::vector<std::string>{paths[2], saved, paths[1]}), frame->GetRecentFiles());
+    EXPECT_EQ(3u, RecentMenu(hwnd).size());
+}
+
+TEST_F(IdeFilesTest, TheListKeepsTheEightNewestFiles) {
+    std::vector<std::string> opened;
+    for (int i = 0; i < 10; ++i) {
+        opened.push_back(TempFile("s" + std::to_string(i) + ".lua"));
+        WriteFile(opened.back(), "");
+        ASSERT_TRUE(frame->OpenDocument(opened.back()));
+    }
+    std::vector<std::string> newest(opened.rbegin(), opened.rbegin() + 8);
+    EXPECT_EQ(newest, frame->GetRecentFiles());
+    EXPECT_EQ(8u, RecentMenu(hwnd).size());
+}
+
+TEST_F(IdeFilesTest, ADroppedScriptOpensAfterTheSavePrompt) {
+    std::string script = TempFile("dropped.lua");
+    std::string other = TempFile("notes.txt");
+    WriteFile(script, "print('dropped')");
+    WriteFile(other, "notes");
+    const struct {
+        std::vector<std::string> files;
+        std::vector<int> answers;
+        const char* text;
+        const char* message;  // the last message shown, or ""
+        const char* why;
+    } cases[] = {
+        {{script}, {IDCANCEL}, "unsaved", "Save changes to Untitled?", "cancelled at the save prompt"},
+        {{other}, {}, "unsaved", "Only Lua scripts (.lua files) can be opened by dropping them here.",
+         "not a script"},
+        {{other, script}, {IDNO}, "print('dropped')", "Save changes to Untitled?", "the script among the files"},
+    };
+    SetEditorText("unsaved");
+    for (const auto& c : cases) {
+        dialogs.messages.clear();
+        dialogs.answers.assign(c.answers.begin(), c.answers.end());
+        SendMessageA(hwnd, WM_DROPFILES, reinterpret_cast<WPARAM>(MakeDrop(c.files)), 0);
+        EXPECT_EQ(c.text, EditorText()) << c.why;
+        EXPECT_EQ(c.message, dialogs.messages.empty() ? "" : dialogs.messages.back()) << c.why;
+        if (EditorText() == "unsaved") continue;
+        EXPECT_EQ(script, frame->GetDocumentPath()) << c.why;
+    }
+}
+
+TEST_F(IdeFilesTest, AScriptNamedOutsideTheAnsiCodePageIsOpenedSavedAndRun) {
+    // Cyrillic and Greek: no Western code page has them, so only wide calls reach the file.
+    const std::string name = "\xD0\xA1\xD0\xBA\xD1\x80\xD0\xB8\xD0\xBF\xD1\x82-\xCE\xB1\xCE\xB2.lua";
+    std::string path = TempFile(name);
+    const std::string bytes = "local t = '\xE9'\r\nprint(#t)\r\n";
+    WriteFile(path, bytes);
+    dialogs.paths = {path};
+    Command(ID_FILE_OPEN);
+    EXPECT_EQ(bytes, EditorText());
+    EXPECT_EQ(path, frame->GetDocumentPath());
+    wchar_t title[256] = {};
+    GetWindowTextW(hwnd, title, 256);
+    EXPECT_EQ(L"Torvale - " + WideFromUtf8(name), title);
+
+    Editor(SCI_DOCUMENTEND);
+    Editor(SCI_ADDTEXT, 11, reinterpret_cast<LPARAM>("error('x')\n"));
+    Command(ID_FILE_SAVE);
+    EXPECT_EQ(bytes + "error('x')\n", ReadFile(path));
+    EXPECT_TRUE(dialogs.messages.empty());
+
+    Command(ID_SCRIPT_RUN);
+    WaitUntilIdle();
+    std::string shown = AnsiFromUtf8(name);
+    EXPECT_NE(std::string::npos, Output().find("Executing " + shown + "...\r\n\r\n1\r\n")) << Output();
+    EXPECT_EQ(Output().size() - 16, Output().rfind("\r\nERROR: line 3, x") + 2) << Output();
+
+    std::string copy = TempFile("\xCE\xB3-" + name);
+    dialogs.paths = {copy};
+    Command(ID_FILE_SAVE_AS);
+    EXPECT_EQ(bytes + "error('x')\n", ReadFile(copy));
+    EXPECT_EQ(copy, frame->GetRecentFiles().front());
+}

@@ -4,6 +4,9 @@
 
 #include <cstdio>
 
+#include "host/wide_text.h"
+#include "ide/ide_settings.h"
+#include "ide/recovery_file.h"
 #include "ide/resource.h"
 #include "ide/script_app.h"
 
@@ -26,12 +29,59 @@ bool ScriptedDialogs::ChooseFile(HWND, const FileDialogRequest& request, std::st
     return true;
 }
 
+std::string ClassOf(HWND hwnd) {
+    char name[64] = {};
+    GetClassNameA(hwnd, name, sizeof name);
+    return name;
+}
+
+namespace {
+
+struct WindowSearch {
+    DWORD pid;
+    const std::function<bool(HWND)>* wanted;
+    HWND found;
+};
+
+BOOL CALLBACK SearchWindow(HWND hwnd, LPARAM lParam) {
+    WindowSearch& s = *reinterpret_cast<WindowSearch*>(lParam);
+    DWORD owner = 0;
+    GetWindowThreadProcessId(hwnd, &owner);
+    if (owner != s.pid || !IsWindowVisible(hwnd) || !(*s.wanted)(hwnd)) return TRUE;
+    s.found = hwnd;
+    return FALSE;
+}
+
+}  // namespace
+
+HWND WaitForWindowOf(DWORD pid, const std::function<bool(HWND)>& wanted) {
+    WindowSearch search = {pid, &wanted, nullptr};
+    for (int i = 0; i < 2000 && search.found == nullptr; ++i) {
+        EnumWindows(SearchWindow, reinterpret_cast<LPARAM>(&search));
+        if (search.found == nullptr) Sleep(10);
+    }
+    return search.found;
+}
+
 void IdeTest::SetUpTestSuite() {
     static const bool registered = RegisterIdeControls(GetModuleHandleA(nullptr));
     ASSERT_TRUE(registered);
 }
 
 void IdeTest::SetUp() {
+    RegDeleteTreeW(HKEY_CURRENT_USER, kSettingsKey);
+    std::wstring recovery = WideFromUtf8(RecoveryFolder());
+    WIN32_FIND_DATAW found;
+    HANDLE search = FindFirstFileW((recovery + L"\\*.lua").c_str(), &found);
+    if (search != INVALID_HANDLE_VALUE) {
+        do DeleteFileW((recovery + L"\\" + found.cFileName).c_str());
+        while (FindNextFileW(search, &found));
+        FindClose(search);
+    }
+    OpenFrame();
+}
+
+void IdeTest::OpenFrame() {
     frame = std::make_unique<CMainFrame>(dialogs);
     ASSERT_TRUE(frame->LoadFrame(IDR_MAINFRAME, WS_OVERLAPPEDWINDOW));
     hwnd = frame->GetSafeHwnd();
@@ -40,25 +90,37 @@ void IdeTest::SetUp() {
     PumpFor(50);
 }
 
-void IdeTest::TearDown() {
+void IdeTest::CloseFrame() {
     if (frame != nullptr && IsWindow(hwnd)) {
         dialogs.answers.assign(4, IDNO);
         SendMessageA(hwnd, WM_CLOSE, 0, 0);
+        dialogs.answers.clear();
         EXPECT_FALSE(IsWindow(hwnd)) << "the frame did not close";
     }
     frame.reset();
+}
+
+void IdeTest::Restart(const std::function<void()>& meanwhile) {
+    CloseFrame();
+    if (meanwhile) meanwhile();
+    OpenFrame();
+}
+
+void IdeTest::TearDown() {
+    CloseFrame();
     if (!m_tempDir.empty()) {
-        WIN32_FIND_DATAA found;
-        HANDLE search = FindFirstFileA((m_tempDir + "\\*").c_str(), &found);
+        std::wstring folder = WideFromUtf8(m_tempDir);
+        WIN32_FIND_DATAW found;
+        HANDLE search = FindFirstFileW((folder + L"\\*").c_str(), &found);
         if (search != INVALID_HANDLE_VALUE) {
             do {
-                std::string file = m_tempDir + "\\" + found.cFileName;
-                SetFileAttributesA(file.c_str(), FILE_ATTRIBUTE_NORMAL);
-                DeleteFileA(file.c_str());
-            } while (FindNextFileA(search, &found));
+                std::wstring file = folder + L"\\" + found.cFileName;
+                SetFileAttributesW(file.c_str(), FILE_ATTRIBUTE_NORMAL);
+                DeleteFileW(file.c_str());
+            } while (FindNextFileW(search, &found));
             FindClose(search);
         }
-        RemoveDirectoryA(m_tempDir.c_str());
+        RemoveDirectoryW(folder.c_str());
     }
 }
 
@@ -130,17 +192,17 @@ bool IdeTest::MenuItemChecked(UINT id) { return (MenuState(id) & MF_CHECKED) != 
 
 std::string IdeTest::TempFile(const std::string& name) {
     if (m_tempDir.empty()) {
-        char base[MAX_PATH] = {};
-        GetTempPathA(sizeof base, base);
-        m_tempDir = std::string(base) + "torvale-ide-test-" + std::to_string(GetCurrentProcessId()) + "-" +
+        wchar_t base[MAX_PATH] = {};
+        GetTempPathW(MAX_PATH, base);
+        m_tempDir = Utf8FromWide(base) + "torvale-ide-test-" + std::to_string(GetCurrentProcessId()) + "-" +
                     std::to_string(GetTickCount());
-        CreateDirectoryA(m_tempDir.c_str(), nullptr);
+        CreateDirectoryW(WideFromUtf8(m_tempDir).c_str(), nullptr);
     }
     return m_tempDir + "\\" + name;
 }
 
 void IdeTest::WriteFile(const std::string& path, const std::string& bytes) {
-    std::FILE* file = std::fopen(path.c_str(), "wb");
+    std::FILE* file = _wfopen(WideFromUtf8(path).c_str(), L"wb");
     ASSERT_NE(nullptr, file) << path;
     std::fwrite(bytes.data(), 1, bytes.size(), file);
     std::fclose(file);
@@ -148,7 +210,7 @@ void IdeTest::WriteFile(const std::string& path, const std::string& bytes) {
 
 std::string IdeTest::ReadFile(const std::string& path) {
     std::string bytes;
-    std::FILE* file = std::fopen(path.c_str(), "rb");
+    std::FILE* file = _wfopen(WideFromUtf8(path).c_str(), L"rb");
     if (file == nullptr) return "<missing>";
     char buffer[4096];
     size_t n;

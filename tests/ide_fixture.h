@@ -30,11 +30,22 @@ public:
     std::function<void(const std::string&)> onMessage;
 };
 
+// The class name of a window.
+std::string ClassOf(HWND hwnd);
+// Waits for a visible top-level window of process `pid` that is `wanted` (the real
+// program's, say); null when none comes within 20 seconds.
+HWND WaitForWindowOf(DWORD pid, const std::function<bool(HWND)>& wanted);
+
+// Every test starts from no settings and no recovery copies, as on a fresh machine.
 class IdeTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite();
     void SetUp() override;
     void TearDown() override;
+
+    // Closes the frame as the user would (answering No to a save prompt), which keeps its
+    // settings, calls `meanwhile`, and makes a new frame, which reads them.
+    void Restart(const std::function<void()>& meanwhile = nullptr);
 
     // Serves the thread's messages the way the IDE's message loop does (accelerators,
     // the output window's dialog keys, idle updates) until `done` holds; false when it
@@ -56,7 +67,8 @@ protected:
     bool MenuItemEnabled(UINT id);
     bool MenuItemChecked(UINT id);
 
-    // A file name in a fresh folder removed after the test; and file helpers.
+    // A file name in a fresh folder removed after the test; and file helpers. Paths are
+    // UTF-8.
     std::string TempFile(const std::string& name);
     static void WriteFile(const std::string& path, const std::string& bytes);
     static std::string ReadFile(const std::string& path);
@@ -66,6 +78,8 @@ protected:
     HWND hwnd = nullptr;
 
 private:
+    void OpenFrame();
+    void CloseFrame();
     UINT MenuState(UINT id);
     std::string m_tempDir;
 };

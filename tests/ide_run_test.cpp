@@ -239,43 +239,11 @@ TEST_F(IdeRunTest, ClosingWhileAScriptIsStuckAsksWhetherToEndTorvale) {
     CloseHandle(g_release);
 }
 
-// The class of a window, and the text of a dialog's item.
-std::string ClassOf(HWND hwnd) {
-    char name[64] = {};
-    GetClassNameA(hwnd, name, sizeof name);
-    return name;
-}
-
+// The text of a dialog's item.
 std::string ItemText(HWND dialog, int id) {
     char text[256] = {};
     GetDlgItemTextA(dialog, id, text, sizeof text);
     return text;
-}
-
-struct WindowSearch {
-    DWORD pid;
-    const std::function<bool(HWND)>* wanted;
-    HWND found;
-};
-
-BOOL CALLBACK SearchWindow(HWND hwnd, LPARAM lParam) {
-    WindowSearch& s = *reinterpret_cast<WindowSearch*>(lParam);
-    DWORD owner = 0;
-    GetWindowThreadProcessId(hwnd, &owner);
-    if (owner != s.pid || !IsWindowVisible(hwnd) || !(*s.wanted)(hwnd)) return TRUE;
-    s.found = hwnd;
-    return FALSE;
-}
-
-// Waits for a visible top-level window of process `pid` that is `wanted`; null when none
-// comes within 20 seconds.
-HWND WaitForWindowOf(DWORD pid, const std::function<bool(HWND)>& wanted) {
-    WindowSearch search = {pid, &wanted, nullptr};
-    for (int i = 0; i < 2000 && search.found == nullptr; ++i) {
-        EnumWindows(SearchWindow, reinterpret_cast<LPARAM>(&search));
-        if (search.found == nullptr) Sleep(10);
-    }
-    return search.found;
 }
 
 TEST(IdeProgram, YesEndsTorvaleWhenItsScriptIsStuck) {

@@ -31,3 +31,35 @@ TEST(RunText, HeaderUnderlinesTheTitle) {
     EXPECT_EQ("\n______________________\nExecuting Untitled...\n\n", RunHeader("Untitled"));
     EXPECT_EQ("\n_______________\nExecuting a...\n\n", RunHeader("a"));
 }
+
+TEST(RunText, ChunkIdIsLuasNameForTheChunk) {
+    EXPECT_EQ("[string \"a.lua\"]", ChunkId("a.lua"));
+    // Lua keeps the first line of a name and shortens a long one.
+    EXPECT_EQ("[string \"first...\"]", ChunkId("first\nsecond"));
+    std::string id = ChunkId(std::string(80, 'x') + ".lua");
+    EXPECT_EQ("...\"]", id.substr(id.size() - 5));
+    EXPECT_LT(id.size(), 60u);
+}
+
+TEST(RunText, ScriptLineOfAnOutputLine) {
+    const std::string chunk = "[string \"a.lua\"]";
+    const struct {
+        const char* line;
+        int expected;
+        const char* why;
+    } cases[] = {
+        {"ERROR: line 12, attempt to call nil", 12, "the run's report"},
+        {"ERROR: line 3, x\r\n", 3, "with the line end"},
+        {"ERROR: attempt to call nil", -1, "a report without a line"},
+        {"ERROR: line x, y", -1, "no number"},
+        {"\t[string \"a.lua\"]:7: in function 'f'", 7, "a traceback line"},
+        {"false\t[string \"a.lua\"]:42: boom", 42, "an error printed after pcall"},
+        {"\t[string \"b.lua\"]:7: in function 'f'", -1, "another chunk"},
+        {"[string \"x\"]:1: [string \"a.lua\"]:5: nested", 5, "the script's own position further on"},
+        {"[string \"a.lua\"]:: nothing", -1, "no digits"},
+        {"[string \"a.lua\"]:9 no colon after", -1, "a position ends with a colon"},
+        {"stack traceback:", -1, "an ordinary line"},
+        {"", -1, "an empty line"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(c.expected, ScriptLineOf(c.line, chunk)) << c.why;
+}

@@ -3,9 +3,11 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <fstream>
 #include <string>
 
+#include "host/wide_text.h"
 #include "tests/test_files.h"
 
 namespace {
@@ -44,16 +46,17 @@ Outcome RunFile(const std::string& path, const std::string& options) {
     HANDLE input = nullptr, feed = nullptr;
     CreatePipe(&input, &feed, &sa, 0);
     SetHandleInformation(feed, HANDLE_FLAG_INHERIT, 0);
-    STARTUPINFOA si = {};
+    STARTUPINFOW si = {};
     si.cb = sizeof si;
     si.dwFlags = STARTF_USESTDHANDLES;
     si.hStdInput = input;
     si.hStdOutput = out;
     si.hStdError = err;
-    std::string command = "\"" + TestDirectory() + "..\\host\\torvale-run.exe\" " + options + " \"" + path + "\"";
+    std::wstring command =
+        WideFromUtf8("\"" + TestDirectory() + "..\\host\\torvale-run.exe\" " + options + " \"" + path + "\"");
     PROCESS_INFORMATION pi = {};
     Outcome outcome;
-    if (CreateProcessA(nullptr, &command[0], nullptr, nullptr, TRUE, 0, nullptr, nullptr, &si, &pi)) {
+    if (CreateProcessW(nullptr, &command[0], nullptr, nullptr, TRUE, 0, nullptr, nullptr, &si, &pi)) {
         outcome.ended = WaitForSingleObject(pi.hProcess, 60000) == WAIT_OBJECT_0;
         if (!outcome.ended) {
             TerminateProcess(pi.hProcess, 99);
@@ -72,10 +75,12 @@ Outcome RunFile(const std::string& path, const std::string& options) {
     return outcome;
 }
 
-// Writes `script` to a file named `name` in a scratch folder and runs the runner on it.
+// Writes `script` to a file named `name` (UTF-8) in a scratch folder and runs the runner on it.
 Outcome RunScript(const std::string& name, const std::string& script, const std::string& options) {
     std::string path = ScratchDirectory() + name;
-    std::ofstream(path, std::ios::binary) << script;
+    std::FILE* file = _wfopen(WideFromUtf8(path).c_str(), L"wb");
+    std::fwrite(script.data(), 1, script.size(), file);
+    std::fclose(file);
     return RunFile(path, options);
 }
 
@@ -130,6 +135,17 @@ TEST(Runner, Transcripts) {
         EXPECT_EQ(c.transcript, o.out) << c.why;
         EXPECT_EQ(c.exitCode, o.exitCode) << c.why;
     }
+}
+
+TEST(Runner, AScriptNamedOutsideTheAnsiCodePageRunsUnderItsAnsiName) {
+    // Cyrillic: the header and Lua's positions show the name as the ANSI code page can.
+    const std::string name = "\xD0\xA1\xD0\xBA\xD1\x80\xD0\xB8\xD0\xBF\xD1\x82.lua";
+    Outcome o = RunScript(name, "print('\xE9')\nprint(debug.getinfo(1, 'S').short_src)", "--transcript");
+    std::string shown = AnsiFromUtf8(name);
+    EXPECT_EQ("\n" + std::string(14 + shown.size(), '_') + "\nExecuting " + shown + "...\n\n\xE9\n[string \"" + shown +
+                  "\"]\n\nScript finished.",
+              o.out);
+    EXPECT_EQ(0u, o.exitCode) << o.err;
 }
 
 TEST(Runner, UntitledHeaderHas22Underscores) {

@@ -1,5 +1,6 @@
 #include "ide/framework/frame_window.h"
 
+#include "host/wide_text.h"
 #include "ide/framework/frame_ids.h"
 #include "ide/framework/resources.h"
 #include "ide/framework/status_text.h"
@@ -7,7 +8,8 @@
 
 namespace {
 
-const char kFrameClass[] = "TorvaleFrameWindow";
+// A wide window, so its title keeps a file name in any language.
+const wchar_t kFrameClass[] = L"TorvaleFrameWindow";
 // Owned windows belong above their owner, but Wine may stack a frame that becomes
 // active over them a moment after the activation. Idle time puts them back, looking at
 // most this often (the look asks the window manager for every top-level window).
@@ -25,6 +27,9 @@ BOOL CALLBACK RaiseOwnedWindow(HWND window, LPARAM frameParam) {
     return TRUE;
 }
 
+// A bar's own state, whether or not the frame is shown yet.
+bool IsShown(HWND bar) { return bar != nullptr && (GetWindowLongPtrW(bar, GWL_STYLE) & WS_VISIBLE) != 0; }
+
 }  // namespace
 
 CFrameWindow::~CFrameWindow() {
@@ -36,19 +41,19 @@ CFrameWindow::~CFrameWindow() {
 
 bool CFrameWindow::LoadFrame(UINT resourceId, DWORD style) {
     HINSTANCE instance = ResourceInstance();
-    WNDCLASSA existing;
-    if (!GetClassInfoA(instance, kFrameClass, &existing)) {
-        WNDCLASSA wc = {};
+    WNDCLASSW existing;
+    if (!GetClassInfoW(instance, kFrameClass, &existing)) {
+        WNDCLASSW wc = {};
         wc.lpfnWndProc = &CFrameWindow::StaticWindowProc;
         wc.hInstance = instance;
         wc.hCursor = LoadCursor(nullptr, IDC_ARROW);
         wc.lpszClassName = kFrameClass;
-        if (RegisterClassA(&wc) == 0) return false;
+        if (RegisterClassW(&wc) == 0) return false;
     }
     HMENU menu = LoadMenuA(instance, MAKEINTRESOURCEA(resourceId));
     m_accelerators = LoadAcceleratorsA(instance, MAKEINTRESOURCEA(resourceId));
-    std::string title = LoadResourceString(resourceId);
-    HWND hwnd = CreateWindowExA(0, kFrameClass, title.c_str(), style, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT,
+    std::wstring title = WideFromUtf8(LoadResourceString(resourceId));
+    HWND hwnd = CreateWindowExW(0, kFrameClass, title.c_str(), style, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT,
                                 CW_USEDEFAULT, nullptr, menu, instance, this);
     if (hwnd == nullptr && menu != nullptr) DestroyMenu(menu);
     return hwnd != nullptr;
@@ -57,29 +62,29 @@ bool CFrameWindow::LoadFrame(UINT resourceId, DWORD style) {
 LRESULT CALLBACK CFrameWindow::StaticWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     CFrameWindow* self = nullptr;
     if (message == WM_NCCREATE) {
-        self = static_cast<CFrameWindow*>(reinterpret_cast<CREATESTRUCTA*>(lParam)->lpCreateParams);
+        self = static_cast<CFrameWindow*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
         self->m_hwnd = hwnd;
-        SetWindowLongPtrA(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
+        SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
     } else {
-        self = reinterpret_cast<CFrameWindow*>(GetWindowLongPtrA(hwnd, GWLP_USERDATA));
+        self = reinterpret_cast<CFrameWindow*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
     }
-    if (self == nullptr) return DefWindowProcA(hwnd, message, wParam, lParam);
+    if (self == nullptr) return DefWindowProcW(hwnd, message, wParam, lParam);
     LRESULT result = GuardedDispatch(hwnd, [&] { return self->WindowProc(message, wParam, lParam); },
                                      message == WM_CREATE ? -1 : 0);
     if (message == WM_NCDESTROY) {
-        SetWindowLongPtrA(hwnd, GWLP_USERDATA, 0);
+        SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
         self->m_hwnd = nullptr;
     }
     return result;
 }
 
 LRESULT CFrameWindow::Default(UINT message, WPARAM wParam, LPARAM lParam) {
-    return DefWindowProcA(m_hwnd, message, wParam, lParam);
+    return DefWindowProcW(m_hwnd, message, wParam, lParam);
 }
 
 LRESULT CFrameWindow::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
-        case WM_CREATE: return OnCreate(*reinterpret_cast<CREATESTRUCTA*>(lParam));
+        case WM_CREATE: return OnCreate(*reinterpret_cast<CREATESTRUCTW*>(lParam));
         case WM_SIZE:
             RecalcLayout();
             OnSize(static_cast<UINT>(wParam), LOWORD(lParam), HIWORD(lParam));
@@ -238,15 +243,23 @@ void CFrameWindow::OnClose() { DestroyWindow(m_hwnd); }
 
 void CFrameWindow::OnAppExit() { PostMessageA(m_hwnd, WM_CLOSE, 0, 0); }
 
-void CFrameWindow::ToggleWindow(HWND window) {
-    if (window == nullptr) return;
-    ShowWindow(window, IsWindowVisible(window) ? SW_HIDE : SW_SHOW);
+void CFrameWindow::ShowBar(HWND bar, bool show) {
+    if (bar == nullptr) return;
+    ShowWindow(bar, show ? SW_SHOW : SW_HIDE);
     RecalcLayout();
 }
 
-void CFrameWindow::OnViewToolbar() { ToggleWindow(TopBar()); }
+bool CFrameWindow::IsToolBarShown() const { return IsShown(TopBar()); }
 
-void CFrameWindow::OnViewStatusBar() { ToggleWindow(m_statusBar.GetSafeHwnd()); }
+void CFrameWindow::ShowToolBar(bool show) { ShowBar(TopBar(), show); }
+
+bool CFrameWindow::IsStatusBarShown() const { return IsShown(m_statusBar.GetSafeHwnd()); }
+
+void CFrameWindow::ShowStatusBar(bool show) { ShowBar(m_statusBar.GetSafeHwnd(), show); }
+
+void CFrameWindow::OnViewToolbar() { ShowToolBar(!IsToolBarShown()); }
+
+void CFrameWindow::OnViewStatusBar() { ShowStatusBar(!IsStatusBarShown()); }
 
 void CFrameWindow::OnUpdateViewToolbar(CCmdUI& ui) {
     ui.Enable(TopBar() != nullptr);

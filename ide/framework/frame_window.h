@@ -39,6 +39,12 @@ public:
     // Whether command `id` would be carried out now.
     bool IsCommandEnabled(UINT id);
 
+    // The toolbar (with its rebar) and the status bar, shown or hidden as View does.
+    bool IsToolBarShown() const;
+    void ShowToolBar(bool show);
+    bool IsStatusBarShown() const;
+    void ShowStatusBar(bool show);
+
     CToolBar& GetToolBar() { return m_toolBar; }
     CReBar& GetReBar() { return m_reBar; }
     CStatusBar& GetStatusBar() { return m_statusBar; }
@@ -47,7 +53,7 @@ protected:
     virtual LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam);
     LRESULT Default(UINT message, WPARAM wParam, LPARAM lParam);
     // 0 to go on, -1 to fail the window's creation.
-    virtual int OnCreate(const CREATESTRUCTA& create) { return 0; }
+    virtual int OnCreate(const CREATESTRUCTW& create) { return 0; }
     virtual void OnClose();
     virtual void OnDestroy() {}
     virtual void OnSize(UINT type, int width, int height) {}
@@ -73,7 +79,7 @@ private:
     void OnMenuSelect(UINT item, UINT flags, HMENU menu);
     bool OnBarNotify(NMHDR* header, LRESULT& result);
     HWND TopBar() const;
-    void ToggleWindow(HWND window);
+    void ShowBar(HWND bar, bool show);
 
     HACCEL m_accelerators = nullptr;
     bool m_quitOnDestroy = false;

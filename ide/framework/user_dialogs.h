@@ -1,5 +1,6 @@
 // The questions the IDE puts to the user in system dialogs: message boxes and the file
-// dialogs. Frames reach them through this interface, so tests can answer them.
+// dialogs. Frames reach them through this interface, so tests can answer them. Texts and
+// paths are UTF-8, so a path in any language is shown and chosen whole.
 #pragma once
 
 #include <windows.h>
@@ -12,6 +13,7 @@ struct FileDialogRequest {
     std::string filter;            // "Name|pattern|Name|pattern||"
     std::string defaultExtension;  // appended when the user types none; empty for none
     std::string initialName;
+    std::string initialFolder;     // empty for the dialog's own choice
     DWORD flags = 0;               // OFN_ flags
 };
 

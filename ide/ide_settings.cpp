@@ -1,0 +1,133 @@
+#include "ide/ide_settings.h"
+
+#include <algorithm>
+
+#include "host/wide_text.h"
+
+const wchar_t kSettingsKey[] = L"Software\\Torvale";
+
+namespace {
+
+const wchar_t kFrame[] = L"Frame";
+const wchar_t kOutput[] = L"Output";
+const wchar_t kToolBar[] = L"ToolBar";
+const wchar_t kStatusBar[] = L"StatusBar";
+const wchar_t kZoom[] = L"Zoom";
+const wchar_t kBreakpoints[] = L"BreakpointsEnabled";
+const wchar_t kLastFolder[] = L"LastFolder";
+const wchar_t kRecentPrefix[] = L"Recent";
+// Scintilla's own limits.
+const int kMinZoom = -10;
+const int kMaxZoom = 20;
+
+std::wstring RecentName(size_t index) { return kRecentPrefix + std::to_wstring(index + 1); }
+
+bool ReadDword(HKEY key, const wchar_t* name, DWORD& value) {
+    DWORD type = 0, size = sizeof value;
+    return RegQueryValueExW(key, name, nullptr, &type, reinterpret_cast<BYTE*>(&value), &size) == ERROR_SUCCESS &&
+           type == REG_DWORD && size == sizeof value;
+}
+
+bool ReadFlag(HKEY key, const wchar_t* name, bool fallback) {
+    DWORD value = 0;
+    return ReadDword(key, name, value) && value <= 1 ? value == 1 : fallback;
+}
+
+bool ReadString(HKEY key, const wchar_t* name, std::string& value) {
+    DWORD type = 0, size = 0;
+    if (RegQueryValueExW(key, name, nullptr, &type, nullptr, &size) != ERROR_SUCCESS || type != REG_SZ ||
+        size % sizeof(wchar_t) != 0 || size > 32768 * sizeof(wchar_t))
+        return false;
+    std::wstring text(size / sizeof(wchar_t), L'\0');
+    if (size > 0 &&
+        RegQueryValueExW(key, name, nullptr, &type, reinterpret_cast<BYTE*>(&text[0]), &size) != ERROR_SUCCESS)
+        return false;
+    // The stored terminator, when there is one, is not part of the text.
+    text.resize(std::min(text.find(L'\0'), text.size()));
+    value = Utf8FromWide(text);
+    return !value.empty();
+}
+
+// A placement that shows a window of a usable size on some screen.
+bool ReadPlacement(HKEY key, const wchar_t* name, WINDOWPLACEMENT& placement) {
+    WINDOWPLACEMENT read = {};
+    DWORD type = 0, size = sizeof read;
+    if (RegQueryValueExW(key, name, nullptr, &type, reinterpret_cast<BYTE*>(&read), &size) != ERROR_SUCCESS ||
+        type != REG_BINARY || size != sizeof read || read.length != sizeof read)
+        return false;
+    const RECT& r = read.rcNormalPosition;
+    const LONG kMinSide = 40, kMaxSide = 32000;
+    if (r.right - r.left < kMinSide || r.bottom - r.top < kMinSide || r.right - r.left > kMaxSide ||
+        r.bottom - r.top > kMaxSide || MonitorFromRect(&r, MONITOR_DEFAULTTONULL) == nullptr)
+        return false;
+    if (read.showCmd != SW_HIDE && read.showCmd != SW_SHOWNORMAL && read.showCmd != SW_SHOWMAXIMIZED) return false;
+    placement = read;
+    return true;
+}
+
+bool WriteDword(HKEY key, const wchar_t* name, DWORD value) {
+    return RegSetValueExW(key, name, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value), sizeof value) ==
+           ERROR_SUCCESS;
+}
+
+bool WriteString(HKEY key, const wchar_t* name, const std::string& value) {
+    std::wstring text = WideFromUtf8(value);
+    return RegSetValueExW(key, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(text.c_str()),
+                          static_cast<DWORD>((text.size() + 1) * sizeof(wchar_t))) == ERROR_SUCCESS;
+}
+
+bool WritePlacement(HKEY key, const wchar_t* name, bool has, const WINDOWPLACEMENT& placement) {
+    if (!has) {
+        LONG result = RegDeleteValueW(key, name);
+        return result == ERROR_SUCCESS || result == ERROR_FILE_NOT_FOUND;
+    }
+    return RegSetValueExW(key, name, 0, REG_BINARY, reinterpret_cast<const BYTE*>(&placement), sizeof placement) ==
+           ERROR_SUCCESS;
+}
+
+}  // namespace
+
+IdeSettings LoadIdeSettings() {
+    IdeSettings settings;
+    HKEY key = nullptr;
+    if (RegOpenKeyExW(HKEY_CURRENT_USER, kSettingsKey, 0, KEY_READ, &key) != ERROR_SUCCESS) return settings;
+    settings.hasFramePlacement = ReadPlacement(key, kFrame, settings.frame);
+    settings.hasOutputPlacement = ReadPlacement(key, kOutput, settings.output);
+    settings.toolBar = ReadFlag(key, kToolBar, settings.toolBar);
+    settings.statusBar = ReadFlag(key, kStatusBar, settings.statusBar);
+    settings.breakpointsEnabled = ReadFlag(key, kBreakpoints, settings.breakpointsEnabled);
+    DWORD zoom = 0;
+    if (ReadDword(key, kZoom, zoom) && static_cast<int>(zoom) >= kMinZoom && static_cast<int>(zoom) <= kMaxZoom)
+        settings.zoom = static_cast<int>(zoom);
+    std::string folder;
+    if (ReadString(key, kLastFolder, folder)) settings.lastFolder = folder;
+    for (size_t i = 0; i < IdeSettings::kRecentFiles; ++i) {
+        std::string path;
+        if (ReadString(key, RecentName(i).c_str(), path)) settings.recentFiles.push_back(path);
+    }
+    RegCloseKey(key);
+    return settings;
+}
+
+bool SaveIdeSettings(const IdeSettings& settings) {
+    HKEY key = nullptr;
+    if (RegCreateKeyExW(HKEY_CURRENT_USER, kSettingsKey, 0, nullptr, 0, KEY_WRITE, nullptr, &key, nullptr) !=
+        ERROR_SUCCESS)
+        return false;
+    bool ok = WritePlacement(key, kFrame, settings.hasFramePlacement, settings.frame);
+    ok = WritePlacement(key, kOutput, settings.hasOutputPlacement, settings.output) && ok;
+    ok = WriteDword(key, kToolBar, settings.toolBar ? 1 : 0) && ok;
+    ok = WriteDword(key, kStatusBar, settings.statusBar ? 1 : 0) && ok;
+    ok = WriteDword(key, kBreakpoints, settings.breakpointsEnabled ? 1 : 0) && ok;
+    ok = WriteDword(key, kZoom, static_cast<DWORD>(settings.zoom)) && ok;
+    ok = WriteString(key, kLastFolder, settings.lastFolder) && ok;
+    for (size_t i = 0; i < IdeSettings::kRecentFiles; ++i) {
+        if (i < settings.recentFiles.size()) {
+            ok = WriteString(key, RecentName(i).c_str(), settings.recentFiles[i]) && ok;
+        } else {
+            RegDeleteValueW(key, RecentName(i).c_str());
+        }
+    }
+    RegCloseKey(key);
+    return ok;
+}

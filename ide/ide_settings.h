@@ -1,0 +1,31 @@
+// What the IDE remembers between sessions, kept under HKEY_CURRENT_USER in the key named
+// after the program. Read at start and written at exit; a value that is missing or
+// damaged (wrong type, size or range, a window off every screen) gives its default.
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+// The key under HKEY_CURRENT_USER.
+extern const wchar_t kSettingsKey[];
+
+struct IdeSettings {
+    static constexpr size_t kRecentFiles = 8;
+
+    bool hasFramePlacement = false;  // else the system places the frame
+    WINDOWPLACEMENT frame = {};
+    bool hasOutputPlacement = false;  // else the output window goes to the frame's corner
+    WINDOWPLACEMENT output = {};      // showCmd SW_HIDE while the window is hidden
+    bool toolBar = true;
+    bool statusBar = true;
+    int zoom = 0;  // Scintilla's zoom, points added to every font
+    std::vector<std::string> recentFiles;  // UTF-8 paths, the newest first
+    bool breakpointsEnabled = false;
+    std::string lastFolder;  // UTF-8; empty for none
+};
+
+IdeSettings LoadIdeSettings();
+// False when the key cannot be written; nothing is kept then.
+bool SaveIdeSettings(const IdeSettings& settings);

@@ -1,0 +1,130 @@
+// The Output window as a way back to the script: double-clicked report and traceback
+// lines move the editor's caret, and its context menu copies, selects all and clears.
+#include <Scintilla.h>
+
+#include "ide/resource.h"
+#include "tests/ide_fixture.h"
+
+namespace {
+
+class IdeOutputTest : public IdeTest {
+protected:
+    HWND OutputText() { return GetDlgItem(frame->GetOutput().GetSafeHwnd(), IDC_OUTPUT_TEXT); }
+    LRESULT Text(UINT message, WPARAM wParam = 0, LPARAM lParam = 0) {
+        return SendMessageA(OutputText(), message, wParam, lParam);
+    }
+    // The output line holding `text`; -1 when there is none.
+    int OutputLineWith(const std::string& text) {
+        std::string all = Output();
+        size_t at = all.find(text);
+        return at == std::string::npos ? -1 : static_cast<int>(Text(SCI_LINEFROMPOSITION, at));
+    }
+    // Two clicks of the left button at the start of output line `line`, as the mouse sends them.
+    void DoubleClickOutputLine(int line) {
+        Text(SCI_SETFIRSTVISIBLELINE, line);
+        LRESULT position = Text(SCI_POSITIONFROMLINE, line);
+        LPARAM point = MAKELPARAM(Text(SCI_POINTXFROMPOSITION, 0, position) + 2,
+                                  Text(SCI_POINTYFROMPOSITION, 0, position) + 2);
+        for (int i = 0; i < 2; ++i) {
+            PostMessageA(OutputText(), WM_LBUTTONDOWN, MK_LBUTTON, point);
+            PostMessageA(OutputText(), WM_LBUTTONUP, 0, point);
+        }
+        PumpFor(50);
+    }
+    int CaretLine() { return static_cast<int>(Editor(SCI_LINEFROMPOSITION, Editor(SCI_GETCURRENTPOS))) + 1; }
+};
+
+TEST_F(IdeOutputTest, DoubleClickedReportAndTracebackLinesLeadToTheirScriptLines) {
+    RunScript(
+        "local function inner()\n"
+        "  print(debug.traceback('where'))\n"
+        "end\n"
+        "inner()\n"
+        "print('[string \"other.lua\"]:3: another chunk')\n"
+        "\n"
+        "error('boom')\n");
+    const struct {
+        const char* text;  // a piece of the output line double-clicked
+        int line;          // where the caret goes; 1 when it stays on the first line
+        const char* why;
+    } cases[] = {
+        {"ERROR: line 7, boom", 7, "the run's report"},
+        {"]:2: in function 'inner'", 2, "a traceback line"},
+        {"]:4: in main chunk", 4, "the traceback's last line of the script"},
+        {"another chunk", 1, "a position in another chunk"},
+        {"Executing Untitled", 1, "the run header"},
+    };
+    for (const auto& c : cases) {
+        Editor(SCI_GOTOPOS, 0);
+        SetFocus(OutputText());
+        int line = OutputLineWith(c.text);
+        ASSERT_GE(line, 0) << c.why << "\n" << Output();
+        DoubleClickOutputLine(line);
+        EXPECT_EQ(c.line, CaretLine()) << c.why;
+        EXPECT_EQ(c.line != 1, GetFocus() == frame->GetEditor()) << c.why;
+    }
+}
+
+// The context menu's items as shown: text, and "(grey)" when disabled; "-" a separator.
+std::vector<std::string> g_menuSeen;
+
+void CALLBACK ReadOpenMenu(HWND, UINT, UINT_PTR timer, DWORD) {
+    HWND popup = FindWindowA("#32768", nullptr);
+    if (popup == nullptr) return;
+    KillTimer(nullptr, timer);
+    HMENU menu = reinterpret_cast<HMENU>(SendMessageA(popup, MN_GETHMENU, 0, 0));
+    for (int i = 0, n = GetMenuItemCount(menu); i < n; ++i) {
+        char text[64] = {};
+        GetMenuStringA(menu, static_cast<UINT>(i), text, sizeof text, MF_BYPOSITION);
+        UINT state = GetMenuState(menu, static_cast<UINT>(i), MF_BYPOSITION);
+        if (state & MF_SEPARATOR) {
+            g_menuSeen.push_back("-");
+            continue;
+        }
+        g_menuSeen.push_back(std::string(text) + ((state & MF_GRAYED) ? " (grey)" : ""));
+    }
+    EndMenu();
+}
+
+TEST_F(IdeOutputTest, ContextMenuCopiesSelectsAllAndClears) {
+    auto showMenu = [&] {
+        g_menuSeen.clear();
+        UINT_PTR timer = SetTimer(nullptr, 0, 50, ReadOpenMenu);
+        RECT box;
+        GetWindowRect(OutputText(), &box);
+        SendMessageA(OutputText(), WM_CONTEXTMENU, reinterpret_cast<WPARAM>(OutputText()),
+                     MAKELPARAM(box.left + 20, box.top + 20));
+        KillTimer(nullptr, timer);
+        return g_menuSeen;
+    };
+    auto command = [&](UINT id) { SendMessageA(frame->GetOutput().GetSafeHwnd(), WM_COMMAND, id, 0); };
+    RunScript("print('first')\nprint('second')");
+    std::string text = Output();
+    Text(SCI_SETEMPTYSELECTION, 0);
+
+    EXPECT_EQ((std::vector<std::string>{"&Copy\tCtrl+C (grey)", "Select &All\tCtrl+A", "-", "C&lear"}), showMenu())
+        << "nothing selected: nothing to copy";
+    command(ID_EDIT_SELECT_ALL);
+    EXPECT_EQ(0, Text(SCI_GETSELECTIONSTART));
+    EXPECT_EQ(static_cast<LRESULT>(text.size()), Text(SCI_GETSELECTIONEND));
+    EXPECT_EQ((std::vector<std::string>{"&Copy\tCtrl+C", "Select &All\tCtrl+A", "-", "C&lear"}), showMenu());
+
+    command(ID_EDIT_COPY);
+    ASSERT_TRUE(PumpUntil([] { return IsClipboardFormatAvailable(CF_TEXT) != FALSE; }, 2000));
+    ASSERT_TRUE(OpenClipboard(nullptr));
+    HANDLE data = GetClipboardData(CF_TEXT);
+    std::string copied = data != nullptr ? static_cast<const char*>(GlobalLock(data)) : "";
+    if (data != nullptr) GlobalUnlock(data);
+    CloseClipboard();
+    EXPECT_EQ(text, copied);
+
+    command(ID_OUTPUT_CLEAR);
+    EXPECT_EQ("", Output());
+    EXPECT_EQ((std::vector<std::string>{"&Copy\tCtrl+C (grey)", "Select &All\tCtrl+A (grey)", "-", "C&lear (grey)"}),
+              showMenu())
+        << "an empty window";
+    RunScript("print('after')");
+    EXPECT_NE(std::string::npos, Output().find("after")) << "the window still takes text";
+}
+
+}  // namespace

@@ -1,0 +1,255 @@
+// What outlives a session: the settings kept in the registry, and the recovery copies of
+// unsaved scripts, also after the program was killed.
+#include "tests/ide_fixture.h"
+
+#include <Scintilla.h>
+
+#include "host/wide_text.h"
+#include "ide/ide_settings.h"
+#include "ide/recovery_file.h"
+#include "ide/resource.h"
+#include "tests/test_files.h"
+
+namespace {
+
+using IdeSessionTest = IdeTest;
+
+RECT WindowRect(HWND window) {
+    RECT r;
+    GetWindowRect(window, &r);
+    return r;
+}
+
+bool SameRect(const RECT& a, const RECT& b) {
+    return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
+}
+
+TEST_F(IdeSessionTest, SettingsComeBackAfterARestart) {
+    HWND output = frame->GetOutput().GetSafeHwnd();
+    MoveWindow(hwnd, 40, 50, 700, 520, TRUE);
+    MoveWindow(output, 300, 400, 350, 140, TRUE);
+    RECT frameRect = WindowRect(hwnd), outputRect = WindowRect(output);
+    Command(ID_VIEW_TOOLBAR);
+    Command(ID_VIEW_STATUS_BAR);
+    Command(ID_VIEW_OUTPUT);
+    Command(ID_BREAKPOINTS_ENABLE);
+    Editor(SCI_SETZOOM, 3);
+    std::string script = TempFile("kept.lua");
+    WriteFile(script, "");
+    ASSERT_TRUE(frame->OpenDocument(script));
+
+    Restart();
+    output = frame->GetOutput().GetSafeHwnd();
+    EXPECT_TRUE(SameRect(frameRect, WindowRect(hwnd)));
+    EXPECT_TRUE(SameRect(outputRect, WindowRect(output)));
+    EXPECT_FALSE(IsWindowVisible(output));
+    EXPECT_FALSE(MenuItemChecked(ID_VIEW_TOOLBAR));
+    EXPECT_FALSE(IsWindowVisible(frame->GetReBar().GetSafeHwnd()));
+    EXPECT_FALSE(MenuItemChecked(ID_VIEW_STATUS_BAR));
+    EXPECT_TRUE(MenuItemChecked(ID_BREAKPOINTS_ENABLE));
+    EXPECT_EQ(3, Editor(SCI_GETZOOM));
+    EXPECT_EQ(std::vector<std::string>{script}, frame->GetRecentFiles());
+    Command(ID_FILE_OPEN);
+    ASSERT_EQ(1u, dialogs.requests.size());
+    EXPECT_EQ(script.substr(0, script.rfind('\\')), dialogs.requests[0].initialFolder) << "the last folder";
+
+    // And back: the defaults are kept as well.
+    Command(ID_VIEW_TOOLBAR);
+    Command(ID_VIEW_STATUS_BAR);
+    Command(ID_VIEW_OUTPUT);
+    Command(ID_BREAKPOINTS_ENABLE);
+    Editor(SCI_SETZOOM, 0);
+    Restart();
+    EXPECT_TRUE(IsWindowVisible(frame->GetOutput().GetSafeHwnd()));
+    EXPECT_TRUE(MenuItemChecked(ID_VIEW_TOOLBAR));
+    EXPECT_TRUE(MenuItemChecked(ID_VIEW_STATUS_BAR));
+    EXPECT_FALSE(MenuItemChecked(ID_BREAKPOINTS_ENABLE));
+    EXPECT_EQ(0, Editor(SCI_GETZOOM));
+}
+
+TEST_F(IdeSessionTest, DamagedSettingsGiveTheirDefaults) {
+    WINDOWPLACEMENT offScreen = {};
+    offScreen.length = sizeof offScreen;
+    offScreen.showCmd = SW_SHOWNORMAL;
+    offScreen.rcNormalPosition = {50000, 50000, 50600, 50400};
+    WINDOWPLACEMENT tiny = offScreen;
+    tiny.rcNormalPosition = {10, 10, 12, 12};
+    const DWORD two = 2, zoom = 99, lowZoom = static_cast<DWORD>(-11);
+    const std::wstring text = L"yes";
+    const struct {
+        const wchar_t* name;
+        DWORD type;
+        const void* data;
+        DWORD size;
+        const char* why;
+    } values[] = {
+        {L"Frame", REG_BINARY, &offScreen, sizeof offScreen, "a frame off every screen"},
+        {L"Output", REG_BINARY, &tiny, sizeof tiny, "a window too small to use"},
+        {L"ToolBar", REG_SZ, text.c_str(), 8, "a flag of the wrong type"},
+        {L"StatusBar", REG_DWORD, &two, sizeof two, "a flag neither 0 nor 1"},
+        {L"BreakpointsEnabled", REG_BINARY, &two, 1, "a flag of the wrong size"},
+        {L"Zoom", REG_DWORD, &zoom, sizeof zoom, "a zoom past Scintilla's largest"},
+        {L"LastFolder", REG_DWORD, &two, sizeof two, "a folder that is a number"},
+        {L"Recent1", REG_BINARY, "junk", 4, "a recent file that is no text"},
+        {L"Recent2", REG_SZ, L"", 2, "an empty recent file"},
+    };
+    Restart([&] {
+        HKEY key = nullptr;
+        ASSERT_EQ(ERROR_SUCCESS, RegCreateKeyExW(HKEY_CURRENT_USER, kSettingsKey, 0, nullptr, 0, KEY_WRITE, nullptr,
+                                                 &key, nullptr));
+        for (const auto& v : values)
+            RegSetValueExW(key, v.name, 0, v.type, static_cast<const BYTE*>(v.data), v.size);
+        RegCloseKey(key);
+        IdeSettings read = LoadIdeSettings();
+        IdeSettings defaults;
+        EXPECT_FALSE(read.hasFramePlacement);
+        EXPECT_FALSE(read.hasOutputPlacement);
+        EXPECT_EQ(defaults.toolBar, read.toolBar);
+        EXPECT_EQ(defaults.statusBar, read.statusBar);
+        EXPECT_EQ(defaults.breakpointsEnabled, read.breakpointsEnabled);
+        EXPECT_EQ(defaults.zoom, read.zoom);
+        EXPECT_EQ(defaults.lastFolder, read.lastFolder);
+        EXPECT_TRUE(read.recentFiles.empty());
+        HKEY low = nullptr;
+        RegCreateKeyExW(HKEY_CURRENT_USER, kSettingsKey, 0, nullptr, 0, KEY_WRITE, nullptr, &low, nullptr);
+        RegSetValueExW(low, L"Zoom", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&lowZoom), sizeof lowZoom);
+        RegCloseKey(low);
+        EXPECT_EQ(0, LoadIdeSettings().zoom) << "a zoom below Scintilla's smallest";
+    });
+    // The frame starts as on a fresh machine.
+    RECT frameRect = WindowRect(hwnd);
+    EXPECT_LT(frameRect.left, 1280);
+    EXPECT_TRUE(IsWindowVisible(frame->GetOutput().GetSafeHwnd()));
+    EXPECT_TRUE(MenuItemChecked(ID_VIEW_TOOLBAR));
+    EXPECT_TRUE(MenuItemChecked(ID_VIEW_STATUS_BAR));
+    EXPECT_FALSE(MenuItemChecked(ID_BREAKPOINTS_ENABLE));
+    EXPECT_EQ(0, Editor(SCI_GETZOOM));
+    EXPECT_FALSE(MenuItemEnabled(ID_FILE_MRU_FIRST));
+}
+
+TEST_F(IdeSessionTest, UnsavedChangesAreCopiedUntilSavedOrLeft) {
+    std::string script = TempFile("copied.lua");
+    WriteFile(script, "saved");
+    ASSERT_TRUE(frame->OpenDocument(script));
+    std::string copy = RecoveryFileFor(script);
+    frame->SetRecoveryPeriod(20);
+    PumpFor(100);
+    EXPECT_FALSE(FileExists(copy)) << "no changes, no copy";
+
+    SetEditorText("changed");
+    ASSERT_TRUE(PumpUntil([&] { return FileExists(copy); }, 2000)) << "the timer copies the changes";
+    EXPECT_EQ("changed", ReadFile(copy));
+    Command(ID_FILE_SAVE);
+    EXPECT_FALSE(FileExists(copy)) << "a save removes the copy";
+
+    SetEditorText("changed again");
+    ASSERT_TRUE(PumpUntil([&] { return FileExists(copy); }, 2000));
+    dialogs.answers = {IDNO};
+    Command(ID_FILE_NEW);
+    EXPECT_FALSE(FileExists(copy)) << "leaving the changes removes the copy";
+
+    frame->SetRecoveryPeriod(60000);
+    std::string untitled = RecoveryFileFor("");
+    SetEditorText("print('run')");
+    Command(ID_SCRIPT_RUN);
+    EXPECT_EQ("print('run')", ReadFile(untitled)) << "a run copies first";
+    WaitUntilIdle();
+    Editor(SCI_UNDO);
+    EXPECT_FALSE(frame->IsModified());
+    EXPECT_FALSE(FileExists(untitled)) << "undone back to the saved text";
+}
+
+TEST_F(IdeSessionTest, ACopyIsOfferedWhenItHoldsMoreThanTheFile) {
+    std::string script = TempFile("offered.lua");
+    const struct {
+        bool untitled;
+        const char* copy;
+        bool copyIsOlder;
+        int answer;
+        const char* text;  // the editor's text afterwards
+        bool asked;
+        bool modified;
+        const char* why;
+    } cases[] = {
+        {true, "lost work", false, IDYES, "lost work", true, true, "an untitled copy, restored"},
+        {true, "lost work", false, IDNO, "", true, false, "an untitled copy, declined"},
+        {false, "newer work", false, IDYES, "newer work", true, true, "a copy newer than the file, restored"},
+        {false, "older work", true, IDYES, "on disk", false, false, "the file was saved after the copy"},
+        {false, "on disk", false, IDYES, "on disk", false, false, "the copy holds the file's text"},
+    };
+    for (const auto& c : cases) {
+        dialogs.answers = {IDNO};
+        Command(ID_FILE_NEW);
+        dialogs.messages.clear();
+        std::string copy = RecoveryFileFor(c.untitled ? "" : script);
+        WriteFile(script, "on disk");
+        WriteFile(copy, c.copy);
+        FILETIME written = {};
+        HANDLE file = CreateFileW(WideFromUtf8(c.copyIsOlder ? copy : script).c_str(), FILE_WRITE_ATTRIBUTES, 0,
+                                  nullptr, OPEN_EXISTING, 0, nullptr);
+        GetFileTime(file, nullptr, nullptr, &written);
+        ULARGE_INTEGER time = {{written.dwLowDateTime, written.dwHighDateTime}};
+        time.QuadPart -= 10000000ULL * 60;  // a minute before
+        written = {time.LowPart, time.HighPart};
+        SetFileTime(file, nullptr, nullptr, &written);
+        CloseHandle(file);
+
+        dialogs.answers = {c.answer};
+        if (c.untitled)
+            frame->OfferRecovery();
+        else
+            ASSERT_TRUE(frame->OpenDocument(script)) << c.why;
+        EXPECT_EQ(c.text, EditorText()) << c.why;
+        EXPECT_EQ(c.asked, !dialogs.messages.empty()) << c.why;
+        if (c.asked) {
+            EXPECT_EQ(c.untitled ? "Torvale kept a copy of an untitled script whose changes were never saved. "
+                                   "Restore it?"
+                                 : "Torvale kept a copy of offered.lua with changes that were not saved. Restore it?",
+                      dialogs.messages.back())
+                << c.why;
+        }
+        EXPECT_EQ(c.modified, frame->IsModified()) << c.why;
+        EXPECT_EQ(c.modified, FileExists(copy)) << c.why << ": a copy kept only while restored";
+        if (c.modified && !c.untitled) {
+            Editor(SCI_UNDO);
+            EXPECT_EQ("on disk", EditorText()) << "the restored text is one change on the file's";
+        }
+    }
+}
+
+TEST_F(IdeSessionTest, ChangesOfAKilledSessionAreOfferedBack) {
+    std::string script = TempFile("killed.lua");
+    WriteFile(script, "print('saved')");
+    std::string copy = RecoveryFileFor(script);
+    std::wstring command = WideFromUtf8("\"" + TestDirectory() + "..\\ide\\torvale.exe\" \"" + script + "\"");
+    STARTUPINFOW si = {};
+    si.cb = sizeof si;
+    PROCESS_INFORMATION pi = {};
+    ASSERT_TRUE(CreateProcessW(nullptr, &command[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi));
+    HWND main = WaitForWindowOf(pi.dwProcessId, [](HWND hwnd) { return ClassOf(hwnd) == "TorvaleFrameWindow"; });
+    EXPECT_NE(nullptr, main) << "no frame";
+    if (main != nullptr) {
+        // Typed into the editor, then run: the run copies the changes first.
+        HWND editor = GetDlgItem(main, AFX_IDW_PANE_FIRST);
+        for (char c : std::string("-- typed ")) PostMessageA(editor, WM_CHAR, static_cast<unsigned char>(c), 0);
+        PostMessageA(main, WM_COMMAND, ID_SCRIPT_RUN, 0);
+        for (int i = 0; i < 2000 && !FileExists(copy); ++i) Sleep(10);
+    }
+    TerminateProcess(pi.hProcess, 1);
+    WaitForSingleObject(pi.hProcess, INFINITE);
+    CloseHandle(pi.hProcess);
+    CloseHandle(pi.hThread);
+    ASSERT_TRUE(FileExists(copy)) << "no recovery copy";
+
+    dialogs.answers = {IDYES};
+    ASSERT_TRUE(frame->OpenDocument(script));
+    EXPECT_EQ(std::vector<std::string>{"Torvale kept a copy of killed.lua with changes that were not saved. Restore it?"},
+              dialogs.messages);
+    EXPECT_EQ("-- typed print('saved')", EditorText());
+    EXPECT_EQ("Torvale - killed.lua *", Title());
+    Command(ID_FILE_SAVE);
+    EXPECT_EQ("-- typed print('saved')", ReadFile(script));
+    EXPECT_FALSE(FileExists(copy));
+}
+
+}  // namespace
