@@ -195,8 +195,12 @@ bool CScriptEngine::ParseMemoryLimit(const std::string& megabytes, size_t& bytes
     if (megabytes.empty() || megabytes.find_first_not_of("0123456789") != std::string::npos) return false;
     unsigned long long value = std::strtoull(megabytes.c_str(), nullptr, 10);
     if (value == 0) return false;
-    bytes = value > SIZE_MAX >> 20 ? 0 : static_cast<size_t>(value) << 20;
+    bytes = MemoryLimitOf(value);
     return true;
+}
+
+size_t CScriptEngine::MemoryLimitOf(unsigned long long megabytes) {
+    return megabytes > SIZE_MAX >> 20 ? 0 : static_cast<size_t>(megabytes) << 20;
 }
 
 CScriptEngine* CScriptEngine::FromState(lua_State* L) {

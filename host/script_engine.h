@@ -86,6 +86,8 @@ public:
     // A limit as the front ends take it: a whole number of megabytes from 1 up. More
     // than the address space holds is no limit at all. False for anything else.
     static bool ParseMemoryLimit(const std::string& megabytes, size_t& bytes);
+    // A limit of `megabytes` in bytes; 0 (no limit) when the address space holds less.
+    static size_t MemoryLimitOf(unsigned long long megabytes);
 
     // Breakpoints: kept for a debugger; a run stops at none of them yet.
     void EnableBreakpoints(bool enabled);

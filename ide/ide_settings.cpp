@@ -15,6 +15,7 @@ const wchar_t kStatusBar[] = L"StatusBar";
 const wchar_t kZoom[] = L"Zoom";
 const wchar_t kBreakpoints[] = L"BreakpointsEnabled";
 const wchar_t kLastFolder[] = L"LastFolder";
+const wchar_t kMemoryLimit[] = L"MemoryLimitMB";
 const wchar_t kRecentPrefix[] = L"Recent";
 // Scintilla's own limits.
 const int kMinZoom = -10;
@@ -101,6 +102,8 @@ IdeSettings LoadIdeSettings() {
         settings.zoom = static_cast<int>(zoom);
     std::string folder;
     if (ReadString(key, kLastFolder, folder)) settings.lastFolder = folder;
+    DWORD megabytes = 0;
+    if (ReadDword(key, kMemoryLimit, megabytes) && megabytes >= 1) settings.memoryLimitMegabytes = megabytes;
     for (size_t i = 0; i < IdeSettings::kRecentFiles; ++i) {
         std::string path;
         if (ReadString(key, RecentName(i).c_str(), path)) settings.recentFiles.push_back(path);
@@ -121,6 +124,7 @@ bool SaveIdeSettings(const IdeSettings& settings) {
     ok = WriteDword(key, kBreakpoints, settings.breakpointsEnabled ? 1 : 0) && ok;
     ok = WriteDword(key, kZoom, static_cast<DWORD>(settings.zoom)) && ok;
     ok = WriteString(key, kLastFolder, settings.lastFolder) && ok;
+    ok = WriteDword(key, kMemoryLimit, settings.memoryLimitMegabytes) && ok;
     for (size_t i = 0; i < IdeSettings::kRecentFiles; ++i) {
         if (i < settings.recentFiles.size()) {
             ok = WriteString(key, RecentName(i).c_str(), settings.recentFiles[i]) && ok;

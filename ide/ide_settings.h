@@ -24,6 +24,7 @@ struct IdeSettings {
     std::vector<std::string> recentFiles;  // UTF-8 paths, the newest first
     bool breakpointsEnabled = false;
     std::string lastFolder;  // UTF-8; empty for none
+    DWORD memoryLimitMegabytes = 1024;  // what each run's Lua state may hold; 1 up
 };
 
 IdeSettings LoadIdeSettings();

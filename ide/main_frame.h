@@ -143,6 +143,8 @@ private:
     std::wstring m_recentPlaceholder;  // the menu text of the first recent item while the list is empty
     std::string m_lastFolder;          // where the file dialogs start
     bool m_breakpointsEnabled = false;
+    // The memory limit kept in the settings; a command line may override it for a session.
+    DWORD m_memoryLimitMegabytes = IdeSettings().memoryLimitMegabytes;
     bool m_startMaximized = false;
     // The chunk id of the last run, whose positions in the output lead to script lines.
     std::string m_runChunkId;

@@ -22,6 +22,8 @@ void CMainFrame::ApplySettings(const IdeSettings& settings) {
     m_recentFiles = settings.recentFiles;
     m_lastFolder = settings.lastFolder;
     m_breakpointsEnabled = settings.breakpointsEnabled;
+    m_memoryLimitMegabytes = settings.memoryLimitMegabytes;
+    m_run.Engine().SetMemoryLimit(CScriptEngine::MemoryLimitOf(m_memoryLimitMegabytes));
     UpdateRecentMenu();
 }
 
@@ -43,5 +45,6 @@ IdeSettings CMainFrame::CurrentSettings() {
     settings.recentFiles = m_recentFiles;
     settings.breakpointsEnabled = m_breakpointsEnabled;
     settings.lastFolder = m_lastFolder;
+    settings.memoryLimitMegabytes = m_memoryLimitMegabytes;
     return settings;
 }

@@ -13,7 +13,10 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
         if (argument == "--run") {
             line.run = true;
         } else if (argument == "--memory") {
-            if (i + 1 >= arguments.size() || !CScriptEngine::ParseMemoryLimit(arguments[++i], line.memoryLimit))
+            size_t bytes = 0;
+            if (i + 1 < arguments.size() && CScriptEngine::ParseMemoryLimit(arguments[++i], bytes))
+                line.memoryLimit = bytes;
+            else
                 line.problem = "--memory needs a whole number of megabytes from 1 up.";
         } else if (argument == "--type") {
             if (i + 1 >= arguments.size())
@@ -72,8 +75,8 @@ int CScriptApp::Run(HINSTANCE instance, const std::vector<std::string>& argument
     int status = 1;
     {
         CMainFrame frame(dialogs);
-        frame.GetRunController().Engine().SetMemoryLimit(line.memoryLimit);
         if (frame.LoadFrame(IDR_MAINFRAME, WS_OVERLAPPEDWINDOW)) {
+            if (line.memoryLimit) frame.GetRunController().Engine().SetMemoryLimit(*line.memoryLimit);
             frame.SetQuitOnDestroy(true);
             HWND hwnd = frame.GetSafeHwnd();
             HICON big = static_cast<HICON>(LoadImageA(instance, MAKEINTRESOURCEA(IDR_MAINFRAME), IMAGE_ICON,

@@ -4,14 +4,15 @@
 // Command line (UTF-8): torvale.exe [--run] [--memory MB] [--type TEXT] [SCRIPT]. A script
 // named there is opened as if chosen in the Open dialog; --run then runs it as the Run
 // command does. Without a script, the recovery copy of an untitled script is offered.
-// --memory sets the memory limit of every run of the session (1024 MB unless given); the
-// run controller's engine keeps it for every run. --type types TEXT at the end of the
+// --memory sets the memory limit of every run of the session instead of the one kept in the
+// settings (1024 MB unless changed there); the run controller's engine keeps it. --type types TEXT at the end of the
 // script, key by key, so that what the editor shows while the user types (completions,
 // call tips) can be shown without a user, in pictures of the IDE.
 #pragma once
 
 #include <windows.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -22,7 +23,7 @@ class CMainFrame;
 struct CommandLine {
     std::string script;
     bool run = false;
-    size_t memoryLimit = CScriptEngine::kDefaultMemoryLimit;
+    std::optional<size_t> memoryLimit;  // bytes; else the settings' limit
     std::string typed;
     // What is wrong with the command line, or empty.
     std::string problem;

@@ -295,18 +295,18 @@ TEST_F(IdeRunTest, ARunAtItsMemoryLimitEndsAloneAndTheIdeGoesOn) {
 TEST(IdeCommandLine, MemoryLimitAndScript) {
     const struct {
         std::vector<std::string> arguments;
-        size_t memoryLimit;
+        std::optional<size_t> memoryLimit;
         const char* script;
         bool run;
         const char* problem;
         const char* why;
     } cases[] = {
-        {{}, size_t(1) << 30, "", false, "", "nothing given: the default limit"},
+        {{}, std::nullopt, "", false, "", "nothing given: the settings' limit"},
         {{"--memory", "64", "a.lua"}, size_t(64) << 20, "a.lua", false, "", "a limit and a script"},
         {{"--run", "a.lua", "--memory", "8"}, size_t(8) << 20, "a.lua", true, "", "any order"},
-        {{"--memory"}, size_t(1) << 30, "", false, "--memory needs a whole number of megabytes from 1 up.",
+        {{"--memory"}, std::nullopt, "", false, "--memory needs a whole number of megabytes from 1 up.",
          "no number"},
-        {{"--memory", "0"}, size_t(1) << 30, "", false, "--memory needs a whole number of megabytes from 1 up.",
+        {{"--memory", "0"}, std::nullopt, "", false, "--memory needs a whole number of megabytes from 1 up.",
          "no memory at all"},
     };
     for (const auto& c : cases) {

@@ -38,7 +38,16 @@ TEST_F(IdeSessionTest, SettingsComeBackAfterARestart) {
     WriteFile(script, "");
     ASSERT_TRUE(frame->OpenDocument(script));
 
-    Restart();
+    // The memory limit has no command; it is changed in the registry while Torvale is away.
+    Restart([] {
+        HKEY key = nullptr;
+        ASSERT_EQ(ERROR_SUCCESS, RegCreateKeyExW(HKEY_CURRENT_USER, kSettingsKey, 0, nullptr, 0, KEY_WRITE, nullptr,
+                                                 &key, nullptr));
+        const DWORD megabytes = 64;
+        RegSetValueExW(key, L"MemoryLimitMB", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&megabytes),
+                       sizeof megabytes);
+        RegCloseKey(key);
+    });
     output = frame->GetOutput().GetSafeHwnd();
     EXPECT_TRUE(SameRect(frameRect, WindowRect(hwnd)));
     EXPECT_TRUE(SameRect(outputRect, WindowRect(output)));
@@ -48,6 +57,7 @@ TEST_F(IdeSessionTest, SettingsComeBackAfterARestart) {
     EXPECT_FALSE(MenuItemChecked(ID_VIEW_STATUS_BAR));
     EXPECT_TRUE(MenuItemChecked(ID_BREAKPOINTS_ENABLE));
     EXPECT_EQ(3, Editor(SCI_GETZOOM));
+    EXPECT_EQ(size_t(64) << 20, frame->GetRunController().Engine().GetMemoryLimit());
     EXPECT_EQ(std::vector<std::string>{script}, frame->GetRecentFiles());
     Command(ID_FILE_OPEN);
     ASSERT_EQ(1u, dialogs.requests.size());
@@ -65,6 +75,7 @@ TEST_F(IdeSessionTest, SettingsComeBackAfterARestart) {
     EXPECT_TRUE(MenuItemChecked(ID_VIEW_STATUS_BAR));
     EXPECT_FALSE(MenuItemChecked(ID_BREAKPOINTS_ENABLE));
     EXPECT_EQ(0, Editor(SCI_GETZOOM));
+    EXPECT_EQ(size_t(64) << 20, frame->GetRunController().Engine().GetMemoryLimit()) << "kept at exit";
 }
 
 TEST_F(IdeSessionTest, DamagedSettingsGiveTheirDefaults) {
@@ -74,7 +85,7 @@ TEST_F(IdeSessionTest, DamagedSettingsGiveTheirDefaults) {
     offScreen.rcNormalPosition = {50000, 50000, 50600, 50400};
     WINDOWPLACEMENT tiny = offScreen;
     tiny.rcNormalPosition = {10, 10, 12, 12};
-    const DWORD two = 2, zoom = 99, lowZoom = static_cast<DWORD>(-11);
+    const DWORD zero = 0, two = 2, zoom = 99, lowZoom = static_cast<DWORD>(-11);
     const std::wstring text = L"yes";
     const struct {
         const wchar_t* name;
@@ -90,6 +101,7 @@ TEST_F(IdeSessionTest, DamagedSettingsGiveTheirDefaults) {
         {L"BreakpointsEnabled", REG_BINARY, &two, 1, "a flag of the wrong size"},
         {L"Zoom", REG_DWORD, &zoom, sizeof zoom, "a zoom past Scintilla's largest"},
         {L"LastFolder", REG_DWORD, &two, sizeof two, "a folder that is a number"},
+        {L"MemoryLimitMB", REG_DWORD, &zero, sizeof zero, "a run with no memory at all"},
         {L"Recent1", REG_BINARY, "junk", 4, "a recent file that is no text"},
         {L"Recent2", REG_SZ, L"", 2, "an empty recent file"},
     };
@@ -109,6 +121,7 @@ TEST_F(IdeSessionTest, DamagedSettingsGiveTheirDefaults) {
         EXPECT_EQ(defaults.breakpointsEnabled, read.breakpointsEnabled);
         EXPECT_EQ(defaults.zoom, read.zoom);
         EXPECT_EQ(defaults.lastFolder, read.lastFolder);
+        EXPECT_EQ(defaults.memoryLimitMegabytes, read.memoryLimitMegabytes);
         EXPECT_TRUE(read.recentFiles.empty());
         HKEY low = nullptr;
         RegCreateKeyExW(HKEY_CURRENT_USER, kSettingsKey, 0, nullptr, 0, KEY_WRITE, nullptr, &low, nullptr);
@@ -124,6 +137,7 @@ TEST_F(IdeSessionTest, DamagedSettingsGiveTheirDefaults) {
     EXPECT_TRUE(MenuItemChecked(ID_VIEW_STATUS_BAR));
     EXPECT_FALSE(MenuItemChecked(ID_BREAKPOINTS_ENABLE));
     EXPECT_EQ(0, Editor(SCI_GETZOOM));
+    EXPECT_EQ(CScriptEngine::kDefaultMemoryLimit, frame->GetRunController().Engine().GetMemoryLimit());
     EXPECT_FALSE(MenuItemEnabled(ID_FILE_MRU_FIRST));
 }
 
