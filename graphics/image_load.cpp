@@ -9,9 +9,20 @@
 #include "graphics/image_codecs.h"
 #include "graphics/image_functions.h"
 #include "graphics/image_library.h"
+#include "host/run_state.h"
+#include "host/script_engine.h"
 #include "host/script_stack.h"
 
 namespace {
+
+// The block image.load reads files into, kept for the run's next load: first touching
+// every page of a fresh block costs, for a picture of some megabytes, a good part of the
+// decoding time again. A block larger than kKeptBlock goes after its load.
+struct ReadBlockRunState : CRunState::Part {
+    std::unique_ptr<uint8_t[]> block;
+    size_t capacity = 0;
+};
+constexpr size_t kKeptBlock = size_t(64) << 20;
 
 // The whole file read into memory. It is read, not mapped: a mapped view of a file
 // whose volume goes away raises an in-page error at the reader's next access, which
@@ -19,23 +30,34 @@ namespace {
 class WholeFile {
 public:
     // The name goes to the platform as it is: relative names start at the current folder.
-    explicit WholeFile(const char* name) {
+    WholeFile(const char* name, ReadBlockRunState& kept) {
         HANDLE file = CreateFileA(name, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
                                   FILE_ATTRIBUTE_NORMAL, nullptr);
         if (file == INVALID_HANDLE_VALUE) return;
         LARGE_INTEGER size;
         if (GetFileSizeEx(file, &size) && static_cast<unsigned long long>(size.QuadPart) <= SIZE_MAX) {
             m_length = static_cast<size_t>(size.QuadPart);
-            m_data.reset(new (std::nothrow) uint8_t[m_length != 0 ? m_length : 1]);
-            m_outOfMemory = !m_data;
-            m_read = m_data && ReadAll(file);
+            if (m_length != 0 && m_length <= kept.capacity) {
+                m_data = kept.block.get();
+            } else {
+                std::unique_ptr<uint8_t[]> fresh(new (std::nothrow) uint8_t[m_length != 0 ? m_length : 1]);
+                m_data = fresh.get();
+                if (fresh && m_length <= kKeptBlock) {
+                    kept.block = std::move(fresh);
+                    kept.capacity = m_length;
+                } else {
+                    m_own = std::move(fresh);
+                }
+            }
+            m_outOfMemory = m_data == nullptr;
+            m_read = m_data != nullptr && ReadAll(file);
         }
         CloseHandle(file);
     }
 
     bool Read() const { return m_read; }
     bool OutOfMemory() const { return m_outOfMemory; }
-    const uint8_t* Data() const { return m_data.get(); }
+    const uint8_t* Data() const { return m_data; }
     size_t Length() const { return m_length; }
 
 private:
@@ -44,13 +66,14 @@ private:
         while (done < m_length) {
             DWORD chunk = static_cast<DWORD>(std::min<size_t>(m_length - done, 1u << 30));
             DWORD got = 0;
-            if (!ReadFile(file, m_data.get() + done, chunk, &got, nullptr) || got == 0) return false;
+            if (!ReadFile(file, m_data + done, chunk, &got, nullptr) || got == 0) return false;
             done += got;
         }
         return true;
     }
 
-    std::unique_ptr<uint8_t[]> m_data;
+    uint8_t* m_data = nullptr;
+    std::unique_ptr<uint8_t[]> m_own;  // a block too large to keep
     size_t m_length = 0;
     bool m_read = false;
     bool m_outOfMemory = false;
@@ -63,7 +86,7 @@ int ImageLoad(lua_State* L) {
     std::string name = s.CheckString(1);
     std::unique_ptr<ImageRecord> record(new (std::nothrow) ImageRecord);
     {
-        WholeFile file(name.c_str());
+        WholeFile file(name.c_str(), s.Engine().RunState().Get<ReadBlockRunState>());
         if (file.OutOfMemory()) return s.PushFailure("not enough memory for the image");
         if (!file.Read()) return s.PushFailure("failed to read from file resource");
         if (!record || !DecodeImageFile(*record, file.Data(), file.Length()))

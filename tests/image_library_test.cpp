@@ -134,9 +134,16 @@ TEST_F(ImageLibraryTest, LoadingFiles) {
          "nil\tunrecognized image file format\n"
          "nil\tunrecognized image file format\n"
          "bad argument #1 to '?' (expecting string)\n"},
+        {"a file read where a longer one was decodes its own bytes alone",
+         "local f = io.open(DATA .. 'rgba8.png', 'rb') local bytes = f:read('*a') f:close()\n"
+         "print(image.load(DATA .. 'rgba8.png').width)\n"
+         "f = io.open(DATA .. 'half.png', 'wb') f:write(bytes:sub(1, math.floor(#bytes / 2))) f:close()\n"
+         "show(image.load(DATA .. 'half.png')) print(same(image.load(DATA .. 'rgba8.png'), 'rgba8.rgba'))",
+         "13\nnil\tunrecognized image file format\ntrue\n"},
     };
     for (const ScriptCase& c : cases) Check(c);
     DeleteFileA(empty.c_str());
+    DeleteFileA((TestDirectory() + "data\\images\\half.png").c_str());
     DeleteFileA((TestDirectory() + "data\\images\\one.bmp").c_str());
 }
 
