@@ -97,19 +97,43 @@ template <int W>
     Floats above = kAboveOne / __builtin_convertvector((Ints)(dA + sA) - clear, Floats);
     Floats below = above * kBelowOverAbove;
     Bits out = (dA + (Bits)__builtin_convertvector((255.0f - dAf) * sAf * kAbove255th, Ints)) << 24;
-    Ints whole = {};
+    // N, from 16-bit products: every factor is below 256.
+    typedef uint16_t Halves __attribute__((vector_size(4 * W)));
+    Ints same = ~Ints{};
     for (int shift = 0; shift < 24; shift += 8) {
-        Floats weighted = __builtin_convertvector((Ints)((d >> shift) & 0xFF), Floats) * dAf +
-                          __builtin_convertvector((Ints)((s >> shift) & 0xFF), Floats) * sAf;
-        Ints quotient = __builtin_convertvector(weighted * above, Ints);
-        whole |= quotient != __builtin_convertvector(weighted * below, Ints);
+        Bits weighted = (Bits)((Halves)((d >> shift) & 0xFF) * (Halves)dA) +
+                        (Bits)((Halves)((s >> shift) & 0xFF) * (Halves)sA);
+        Floats total = __builtin_convertvector((Ints)weighted, Floats);
+        Ints quotient = __builtin_convertvector(total * above, Ints);
+        same &= quotient == __builtin_convertvector(total * below, Ints);
         out |= (Bits)quotient << shift;
     }
     // A destination alpha of 0 makes the rule's f exactly 0, and its result exact.
-    Ints redo = whole & ~(opaque | clear | (dA == 0));
+    Ints redo = ~(same | opaque | clear | (dA == 0));
     Bits result = opaque ? s : clear | redo ? d : out;
     std::memcpy(dest, &result, sizeof result);
     return LaneBits(redo);
+}
+
+// The rule, in double precision as BlendTranslucent, for the four pixels at `at`.
+[[gnu::always_inline]] inline void RuleFour(uint32_t* dest, const uint32_t* source, const uint16_t* at) {
+    using Bits = Lanes<4>::Bits;
+    using Ints = Lanes<4>::Ints;
+    typedef double Doubles __attribute__((vector_size(32)));
+    Bits d = {dest[at[0]], dest[at[1]], dest[at[2]], dest[at[3]]};
+    Bits s = {source[at[0]], source[at[1]], source[at[2]], source[at[3]]};
+    Bits dA = d >> 24, sA = s >> 24;
+    Doubles f = __builtin_convertvector((Ints)dA, Doubles) / __builtin_convertvector((Ints)(dA + sA), Doubles);
+    Doubles g = 1.0 - f;
+    Bits out = {BlendedAlpha(dA[0], sA[0]), BlendedAlpha(dA[1], sA[1]), BlendedAlpha(dA[2], sA[2]),
+                BlendedAlpha(dA[3], sA[3])};
+    out <<= 24;
+    for (int shift = 0; shift < 24; shift += 8) {
+        Doubles v = __builtin_convertvector((Ints)((d >> shift) & 0xFF), Doubles) * f +
+                    __builtin_convertvector((Ints)((s >> shift) & 0xFF), Doubles) * g;
+        out |= (Bits)__builtin_convertvector(v, Ints) << shift;
+    }
+    for (int k = 0; k < 4; ++k) dest[at[k]] = out[k];
 }
 
 // For each set of lanes (as bits), their numbers in order and how many there are.
@@ -154,10 +178,10 @@ template <int W>
                 redos += kLaneLists.counts[redo];
             }
         }
-        for (int r = 0; r < redos; ++r) {
-            uint32_t* pixel = d + start + redoAt[r];
-            *pixel = BlendTranslucent(*pixel, s[start + redoAt[r]]);
-        }
+        // Repeating the last pixel fills the last four: it is blended from the same
+        // original each time.
+        for (int r = redos; r % 4; ++r) redoAt[r] = redoAt[redos - 1];
+        for (int r = 0; r < redos; r += 4) RuleFour(d + start, s + start, redoAt + r);
     }
     for (; i < n; ++i) d[i] = BlendPixel(d[i], s[i]);
 }
