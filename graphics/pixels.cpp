@@ -1,17 +1,20 @@
 // Pixel operations on images in memory: filling, recolouring, opacity and the
 // image-to-image copy with its alpha-weighted blending.
 //
-// Blending must give exactly what the double-precision rule gives, so the fast path
-// performs the same IEEE double operations as the rule (one division for the factor,
-// two products, one sum and one truncation per channel), two pixels per SSE2 register. The build keeps the
-// compiler from fusing or widening them (no FMA contraction, SSE rather than x87).
+// Blending must give exactly what the double-precision rule gives. The fast paths find
+// the same values in single precision, eight pixels at a time with AVX2 where the
+// processor has it and four with SSE2 otherwise, and hand the few pixels where the two
+// could differ to the rule itself (see BlendLanes). The build keeps the compiler from
+// fusing or widening the rule's operations (no FMA contraction, SSE rather than x87).
 #include "graphics/pixels.h"
 
 #include <algorithm>
 #include <cstring>
 #include <new>
 
+#if defined(__SSE2__)
 #include <immintrin.h>
+#endif
 
 namespace {
 
@@ -222,7 +225,6 @@ void BlendPixels(uint32_t* dest, const uint32_t* source, int count, BlendWidth w
         for (int i = 0; i < count; ++i) dest[i] = BlendPixel(dest[i], source[i]);
     }
 }
-
 
 bool PixelImage::Allocate(int newWidth, int newHeight) {
     Release();
