@@ -57,12 +57,10 @@ inline uint32_t BlendTranslucent(uint32_t d, uint32_t s) {
 // gives floor(N/n). N times a multiplier a little above 1/n gives that floor exactly
 // (the product stays above N/n and more than 1/509 below the next whole number); a
 // multiplier a little below 1/n gives the same unless n divides N, where the rule may
-// land one below. Those pixels take the rule itself. The alpha is the table's value
-// dA + floor((255 - dA) * sA / 255), found the same way.
+// land one below. Those pixels take the rule itself.
 // tests/blend_exhaustive_test.cpp checks every channel and alpha case of each width.
 constexpr float kAboveOne = 1.0f + 1.0f / (1 << 21);
 constexpr float kBelowOverAbove = 1.0f - 1.0f / (1 << 20);
-constexpr float kAbove255th = kAboveOne / 255;
 
 template <int W>
 struct Lanes {
@@ -80,6 +78,20 @@ struct Lanes {
     return __builtin_ia32_movmskps256(reinterpret_cast<const __v8sf&>(mask));
 }
 
+// The high halves of the 16-bit products of `a` and `b`. (GCC warns that a 32-byte
+// vector returned without AVX changes the calling convention; these always inline.)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wpsabi"
+[[gnu::always_inline]] inline void HighProducts(const Lanes<4>::Bits& a, const Lanes<4>::Bits& b,
+                                                Lanes<4>::Bits& high) {
+    high = (Lanes<4>::Bits)__builtin_ia32_pmulhuw128((__v8hi)a, (__v8hi)b);
+}
+[[gnu::always_inline]] inline void HighProducts(const Lanes<8>::Bits& a, const Lanes<8>::Bits& b,
+                                                Lanes<8>::Bits& high) {
+    high = (Lanes<8>::Bits)__builtin_ia32_pmulhuw256((__v16hi)a, (__v16hi)b);
+}
+#pragma GCC diagnostic pop
+
 // Blends W source pixels onto W destination pixels and returns the lanes (as bits)
 // whose result the rule must give instead; those keep their destination pixel.
 template <int W>
@@ -94,14 +106,17 @@ template <int W>
     // converts the values (float to int truncating).
     Bits dA = d >> 24, sA = s >> 24;
     Ints opaque = sA == 255, clear = sA == 0;
-    Floats dAf = __builtin_convertvector((Ints)dA, Floats), sAf = __builtin_convertvector((Ints)sA, Floats);
     // A source alpha of 0 counts as 1 here, so that no lane divides by 0; those lanes
     // keep the destination below.
     Floats above = kAboveOne / __builtin_convertvector((Ints)(dA + sA) - clear, Floats);
     Floats below = above * kBelowOverAbove;
-    Bits out = (dA + (Bits)__builtin_convertvector((255.0f - dAf) * sAf * kAbove255th, Ints)) << 24;
-    // N, from 16-bit products: every factor is below 256.
+    // Products from 16-bit halves, as every factor is below 256. The alpha is the
+    // table's value dA + floor((255 - dA) * sA / 255), and x / 255 is (x * 0x8081) >> 23
+    // for every x below 2^16.
     typedef uint16_t Halves __attribute__((vector_size(4 * W)));
+    Bits rest = (Bits)((Halves)(255 - dA) * (Halves)sA), scaled;
+    HighProducts(rest, Bits{} + 0x8081, scaled);
+    Bits out = (dA + (scaled >> 7)) << 24;
     Ints same = ~Ints{};
     for (int shift = 0; shift < 24; shift += 8) {
         Bits weighted = (Bits)((Halves)((d >> shift) & 0xFF) * (Halves)dA) +
@@ -112,10 +127,10 @@ template <int W>
         out |= (Bits)quotient << shift;
     }
     // A destination alpha of 0 makes the rule's f exactly 0, and its result exact.
-    Ints redo = ~(same | opaque | clear | (dA == 0));
-    Bits result = opaque ? s : clear | redo ? d : out;
+    Ints done = same | (dA == 0);
+    Bits result = opaque ? s : done & ~clear ? out : d;
     std::memcpy(dest, &result, sizeof result);
-    return LaneBits(redo);
+    return ~LaneBits(done | opaque | clear) & ((1u << W) - 1);
 }
 
 // The rule, in double precision as BlendTranslucent, for the four pixels at `at`.
@@ -158,7 +173,7 @@ template <int W>
     const unsigned all = (1u << W) - 1;
     // A row goes in chunks. The pixels the rule must redo come at random, so they are
     // listed without a branch and redone at the end of their chunk.
-    constexpr int kChunk = 256;
+    constexpr int kChunk = 512;
     uint16_t redoAt[kChunk + 8];
     int i = 0;
     while (i + W <= n) {
