@@ -1,10 +1,11 @@
 // Pixel operations on images in memory: filling, recolouring, opacity and the
 // image-to-image copy with its alpha-weighted blending.
 //
-// Blending must give exactly what the double-precision rule gives, so the fast path
-// performs the same IEEE double operations as the rule (one division for the factor,
-// two products, one sum and one truncation per channel), two pixels per SSE2 register. The build keeps the
-// compiler from fusing or widening them (no FMA contraction, SSE rather than x87).
+// Blending must give exactly what the double-precision rule gives. The fast paths find
+// the same values in single precision, eight pixels at a time with AVX2 where the
+// processor has it and four with SSE2 otherwise, and hand the few pixels where the two
+// could differ to the rule itself (see BlendLanes). The build keeps the compiler from
+// fusing or widening the rule's operations (no FMA contraction, SSE rather than x87).
 #include "graphics/pixels.h"
 
 #include <algorithm>
@@ -12,7 +13,7 @@
 #include <new>
 
 #if defined(__SSE2__)
-#include <emmintrin.h>
+#include <immintrin.h>
 #endif
 
 namespace {
@@ -49,71 +50,196 @@ inline uint32_t BlendTranslucent(uint32_t d, uint32_t s) {
 
 #if defined(__SSE2__)
 
-// One channel (at bit offset `shift`) of four pixels by the rule, the factors of pixels
-// 0 and 1 in fLow and gLow and of pixels 2 and 3 in fHigh and gHigh; the result is in
-// place at `shift`.
-inline __m128i BlendChannel(__m128i d, __m128i s, int shift, __m128d fLow, __m128d fHigh, __m128d gLow,
-                            __m128d gHigh) {
-    const __m128i byte = _mm_set1_epi32(0xFF);
-    __m128i dc = _mm_and_si128(_mm_srli_epi32(d, shift), byte), sc = _mm_and_si128(_mm_srli_epi32(s, shift), byte);
-    __m128d low = _mm_add_pd(_mm_mul_pd(_mm_cvtepi32_pd(dc), fLow), _mm_mul_pd(_mm_cvtepi32_pd(sc), gLow));
-    __m128d high = _mm_add_pd(_mm_mul_pd(_mm_cvtepi32_pd(_mm_shuffle_epi32(dc, 0xEE)), fHigh),
-                              _mm_mul_pd(_mm_cvtepi32_pd(_mm_shuffle_epi32(sc, 0xEE)), gHigh));
-    return _mm_slli_epi32(_mm_unpacklo_epi64(_mm_cvttpd_epi32(low), _mm_cvttpd_epi32(high)), shift);
+// Blending W pixels at a time in single precision. The rule's channel is
+// (int)(d*f + s*g) with f = dA/n, g = 1 - f, n = dA + sA: its exact value is N/n with
+// N = d*dA + s*sA < 2^17. When n does not divide N, that value lies at least
+// 1/n >= 1/509 from every whole number, far beyond the rule's rounding, so the rule
+// gives floor(N/n). N times a multiplier a little above 1/n gives that floor exactly
+// (the product stays above N/n and more than 1/509 below the next whole number); a
+// multiplier a little below 1/n gives the same unless n divides N, where the rule may
+// land one below. Those pixels take the rule itself.
+// tests/blend_exhaustive_test.cpp checks every channel and alpha case of each width.
+constexpr float kAboveOne = 1.0f + 1.0f / (1 << 21);
+constexpr float kBelowOverAbove = 1.0f - 1.0f / (1 << 20);
+
+template <int W>
+struct Lanes {
+    typedef uint32_t Bits __attribute__((vector_size(4 * W)));
+    typedef int32_t Ints __attribute__((vector_size(4 * W)));
+    typedef float Floats __attribute__((vector_size(4 * W)));
+};
+
+// Bit k set when lane k of `mask` (all ones or zero) is set. The builtins, not their
+// intrinsics, so that the eight-lane one inlines into code built for AVX2 only.
+[[gnu::always_inline]] inline unsigned LaneBits(const Lanes<4>::Ints& mask) {
+    return __builtin_ia32_movmskps(reinterpret_cast<const __v4sf&>(mask));
+}
+[[gnu::always_inline]] inline unsigned LaneBits(const Lanes<8>::Ints& mask) {
+    return __builtin_ia32_movmskps256(reinterpret_cast<const __v8sf&>(mask));
 }
 
-// Blends four source pixels onto four destination pixels, each by the full rule.
-inline void BlendFour(uint32_t* dest, const uint32_t* source) {
-    __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dest));
-    __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(source));
-    __m128i dA = _mm_srli_epi32(d, 24), sA = _mm_srli_epi32(s, 24);
-    __m128d dLow = _mm_cvtepi32_pd(dA), dHigh = _mm_cvtepi32_pd(_mm_shuffle_epi32(dA, 0xEE));
-    __m128d sLow = _mm_cvtepi32_pd(sA), sHigh = _mm_cvtepi32_pd(_mm_shuffle_epi32(sA, 0xEE));
-    // A pair of alpha 0 divides 0 by 0; such a pixel keeps the destination below.
-    __m128d fLow = _mm_div_pd(dLow, _mm_add_pd(dLow, sLow)), fHigh = _mm_div_pd(dHigh, _mm_add_pd(dHigh, sHigh));
-    const __m128d one = _mm_set1_pd(1.0);
-    __m128d gLow = _mm_sub_pd(one, fLow), gHigh = _mm_sub_pd(one, fHigh);
-    __m128i out = _mm_or_si128(BlendChannel(d, s, 0, fLow, fHigh, gLow, gHigh),
-                               BlendChannel(d, s, 8, fLow, fHigh, gLow, gHigh));
-    out = _mm_or_si128(out, BlendChannel(d, s, 16, fLow, fHigh, gLow, gHigh));
-    alignas(16) uint32_t index[4];
-    _mm_store_si128(reinterpret_cast<__m128i*>(index), _mm_or_si128(dA, _mm_slli_epi32(sA, 8)));
-    __m128i alpha = _mm_set_epi32(g_alphaTable[index[3]], g_alphaTable[index[2]], g_alphaTable[index[1]],
-                                  g_alphaTable[index[0]]);
-    out = _mm_or_si128(out, _mm_slli_epi32(alpha, 24));
-    // Source alpha 255 copies the source, 0 keeps the destination.
-    __m128i opaque = _mm_cmpeq_epi32(sA, _mm_set1_epi32(255)), clear = _mm_cmpeq_epi32(sA, _mm_setzero_si128());
-    out = _mm_or_si128(_mm_andnot_si128(opaque, out), _mm_and_si128(opaque, s));
-    out = _mm_or_si128(_mm_andnot_si128(clear, out), _mm_and_si128(clear, d));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(dest), out);
+// The high halves of the 16-bit products of `a` and `b`. (GCC warns that a 32-byte
+// vector returned without AVX changes the calling convention; these always inline.)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wpsabi"
+[[gnu::always_inline]] inline void HighProducts(const Lanes<4>::Bits& a, const Lanes<4>::Bits& b,
+                                                Lanes<4>::Bits& high) {
+    high = (Lanes<4>::Bits)__builtin_ia32_pmulhuw128((__v8hi)a, (__v8hi)b);
+}
+[[gnu::always_inline]] inline void HighProducts(const Lanes<8>::Bits& a, const Lanes<8>::Bits& b,
+                                                Lanes<8>::Bits& high) {
+    high = (Lanes<8>::Bits)__builtin_ia32_pmulhuw256((__v16hi)a, (__v16hi)b);
+}
+#pragma GCC diagnostic pop
+
+// Blends W source pixels onto W destination pixels and returns the lanes (as bits)
+// whose result the rule must give instead; those keep their destination pixel.
+template <int W>
+[[gnu::always_inline]] inline unsigned BlendLanes(uint32_t* dest, const uint32_t* source) {
+    using Bits = typename Lanes<W>::Bits;
+    using Ints = typename Lanes<W>::Ints;
+    using Floats = typename Lanes<W>::Floats;
+    Bits d, s;
+    std::memcpy(&d, dest, sizeof d);
+    std::memcpy(&s, source, sizeof s);
+    // Vector casts between these types keep the bits; __builtin_convertvector
+    // converts the values (float to int truncating).
+    Bits dA = d >> 24, sA = s >> 24;
+    Ints opaque = sA == 255, clear = sA == 0;
+    // A source alpha of 0 counts as 1 here, so that no lane divides by 0; those lanes
+    // keep the destination below.
+    Floats above = kAboveOne / __builtin_convertvector((Ints)(dA + sA) - clear, Floats);
+    Floats below = above * kBelowOverAbove;
+    // Products from 16-bit halves, as every factor is below 256. The alpha is the
+    // table's value dA + floor((255 - dA) * sA / 255), and x / 255 is (x * 0x8081) >> 23
+    // for every x below 2^16.
+    typedef uint16_t Halves __attribute__((vector_size(4 * W)));
+    Bits rest = (Bits)((Halves)(255 - dA) * (Halves)sA), scaled;
+    HighProducts(rest, Bits{} + 0x8081, scaled);
+    Bits out = (dA + (scaled >> 7)) << 24;
+    Ints same = ~Ints{};
+    for (int shift = 0; shift < 24; shift += 8) {
+        Bits weighted = (Bits)((Halves)((d >> shift) & 0xFF) * (Halves)dA) +
+                        (Bits)((Halves)((s >> shift) & 0xFF) * (Halves)sA);
+        Floats total = __builtin_convertvector((Ints)weighted, Floats);
+        Ints quotient = __builtin_convertvector(total * above, Ints);
+        same &= quotient == __builtin_convertvector(total * below, Ints);
+        out |= (Bits)quotient << shift;
+    }
+    // A destination alpha of 0 makes the rule's f exactly 0, and its result exact.
+    Ints done = same | (dA == 0);
+    Bits result = opaque ? s : done & ~clear ? out : d;
+    std::memcpy(dest, &result, sizeof result);
+    return ~LaneBits(done | opaque | clear) & ((1u << W) - 1);
 }
 
-void BlendRow(uint32_t* d, const uint32_t* s, int n) {
-    const __m128i opaque = _mm_set1_epi32(static_cast<int>(0xFF000000u));
-    const __m128i zero = _mm_setzero_si128();
+// The rule, in double precision as BlendTranslucent, for the four pixels at `at`.
+[[gnu::always_inline]] inline void RuleFour(uint32_t* dest, const uint32_t* source, const uint16_t* at) {
+    using Bits = Lanes<4>::Bits;
+    using Ints = Lanes<4>::Ints;
+    typedef double Doubles __attribute__((vector_size(32)));
+    Bits d = {dest[at[0]], dest[at[1]], dest[at[2]], dest[at[3]]};
+    Bits s = {source[at[0]], source[at[1]], source[at[2]], source[at[3]]};
+    Bits dA = d >> 24, sA = s >> 24;
+    Doubles f = __builtin_convertvector((Ints)dA, Doubles) / __builtin_convertvector((Ints)(dA + sA), Doubles);
+    Doubles g = 1.0 - f;
+    Bits out = {BlendedAlpha(dA[0], sA[0]), BlendedAlpha(dA[1], sA[1]), BlendedAlpha(dA[2], sA[2]),
+                BlendedAlpha(dA[3], sA[3])};
+    out <<= 24;
+    for (int shift = 0; shift < 24; shift += 8) {
+        Doubles v = __builtin_convertvector((Ints)((d >> shift) & 0xFF), Doubles) * f +
+                    __builtin_convertvector((Ints)((s >> shift) & 0xFF), Doubles) * g;
+        out |= (Bits)__builtin_convertvector(v, Ints) << shift;
+    }
+    for (int k = 0; k < 4; ++k) dest[at[k]] = out[k];
+}
+
+// For each set of lanes (as bits), their numbers in order and how many there are.
+struct LaneLists {
+    constexpr LaneLists() : lanes(), counts() {
+        for (unsigned bits = 0; bits < 256; ++bits)
+            for (int k = 0; k < 8; ++k)
+                if (bits >> k & 1) lanes[bits][counts[bits]++] = static_cast<uint16_t>(k);
+    }
+    uint16_t lanes[256][8];
+    uint8_t counts[256];
+};
+constexpr LaneLists kLaneLists;
+typedef uint16_t Positions __attribute__((vector_size(16)));
+
+template <int W>
+[[gnu::always_inline]] inline void BlendRowIn(uint32_t* d, const uint32_t* s, int n) {
+    using Bits = typename Lanes<W>::Bits;
+    const unsigned all = (1u << W) - 1;
+    // A row goes in chunks. The pixels the rule must redo come at random, so they are
+    // listed without a branch and redone at the end of their chunk.
+    constexpr int kChunk = 512;
+    uint16_t redoAt[kChunk + 8];
     int i = 0;
-    // Runs of fully opaque or fully transparent source pixels, common in sprites, take
-    // four pixels at a time without arithmetic.
-    for (; i + 4 <= n; i += 4) {
-        __m128i alpha = _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i)), opaque);
-        if (_mm_movemask_epi8(_mm_cmpeq_epi32(alpha, opaque)) == 0xFFFF) {
-            std::memmove(d + i, s + i, 4 * sizeof(uint32_t));
-        } else if (_mm_movemask_epi8(_mm_cmpeq_epi32(alpha, zero)) != 0xFFFF) {
-            BlendFour(d + i, s + i);
+    while (i + W <= n) {
+        const int start = i, end = std::min(n, start + kChunk);
+        int redos = 0;
+        for (; i + W <= end; i += W) {
+            Bits alpha;
+            std::memcpy(&alpha, s + i, sizeof alpha);
+            alpha >>= 24;
+            // Runs of fully opaque or fully transparent source pixels, common in
+            // sprites, take W pixels at a time without arithmetic.
+            if (LaneBits(alpha == 255) == all) {
+                std::memcpy(d + i, s + i, sizeof alpha);
+            } else if (LaneBits(alpha == 0) != all) {
+                unsigned redo = BlendLanes<W>(d + i, s + i);
+                Positions at;
+                std::memcpy(&at, kLaneLists.lanes[redo], sizeof at);
+                at += static_cast<uint16_t>(i - start);
+                std::memcpy(redoAt + redos, &at, sizeof at);
+                redos += kLaneLists.counts[redo];
+            }
         }
+        // Repeating the last pixel fills the last four: it is blended from the same
+        // original each time.
+        for (int r = redos; r % 4; ++r) redoAt[r] = redoAt[redos - 1];
+        for (int r = 0; r < redos; r += 4) RuleFour(d + start, s + start, redoAt + r);
     }
     for (; i < n; ++i) d[i] = BlendPixel(d[i], s[i]);
 }
 
-#else
+void BlendFour(uint32_t* d, const uint32_t* s, int n) { BlendRowIn<4>(d, s, n); }
 
-void BlendRow(uint32_t* d, const uint32_t* s, int n) {
-    for (int i = 0; i < n; ++i) d[i] = BlendPixel(d[i], s[i]);
+[[gnu::target("avx2")]] void BlendEight(uint32_t* d, const uint32_t* s, int n) { BlendRowIn<8>(d, s, n); }
+
+bool HasAvx2() {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx2");
 }
 
 #endif
 
 }  // namespace
+
+bool CanBlendAt(BlendWidth width) {
+#if defined(__SSE2__)
+    static const bool avx2 = HasAvx2();
+    return width != BlendWidth::kEight || avx2;
+#else
+    return width == BlendWidth::kOne;
+#endif
+}
+
+void BlendPixels(uint32_t* dest, const uint32_t* source, int count, BlendWidth width) {
+    switch (width) {
+#if defined(__SSE2__)
+    case BlendWidth::kEight:
+        BlendEight(dest, source, count);
+        return;
+    case BlendWidth::kFour:
+        BlendFour(dest, source, count);
+        return;
+#endif
+    default:
+        for (int i = 0; i < count; ++i) dest[i] = BlendPixel(dest[i], source[i]);
+    }
+}
 
 bool PixelImage::Allocate(int newWidth, int newHeight) {
     Release();
@@ -186,14 +312,22 @@ bool BlitPixels(PixelImage& dest, PixelImage& source, int x, int y, int sx, int 
         h += y;
         y = 0;
     }
+    static const BlendWidth width = CanBlendAt(BlendWidth::kEight) ? BlendWidth::kEight : BlendWidth::kFour;
+    const size_t bytes = static_cast<size_t>(w) * sizeof(uint32_t);
+    // An image may be copied onto itself (hence memmove): a row blended onto itself
+    // blends from a copy, so that every pixel meets its original source pixel whatever
+    // the width blending runs at.
+    uint32_t copy[kMaxImageSide];
+    const bool fromCopy = &dest == &source && y == sy;
     for (int row = 0; row < h; ++row) {
         uint32_t* d = dest.Row(y + row) + x;
         const uint32_t* s = source.Row(sy + row) + sx;
-        // memmove: an image may be copied onto itself.
-        if (source.opacity == kOpacityOpaque)
-            std::memmove(d, s, static_cast<size_t>(w) * sizeof(uint32_t));
-        else
-            BlendRow(d, s, w);
+        if (source.opacity == kOpacityOpaque) {
+            std::memmove(d, s, bytes);
+        } else {
+            if (fromCopy) s = static_cast<const uint32_t*>(std::memcpy(copy, s, bytes));
+            BlendPixels(d, s, w, width);
+        }
     }
     return true;
 }

@@ -43,6 +43,13 @@ uint8_t BlendedAlpha(unsigned destAlpha, unsigned sourceAlpha);
 // image-to-image copies use.
 uint32_t BlendPixel(uint32_t dest, uint32_t source);
 
+// The widths blending runs at. Every one gives BlendPixel's result exactly; BlitPixels
+// takes the widest the processor has (eight needs AVX2), and the tests try each.
+enum class BlendWidth { kOne = 1, kFour = 4, kEight = 8 };
+bool CanBlendAt(BlendWidth width);
+// Blends `count` source pixels onto as many destination pixels, `width` at a time.
+void BlendPixels(uint32_t* dest, const uint32_t* source, int count, BlendWidth width);
+
 // Sets `opacity` from the pixels when it is not known yet.
 void ComputeOpacity(PixelImage& image);
 // Stores `colour` into every pixel and sets `opacity` from its alpha.

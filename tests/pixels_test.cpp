@@ -95,6 +95,50 @@ TEST_F(PixelsTest, RowTailsAndOddWidthsBlendLikeTheRest) {
     }
 }
 
+// Each width this processor has, on random pixels (every alpha, opaque and clear runs
+// among them) and on counts that leave tails; tests/blend_exhaustive_test.cpp proves
+// each width on every case, natively.
+TEST_F(PixelsTest, EveryWidthBlendsLikeTheRule) {
+    uint32_t state = 12345;
+    auto next = [&] { return state = state * 1664525u + 1013904223u; };
+    for (BlendWidth width : {BlendWidth::kOne, BlendWidth::kFour, BlendWidth::kEight}) {
+        if (!CanBlendAt(width)) continue;
+        for (int count : {1, 3, 4, 7, 8, 9, 255, 256, 257, 1000}) {
+            std::vector<uint32_t> dest(count), source(count), expected(count);
+            for (int i = 0; i < count; ++i) {
+                dest[i] = next();
+                // Runs of one alpha, and pixels equal to their destination, where the
+                // rule's sum is whole.
+                source[i] = i % 16 < 8 ? next() : (i % 32 < 16 ? 0xFF000000u : 0u) | (next() & 0xFFFFFF);
+                if (i % 5 == 0) source[i] = (dest[i] & 0xFFFFFF) | (next() & 0xFF000000u);
+                expected[i] = Rule(dest[i], source[i]);
+            }
+            BlendPixels(dest.data(), source.data(), count, width);
+            for (int i = 0; i < count; ++i)
+                ASSERT_EQ(expected[i], dest[i]) << "width " << static_cast<int>(width) << ", count " << count << ", pixel " << i;
+        }
+    }
+}
+
+// A row blended onto itself a few pixels along: every pixel blends the original
+// source pixel, as if the source had been copied first.
+TEST_F(PixelsTest, BlendingARowOntoItselfUsesTheOriginalPixels) {
+    PixelImage image;
+    ASSERT_TRUE(image.Allocate(40, 2));
+    for (int x = 0; x < 40; ++x) {
+        image.Row(0)[x] = Pixel(6 * x, 250 - 6 * x, x, 100 + 3 * x);
+        image.Row(1)[x] = image.Row(0)[x];
+    }
+    image.opacity = kOpacityUnknown;
+    for (int shift : {3, -3}) {
+        std::vector<uint32_t> before(image.Row(0), image.Row(0) + 40);
+        const int from = shift > 0 ? 0 : -shift, to = shift > 0 ? shift : 0;
+        ASSERT_TRUE(BlitPixels(image, image, to, 0, from, 0, 37, 1));
+        for (int x = 0; x < 37; ++x)
+            EXPECT_EQ(Rule(before[to + x], before[from + x]), image.Row(0)[to + x]) << "shift " << shift << ", " << x;
+    }
+}
+
 TEST_F(PixelsTest, OpaqueSourceIsCopiedAndTransparentOneLeavesTheDestination) {
     PixelImage dest = Make(3, 3, Pixel(1, 2, 3, 4)), opaque = Make(2, 2, Pixel(9, 8, 7, 255));
     ASSERT_TRUE(BlitPixels(dest, opaque, 1, 1, 0, 0, 2, 2));
