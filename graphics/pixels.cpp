@@ -2,9 +2,9 @@
 // image-to-image copy with its alpha-weighted blending.
 //
 // Blending must give exactly what the double-precision rule gives. The fast paths find
-// the same values in single precision, eight pixels at a time with AVX2 where the
-// processor has it and four with SSE2 otherwise, and hand the few pixels where the two
-// could differ to the rule itself (see BlendLanes). The build keeps the compiler from
+// the same values in single precision, sixteen pixels at a time with AVX-512 or eight with
+// AVX2 where the processor has them and four with SSE2 otherwise, and hand the few pixels
+// where the two could differ to the rule itself (see BlendLanes). The build keeps the compiler from
 // fusing or widening the rule's operations (no FMA contraction, SSE rather than x87).
 #include "graphics/pixels.h"
 
@@ -78,6 +78,7 @@ struct Lanes {
     return __builtin_ia32_movmskps256(reinterpret_cast<const __v8sf&>(mask));
 }
 
+
 // The high halves of the 16-bit products of `a` and `b`. (GCC warns that a 32-byte
 // vector returned without AVX changes the calling convention; these always inline.)
 #pragma GCC diagnostic push
@@ -90,6 +91,7 @@ struct Lanes {
                                                 Lanes<8>::Bits& high) {
     high = (Lanes<8>::Bits)__builtin_ia32_pmulhuw256((__v16hi)a, (__v16hi)b);
 }
+
 #pragma GCC diagnostic pop
 
 // Blends W source pixels onto W destination pixels and returns the lanes (as bits)
@@ -133,6 +135,67 @@ template <int W>
     return ~LaneBits(done | opaque | clear) & ((1u << W) - 1);
 }
 
+// Sixteen lanes with AVX-512's mask registers: GCC turns the comparisons of the generic
+// form into scalar code at this width. The same single-precision steps as BlendLanes, in
+// the same order, so the results are the same bits. Builtins rather than intrinsics, so
+// that this inlines into the one function built for AVX-512.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wpsabi"
+[[gnu::always_inline]] inline __mmask16 EqualLanes(__v16si a, __v16si b) {
+    return __builtin_ia32_pcmpeqd512_mask(a, b, static_cast<__mmask16>(-1));
+}
+
+[[gnu::always_inline]] inline unsigned BlendSixteenLanes(uint32_t* dest, const uint32_t* source) {
+    typedef uint16_t Halves __attribute__((vector_size(64)));
+    const __v16si zero = {}, byte = zero + 0xFF;
+    __v16si d, s;
+    std::memcpy(&d, dest, sizeof d);
+    std::memcpy(&s, source, sizeof s);
+    __v16si dA = (__v16si)((__v16su)d >> 24), sA = (__v16si)((__v16su)s >> 24);
+    __mmask16 opaque = EqualLanes(sA, byte), clear = EqualLanes(sA, zero);
+    __v16si n = __builtin_ia32_movdqa32_512_mask(dA + sA + 1, dA + sA, clear);
+    __v16sf above = kAboveOne / __builtin_convertvector(n, __v16sf);
+    __v16sf below = above * kBelowOverAbove;
+    __v16si rest = (__v16si)((Halves)(byte - dA) * (Halves)sA);
+    __v16si scaled = (__v16si)__builtin_ia32_pmulhuw512_mask((__v32hi)rest, (__v32hi)(zero + 0x8081), (__v32hi){},
+                                                               static_cast<__mmask32>(-1));
+    __v16si out = (dA + (scaled >> 7)) << 24;
+    __mmask16 same = static_cast<__mmask16>(-1);
+    for (int shift = 0; shift < 24; shift += 8) {
+        __v16si weighted = (__v16si)((Halves)((d >> shift) & byte) * (Halves)dA) +
+                           (__v16si)((Halves)((s >> shift) & byte) * (Halves)sA);
+        __v16sf total = __builtin_convertvector(weighted, __v16sf);
+        __v16si quotient = __builtin_convertvector(total * above, __v16si);
+        same &= EqualLanes(quotient, __builtin_convertvector(total * below, __v16si));
+        out |= quotient << shift;
+    }
+    __mmask16 done = same | EqualLanes(dA, zero);
+    __v16si result = __builtin_ia32_movdqa32_512_mask(out, d, done & ~clear);
+    result = __builtin_ia32_movdqa32_512_mask(s, result, opaque);
+    std::memcpy(dest, &result, sizeof result);
+    return ~(done | opaque | clear) & 0xFFFFu;
+}
+
+[[gnu::always_inline]] inline void SixteenAlphaKinds(const uint32_t* source, unsigned& opaque, unsigned& clear) {
+    __v16si pixels;
+    std::memcpy(&pixels, source, sizeof pixels);
+    __v16si alpha = (__v16si)((__v16su)pixels >> 24), zero = {};
+    opaque = EqualLanes(alpha, zero + 0xFF);
+    clear = EqualLanes(alpha, zero);
+}
+#pragma GCC diagnostic pop
+
+// Which of W source pixels are fully opaque and which fully transparent, as lane bits.
+template <int W>
+[[gnu::always_inline]] inline void AlphaKinds(const uint32_t* source, unsigned& opaque, unsigned& clear) {
+    typename Lanes<W>::Bits alpha;
+    std::memcpy(&alpha, source, sizeof alpha);
+    alpha >>= 24;
+    opaque = LaneBits(alpha == 255);
+    clear = LaneBits(alpha == 0);
+}
+
+
 // The rule, in double precision as BlendTranslucent, for the four pixels at `at`.
 [[gnu::always_inline]] inline void RuleFour(uint32_t* dest, const uint32_t* source, const uint16_t* at) {
     using Bits = Lanes<4>::Bits;
@@ -169,7 +232,6 @@ typedef uint16_t Positions __attribute__((vector_size(16)));
 
 template <int W>
 [[gnu::always_inline]] inline void BlendRowIn(uint32_t* d, const uint32_t* s, int n) {
-    using Bits = typename Lanes<W>::Bits;
     const unsigned all = (1u << W) - 1;
     // A row goes in chunks. The pixels the rule must redo come at random, so they are
     // listed without a branch and redone at the end of their chunk.
@@ -180,20 +242,30 @@ template <int W>
         const int start = i, end = std::min(n, start + kChunk);
         int redos = 0;
         for (; i + W <= end; i += W) {
-            Bits alpha;
-            std::memcpy(&alpha, s + i, sizeof alpha);
-            alpha >>= 24;
+            unsigned opaque, clear;
+            if constexpr (W == 16)
+                SixteenAlphaKinds(s + i, opaque, clear);
+            else
+                AlphaKinds<W>(s + i, opaque, clear);
             // Runs of fully opaque or fully transparent source pixels, common in
             // sprites, take W pixels at a time without arithmetic.
-            if (LaneBits(alpha == 255) == all) {
-                std::memcpy(d + i, s + i, sizeof alpha);
-            } else if (LaneBits(alpha == 0) != all) {
-                unsigned redo = BlendLanes<W>(d + i, s + i);
-                Positions at;
-                std::memcpy(&at, kLaneLists.lanes[redo], sizeof at);
-                at += static_cast<uint16_t>(i - start);
-                std::memcpy(redoAt + redos, &at, sizeof at);
-                redos += kLaneLists.counts[redo];
+            if (opaque == all) {
+                std::memcpy(d + i, s + i, W * sizeof(uint32_t));
+            } else if (clear != all) {
+                unsigned redo;
+                if constexpr (W == 16)
+                    redo = BlendSixteenLanes(d + i, s + i);
+                else
+                    redo = BlendLanes<W>(d + i, s + i);
+                // Eight lanes at a time.
+                for (int k = 0; k < W; k += 8) {
+                    unsigned eight = redo >> k & 0xFF;
+                    Positions at;
+                    std::memcpy(&at, kLaneLists.lanes[eight], sizeof at);
+                    at += static_cast<uint16_t>(i - start + k);
+                    std::memcpy(redoAt + redos, &at, sizeof at);
+                    redos += kLaneLists.counts[eight];
+                }
             }
         }
         // Repeating the last pixel fills the last four: it is blended from the same
@@ -208,9 +280,19 @@ void BlendFour(uint32_t* d, const uint32_t* s, int n) { BlendRowIn<4>(d, s, n); 
 
 [[gnu::target("avx2")]] void BlendEight(uint32_t* d, const uint32_t* s, int n) { BlendRowIn<8>(d, s, n); }
 
+[[gnu::target("avx512f,avx512bw,avx512dq")]] void BlendSixteen(uint32_t* d, const uint32_t* s, int n) {
+    BlendRowIn<16>(d, s, n);
+}
+
 bool HasAvx2() {
     __builtin_cpu_init();
     return __builtin_cpu_supports("avx2");
+}
+
+bool HasAvx512() {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
+           __builtin_cpu_supports("avx512dq");
 }
 
 #endif
@@ -219,7 +301,8 @@ bool HasAvx2() {
 
 bool CanBlendAt(BlendWidth width) {
 #if defined(__SSE2__)
-    static const bool avx2 = HasAvx2();
+    static const bool avx2 = HasAvx2(), avx512 = HasAvx512();
+    if (width == BlendWidth::kSixteen) return avx512;
     return width != BlendWidth::kEight || avx2;
 #else
     return width == BlendWidth::kOne;
@@ -229,6 +312,9 @@ bool CanBlendAt(BlendWidth width) {
 void BlendPixels(uint32_t* dest, const uint32_t* source, int count, BlendWidth width) {
     switch (width) {
 #if defined(__SSE2__)
+    case BlendWidth::kSixteen:
+        BlendSixteen(dest, source, count);
+        return;
     case BlendWidth::kEight:
         BlendEight(dest, source, count);
         return;
@@ -312,7 +398,9 @@ bool BlitPixels(PixelImage& dest, PixelImage& source, int x, int y, int sx, int 
         h += y;
         y = 0;
     }
-    static const BlendWidth width = CanBlendAt(BlendWidth::kEight) ? BlendWidth::kEight : BlendWidth::kFour;
+    static const BlendWidth width = CanBlendAt(BlendWidth::kSixteen) ? BlendWidth::kSixteen
+                                    : CanBlendAt(BlendWidth::kEight) ? BlendWidth::kEight
+                                                                     : BlendWidth::kFour;
     const size_t bytes = static_cast<size_t>(w) * sizeof(uint32_t);
     // An image may be copied onto itself (hence memmove): a row blended onto itself
     // blends from a copy, so that every pixel meets its original source pixel whatever

@@ -44,8 +44,9 @@ uint8_t BlendedAlpha(unsigned destAlpha, unsigned sourceAlpha);
 uint32_t BlendPixel(uint32_t dest, uint32_t source);
 
 // The widths blending runs at. Every one gives BlendPixel's result exactly; BlitPixels
-// takes the widest the processor has (eight needs AVX2), and the tests try each.
-enum class BlendWidth { kOne = 1, kFour = 4, kEight = 8 };
+// takes the widest the processor has (eight needs AVX2, sixteen AVX-512 F, BW and DQ),
+// and the tests try each.
+enum class BlendWidth { kOne = 1, kFour = 4, kEight = 8, kSixteen = 16 };
 bool CanBlendAt(BlendWidth width);
 // Blends `count` source pixels onto as many destination pixels, `width` at a time.
 void BlendPixels(uint32_t* dest, const uint32_t* source, int count, BlendWidth width);

@@ -17,7 +17,7 @@ constexpr int kRowPixels = (kPairs + 2) / 3;
 
 TEST(BlendExhaustiveTest, EveryWidthGivesTheRuleInEveryCase) {
     std::vector<BlendWidth> widths;
-    for (BlendWidth width : {BlendWidth::kFour, BlendWidth::kEight})
+    for (BlendWidth width : {BlendWidth::kFour, BlendWidth::kEight, BlendWidth::kSixteen})
         if (CanBlendAt(width)) widths.push_back(width);
     ASSERT_FALSE(widths.empty()) << "no fast width to check";
     std::vector<uint32_t> destColours(kRowPixels), sourceColours(kRowPixels), source(kRowPixels);

@@ -101,9 +101,9 @@ TEST_F(PixelsTest, RowTailsAndOddWidthsBlendLikeTheRest) {
 TEST_F(PixelsTest, EveryWidthBlendsLikeTheRule) {
     uint32_t state = 12345;
     auto next = [&] { return state = state * 1664525u + 1013904223u; };
-    for (BlendWidth width : {BlendWidth::kOne, BlendWidth::kFour, BlendWidth::kEight}) {
+    for (BlendWidth width : {BlendWidth::kOne, BlendWidth::kFour, BlendWidth::kEight, BlendWidth::kSixteen}) {
         if (!CanBlendAt(width)) continue;
-        for (int count : {1, 3, 4, 7, 8, 9, 255, 256, 257, 1000}) {
+        for (int count : {1, 3, 4, 7, 8, 9, 15, 16, 17, 33, 255, 256, 257, 1000}) {
             std::vector<uint32_t> dest(count), source(count), expected(count);
             for (int i = 0; i < count; ++i) {
                 dest[i] = next();
