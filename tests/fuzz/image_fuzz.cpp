@@ -24,6 +24,7 @@ void CheckDecoded(bool decoded, const PixelImage& image) {
     for (size_t i = 0; i < image.PixelCount(); ++i) sum = sum + image.pixels[i];
 }
 
+// Each target is built from this file with one FUZZ_ macro and uses only its own helpers.
 using Bytes = std::vector<uint8_t>;
 
 void Put32(Bytes& b, size_t at, uint32_t v, bool bigEndian) {
@@ -33,13 +34,13 @@ void Put32(Bytes& b, size_t at, uint32_t v, bool bigEndian) {
 // Most mutations of a BMP break its size field, and most of a PNG break a checksum;
 // these copies are mended so that the fuzzer reaches the code behind those checks.
 // Each copy is sized exactly, so a read past its end is caught.
-Bytes WithSizeField(const uint8_t* data, size_t size) {
+[[maybe_unused]] Bytes WithSizeField(const uint8_t* data, size_t size) {
     Bytes b(data, data + size);
     if (size >= 6) Put32(b, 2, static_cast<uint32_t>(size), false);
     return b;
 }
 
-Bytes WithChecksums(const uint8_t* data, size_t size) {
+[[maybe_unused]] Bytes WithChecksums(const uint8_t* data, size_t size) {
     Bytes b(data, data + size);
     for (size_t at = 8; at + 12 <= size;) {
         uint32_t length = static_cast<uint32_t>(b[at]) << 24 | b[at + 1] << 16 | b[at + 2] << 8 | b[at + 3];
@@ -61,7 +62,7 @@ int16_t Take16(const uint8_t*& data, size_t& size) {
 }
 
 // Two small images filled from the input, then one copy whose rectangle is read from it.
-void FuzzBlit(const uint8_t* data, size_t size) {
+[[maybe_unused]] void FuzzBlit(const uint8_t* data, size_t size) {
     if (size < 4) return;
     PixelImage dest, source;
     if (!dest.Allocate(1 + data[0] % 40, 1 + data[1] % 40) || !source.Allocate(1 + data[2] % 40, 1 + data[3] % 40)) return;
