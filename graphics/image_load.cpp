@@ -42,7 +42,8 @@ public:
             } else {
                 std::unique_ptr<uint8_t[]> fresh(new (std::nothrow) uint8_t[m_length != 0 ? m_length : 1]);
                 m_data = fresh.get();
-                if (fresh && m_length <= kKeptBlock) {
+                // An empty file's one byte would not replace a larger kept block.
+                if (fresh && m_length > kept.capacity && m_length <= kKeptBlock) {
                     kept.block = std::move(fresh);
                     kept.capacity = m_length;
                 } else {
