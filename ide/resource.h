@@ -21,6 +21,9 @@
 #define IDD_GOTO_LINE 141
 #define IDC_LINE_RANGE 1020
 #define IDC_LINE_NUMBER 1021
+#define IDD_VARIABLES 142
+#define IDC_CALL_STACK 1030
+#define IDC_VARIABLES 1031
 #define IDC_STATIC (-1)
 
 // Commands of the menu, the accelerators and the toolbar.
@@ -42,6 +45,7 @@
 #define ID_EDIT_GOTO_LINE 32822
 #define ID_EDIT_TOGGLE_COMMENT 32823
 #define ID_VIEW_OUTPUT 32772
+#define ID_VIEW_VARIABLES 32827
 #define ID_VIEW_TOOLBAR AFX_IDW_TOOLBAR
 #define ID_VIEW_STATUS_BAR AFX_IDW_STATUS_BAR
 #define ID_VIEW_ZOOM_IN 32824
@@ -52,6 +56,10 @@
 #define ID_BREAKPOINTS_ENABLE 32786
 #define ID_BREAKPOINT_TOGGLE 32787
 #define ID_BREAKPOINTS_REMOVE_ALL 32788
+#define ID_DEBUG_CONTINUE 32830
+#define ID_DEBUG_STEP_OVER 32831
+#define ID_DEBUG_STEP_INTO 32832
+#define ID_DEBUG_STEP_OUT 32833
 #define ID_APP_ABOUT 57664
 #define ID_FILE_MRU_FIRST 57616  // the recent files take this id and the next seven
 

@@ -1,0 +1,45 @@
+// Reads what a paused script holds, on the thread the script runs on and while it is
+// stopped in the engine's hook: the levels of its call stack across the coroutines that
+// resumed one another, the variables of a level, and a table's entries a page at a time.
+//
+// Reading never calls the script: no metamethod (__index, __tostring, __len, __pairs...)
+// runs, tables are walked raw, and values are described without tostring. Nothing it
+// does allocates Lua memory or starts a collection, so looking can neither fail nor run
+// a finaliser. It uses a few slots of the paused thread's stack, which the hook leaves
+// free, and gives them back.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "host/debug_values.h"
+#include "host/lua.hpp"
+
+class CScriptInspector {
+public:
+    // Before the script runs, on its state: the globals the library defined, so that
+    // Variables shows only the script's own. A global the script redefines shows again.
+    void NoteLibraryGlobals(lua_State* L);
+
+    // The script paused on `chain.front()`; each later thread resumed the one before it,
+    // and the last is the main thread. Nodes read before are forgotten. Only lines of
+    // the chunk named `source` (as the loader was given it) count as script lines.
+    void Pause(const std::vector<lua_State*>& chain, const std::string& source);
+
+    // Every level of every thread of the chain, innermost first.
+    std::vector<DebugFrame> CallStack();
+    // The locals of `level` (in the order Lua declares them, Lua's temporaries such as
+    // "(for index)" left out), then its function's upvalues, then the script's globals
+    // sorted by name. Empty for a level that does not exist.
+    std::vector<DebugValue> Variables(int level);
+    // Up to `count` entries of the value `node` names, from its `first` entry on, in the
+    // order the table walk gives them; a value with a metatable lists it first as
+    // "[metatable]".
+    DebugEntries Entries(DebugNode node, size_t first, size_t count = kDebugEntriesPerRead);
+    // The local, upvalue or script global `name` as seen from `level` (innermost wins),
+    // as Variables would show it; false when there is none of that name.
+    bool Find(int level, const std::string& name, DebugValue& value);
+
+private:
+    // ... the implementer's
+};
