@@ -79,6 +79,9 @@ CRunController::StartResult CRunController::Run(const std::string& text, const s
     m_engine.SetFrameWindow(m_frame);
     m_engine.SetOutput(this);
     m_engine.SetScript(text, title);
+    m_engine.Debugger().SetListener(this);
+    m_engine.Debugger().SetBreakpoints(m_breakpoints);
+    m_engine.EnableBreakpoints(m_breakpointsEnabled);
     m_output.Reset();
     m_finished = false;
     m_nextShow = Clock::now();
@@ -105,6 +108,16 @@ void CRunController::Clear() {
     if (m_output.AppendClear()) PostMessageA(m_frame, WM_SCRIPT_OUTPUT, 0, 0);
 }
 
+void CRunController::OnPaused(int line) { PostMessageA(m_frame, WM_SCRIPT_PAUSED, static_cast<WPARAM>(line), 0); }
+
+void CRunController::SetBreakpoints(const std::vector<int>& lines, bool enabled) {
+    m_breakpoints = lines;
+    m_breakpointsEnabled = enabled;
+    if (!m_busy) return;
+    m_engine.Debugger().SetBreakpoints(lines);
+    m_engine.EnableBreakpoints(enabled);
+}
+
 void CRunController::Halt(const std::string& reason) { m_engine.Halt(reason); }
 
 DWORD WINAPI CRunController::WorkerProc(LPVOID parameter) {
@@ -122,6 +135,10 @@ bool CRunController::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam, L
     switch (message) {
         case WM_SCRIPT_FINISHED: OnScriptFinished(wParam != 0); return true;
         case WM_SCRIPT_OUTPUT: ShowOutput(); return true;
+        case WM_SCRIPT_PAUSED:
+            // The run may have gone on or ended since the worker posted this.
+            if (m_busy && m_engine.Debugger().IsPaused()) m_view.OnPaused(m_engine.Debugger().PausedLine());
+            return true;
         case WM_TIMER:
             if (wParam != kOutputTimer) return false;
             ShowOutput();

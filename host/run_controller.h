@@ -8,6 +8,7 @@
 
 #include <chrono>
 #include <string>
+#include <vector>
 
 #include "host/output_queue.h"
 #include "host/script_engine.h"
@@ -17,6 +18,7 @@
 enum RunMessage : UINT {
     WM_SCRIPT_FINISHED = WM_USER + 1,  // sent at the end of the run; wParam 1 on success
     WM_SCRIPT_OUTPUT = WM_USER + 2,    // posted when printed text starts waiting in the queue
+    WM_SCRIPT_PAUSED = WM_USER + 3,    // posted when the script stops at a line; wParam the line
 };
 
 // The frame's timer that paces the showing of printed text; front ends use other ids.
@@ -39,9 +41,11 @@ public:
     // seconds (stuck in a call that never returns), and again as long as that lasts.
     // True ends the whole program at once; by default the frame keeps waiting.
     virtual bool EndProgramForStuckRun() { return false; }
+    // The script stopped at `line` and waits; the engine's debugger lets it go on.
+    virtual void OnPaused(int line) {}
 };
 
-class CRunController : private IScriptOutput {
+class CRunController : private IScriptOutput, private IPauseListener {
 public:
     enum class StartResult { Started, Busy, Failed };
 
@@ -63,6 +67,9 @@ public:
     bool IsBusy() const { return m_busy; }
     void Halt(const std::string& reason);
     CScriptEngine& Engine() { return m_engine; }
+    // Breakpoints as the front end keeps them: handed to each run as it starts, and to
+    // the running one when they change.
+    void SetBreakpoints(const std::vector<int>& lines, bool enabled);
     // Registers more functions after the script library at every run (tests use it
     // to give scripts ways to drive their windows).
     void SetRegistrationHook(void (*hook)(CScriptStack&)) { m_registrationHook = hook; }
@@ -77,6 +84,8 @@ private:
     // queue had nothing waiting.
     void Print(const std::string& text) override;
     void Clear() override;
+    // The worker's side of a pause: the frame is told, and the worker waits.
+    void OnPaused(int line) override;
 
     static DWORD WINAPI WorkerProc(LPVOID parameter);
     void OnScriptFinished(bool succeeded);
@@ -99,4 +108,6 @@ private:
     bool m_outputTimerSet = false;
     Clock::time_point m_nextShow;
     void (*m_registrationHook)(CScriptStack&) = nullptr;
+    std::vector<int> m_breakpoints;
+    bool m_breakpointsEnabled = false;
 };

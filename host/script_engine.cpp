@@ -68,11 +68,10 @@ void CScriptEngine::ClearRun() {
     m_haltText.clear();
     m_frameWindow = nullptr;
     m_output = nullptr;
-    m_breakpointsEnabled = false;
+    m_debugger.Reset();
     m_haltRequested.store(false);
     m_haltClaimed.store(false);
     m_exitRequested = false;
-    m_breakpoints.clear();
     m_running.store(false);
     m_scriptText.clear();
     m_handles.clear();
@@ -104,6 +103,7 @@ int CScriptEngine::SetUpState(lua_State* L) {
     if (call.openLibraries) {
         luaL_openlibs(L);
         call.engine->GuardDebugLibrary();
+        call.engine->m_debugger.SetUpState(L);
     }
     if (*call.setUp) {
         CScriptStack s(L);
@@ -121,7 +121,7 @@ bool CScriptEngine::Create(bool openLibraries, const std::function<void(CScriptS
         return false;
     }
     m_runState = std::make_unique<CRunState>();
-    EnableBreakpoints(m_breakpointsEnabled);
+    InstallHook(m_state);
     SetUpCall call = {this, openLibraries, &setUp};
     if (lua_cpcall(m_state, &CScriptEngine::SetUpState, &call) == 0) return true;
     const char* message = lua_tostring(m_state, -1);
@@ -213,6 +213,7 @@ CScriptEngine* CScriptEngine::FromState(lua_State* L) {
 void CScriptEngine::SetScript(const std::string& text, const std::string& chunkName) {
     m_scriptText = text;
     m_chunkName = chunkName;
+    m_debugger.PrepareRun(text, chunkName);
 }
 
 void CScriptEngine::Halt(const std::string& reason) {
@@ -224,6 +225,7 @@ void CScriptEngine::Halt(const std::string& reason) {
     // Lua lets another thread set a hook, as its own interpreter does on Ctrl+C: the
     // main thread checks the flag at its next instruction, whatever became of its hook.
     lua_sethook(m_state, &CScriptEngine::HookProc, LUA_MASKCALL | LUA_MASKRET | LUA_MASKCOUNT, 1);
+    m_debugger.Wake();
     OnHalt();
 }
 
@@ -236,13 +238,12 @@ void CScriptEngine::Exit(lua_State* L) {
     RaiseHalt(L);
 }
 
-void CScriptEngine::OnBreakpoint(int) {}
-
 void CScriptEngine::OnHalt() {}
 
 bool CScriptEngine::Execute() {
     lua_State* L = m_state;
     m_running.store(true, std::memory_order_release);
+    m_debugger.NoteLibraryGlobals(L);
     bool ok = luaL_loadbuffer(L, m_scriptText.data(), m_scriptText.size(), m_chunkName.c_str()) == 0;
     if (ok) ok = lua_pcall(L, 0, 0, 0) == 0;
     if (!ok && m_exitRequested) ok = true;
@@ -271,24 +272,35 @@ bool CScriptEngine::Execute() {
     return ok;
 }
 
+// While a script runs, its threads take the new events at their next hook event, which
+// then checks each thread's events for the rest of the run; before it runs, the state
+// takes them at once.
 void CScriptEngine::EnableBreakpoints(bool enabled) {
-    m_breakpointsEnabled = enabled;
-    if (m_state != nullptr) InstallHook(m_state);
+    if (m_debugger.IsEnabled() == enabled) return;
+    m_debugger.Enable(enabled);
+    if (m_state == nullptr) return;
+    if (IsRunning())
+        m_debugger.MarkHooksStale();
+    else
+        InstallHook(m_state);
 }
 
 void CScriptEngine::AddBreakpoint(int line) {
-    if (std::find(m_breakpoints.begin(), m_breakpoints.end(), line) == m_breakpoints.end())
-        m_breakpoints.push_back(line);
+    std::vector<int> lines = m_debugger.Breakpoints();
+    lines.push_back(line);
+    m_debugger.SetBreakpoints(lines);
 }
 
 void CScriptEngine::RemoveBreakpoint(int line) {
-    m_breakpoints.erase(std::remove(m_breakpoints.begin(), m_breakpoints.end(), line), m_breakpoints.end());
+    std::vector<int> lines = m_debugger.Breakpoints();
+    lines.erase(std::remove(lines.begin(), lines.end(), line), lines.end());
+    m_debugger.SetBreakpoints(lines);
 }
 
-void CScriptEngine::RemoveAllBreakpoints() { m_breakpoints.clear(); }
+void CScriptEngine::RemoveAllBreakpoints() { m_debugger.SetBreakpoints({}); }
 
 void CScriptEngine::InstallHook(lua_State* thread) {
-    int mask = m_breakpointsEnabled ? (LUA_MASKLINE | LUA_MASKRET | LUA_MASKCOUNT)
+    int mask = m_debugger.WantsLines() ? (LUA_MASKLINE | LUA_MASKRET | LUA_MASKCOUNT)
                                     : (LUA_MASKCALL | LUA_MASKRET | LUA_MASKCOUNT);
     int count = kHookCount;
     auto it = m_scriptHooks.find(thread);
@@ -305,8 +317,22 @@ void CScriptEngine::HookProc(lua_State* L, lua_Debug* ar) {
     CScriptEngine* engine = FromState(L);
     if (engine == nullptr) return;
     if (engine->m_haltRequested.load(std::memory_order_acquire)) engine->RaiseHalt(L);
-    if (ar->event == LUA_HOOKLINE && engine->m_breakpointsEnabled) engine->OnLineHook(L, ar->currentline);
+    if (ar->event == LUA_HOOKLINE) {
+        if (engine->m_debugger.AtLine(ar->currentline)) {
+            engine->m_debugger.OnLine(L, ar);
+            if (engine->m_haltRequested.load(std::memory_order_acquire)) engine->RaiseHalt(L);
+        }
+    } else if (engine->m_debugger.HooksStale()) {
+        engine->RefreshHook(L);
+    }
     if (!engine->m_scriptHooks.empty()) engine->RunScriptHook(L, ar);
+}
+
+// Breakpoints were switched, or a step began, during the run: each thread takes the
+// events now wanted, unless the script's own hook keeps line events there anyway.
+void CScriptEngine::RefreshHook(lua_State* L) {
+    bool lines = (lua_gethookmask(L) & LUA_MASKLINE) != 0;
+    if (lines != m_debugger.WantsLines() && m_scriptHooks.find(L) == m_scriptHooks.end()) InstallHook(L);
 }
 
 // The script's own hook gets exactly the events it asked for, as if it were alone.
@@ -330,14 +356,6 @@ void CScriptEngine::RaiseHalt(lua_State* L) {
     lua_pushlstring(L, m_haltText.data(), m_haltText.size());
     lua_error(L);
     __builtin_unreachable();
-}
-
-void CScriptEngine::OnLineHook(lua_State* L, int line) {
-    for (size_t i = 0; i < m_breakpoints.size(); ++i) {
-        if (m_breakpoints[i] != line) continue;
-        OnBreakpoint(line);
-        if (m_haltRequested.load(std::memory_order_acquire)) RaiseHalt(L);
-    }
 }
 
 // The script reaches hooks and userdata metatables through these three instead of the

@@ -20,6 +20,7 @@
 
 #include "host/lua.hpp"
 #include "host/run_state.h"
+#include "host/script_debugger.h"
 
 // Where print and cls send their text; called on the worker. Neither waits for the
 // text to be shown: the front end shows it in order, before the run's report.
@@ -89,12 +90,13 @@ public:
     // A limit of `megabytes` in bytes; 0 (no limit) when the address space holds less.
     static size_t MemoryLimitOf(unsigned long long megabytes);
 
-    // Breakpoints: kept for a debugger; a run stops at none of them yet.
+    // Breakpoints stop the run at lines of the script while enabled; the debugger
+    // pauses, steps and looks. They may change while the script runs.
     void EnableBreakpoints(bool enabled);
     void AddBreakpoint(int line);
     void RemoveBreakpoint(int line);
     void RemoveAllBreakpoints();
-    virtual void OnBreakpoint(int line);
+    CScriptDebugger& Debugger() { return m_debugger; }
     virtual void OnHalt();
 
     // Handles: native pointers handed to scripts as light userdata and checked by type
@@ -129,9 +131,9 @@ private:
 
     static void HookProc(lua_State* L, lua_Debug* ar);
     [[noreturn]] void RaiseHalt(lua_State* L);
-    void OnLineHook(lua_State* L, int line);
     // The engine's hook on `thread`, with the events the script's own hook there needs.
     void InstallHook(lua_State* thread);
+    void RefreshHook(lua_State* L);
     void RunScriptHook(lua_State* L, lua_Debug* ar);
     static int SetUpState(lua_State* L);
     void GuardDebugLibrary();
@@ -147,9 +149,8 @@ private:
     std::string m_scriptText;
     std::string m_chunkName;
     std::atomic<bool> m_running{false};
-    std::vector<int> m_breakpoints;
-    bool m_breakpointsEnabled = false;
     std::atomic<bool> m_haltRequested{false};
+    CScriptDebugger m_debugger{m_haltRequested};
     // The outcome written by the worker at the end of Execute.
     std::string m_resultText;
     // Halt writes its text here, never into m_resultText, so a halt that arrives while

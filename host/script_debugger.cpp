@@ -1,0 +1,228 @@
+// Breakpoints, pausing and stepping, and the coroutine chain they follow.
+#include "host/script_debugger.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "host/script_engine.h"
+
+namespace {
+
+// The number of levels on `thread`'s stack. lua_getstack walks down from the top, so
+// the deepest level is found in a logarithmic number of probes.
+int StackDepth(lua_State* thread) {
+    lua_Debug ar;
+    if (!lua_getstack(thread, 0, &ar)) return 0;
+    int known = 0, beyond = 1;
+    while (lua_getstack(thread, beyond, &ar)) {
+        known = beyond;
+        beyond *= 2;
+    }
+    while (beyond - known > 1) {
+        int middle = known + (beyond - known) / 2;
+        if (lua_getstack(thread, middle, &ar))
+            known = middle;
+        else
+            beyond = middle;
+    }
+    return known + 1;
+}
+
+CScriptDebugger& DebuggerOf(lua_State* L) { return CScriptEngine::FromState(L)->Debugger(); }
+
+}  // namespace
+
+CScriptDebugger::CScriptDebugger(const std::atomic<bool>& haltRequested) : m_haltRequested(haltRequested) {}
+
+void CScriptDebugger::PrepareRun(const std::string& script, const std::string& chunkName) {
+    m_chunkName = chunkName;
+    m_lineCount = static_cast<int>(std::count(script.begin(), script.end(), '\n')) + 2;
+    m_lineSet.reset(new std::atomic<uint8_t>[static_cast<size_t>(m_lineCount)]);
+    for (int i = 0; i < m_lineCount; ++i) m_lineSet[i].store(0, std::memory_order_relaxed);
+    SetBreakpoints(std::vector<int>(m_breakpoints));
+    m_step.store(Step::None);
+    m_hooksStale.store(false);
+}
+
+void CScriptDebugger::Reset() {
+    SetBreakpoints({});
+    m_enabled.store(false);
+    m_step.store(Step::None);
+    m_hooksStale.store(false);
+    m_paused.store(false);
+    m_pausedLine.store(0);
+    m_command = Command::None;
+    m_resumed.clear();
+    m_mainThread = nullptr;
+}
+
+void CScriptDebugger::Enable(bool enabled) { m_enabled.store(enabled); }
+
+void CScriptDebugger::SetBreakpoints(const std::vector<int>& lines) {
+    std::vector<int> kept;
+    for (int line : lines)
+        if (std::find(kept.begin(), kept.end(), line) == kept.end()) kept.push_back(line);
+    // Lines that stay set are never cleared on the way, so a running script cannot
+    // slip past one while the set changes.
+    auto inRange = [this](int line) { return line > 0 && line < m_lineCount; };
+    for (int line : kept)
+        if (inRange(line)) m_lineSet[line].store(1, std::memory_order_relaxed);
+    for (int line : m_breakpoints)
+        if (inRange(line) && std::find(kept.begin(), kept.end(), line) == kept.end())
+            m_lineSet[line].store(0, std::memory_order_relaxed);
+    m_breakpoints = std::move(kept);
+}
+
+bool CScriptDebugger::Inspect(const std::function<void(CScriptInspector&)>& job) {
+    std::unique_lock<std::mutex> lock(m_lock);
+    if (!m_paused.load() || m_command != Command::None) return false;
+    m_job = &job;
+    m_command = Command::Look;
+    m_wake.notify_all();
+    m_done.wait(lock, [this] { return m_command != Command::Look || !m_paused.load(); });
+    bool looked = m_job == nullptr;
+    m_job = nullptr;
+    return looked;
+}
+
+void CScriptDebugger::Resume(Step step) {
+    std::lock_guard<std::mutex> lock(m_lock);
+    if (!m_paused.load() || m_command != Command::None) return;
+    m_requestedStep = step;
+    m_command = Command::Go;
+    m_wake.notify_all();
+}
+
+void CScriptDebugger::Wake() {
+    std::lock_guard<std::mutex> lock(m_lock);
+    m_wake.notify_all();
+}
+
+std::vector<lua_State*> CScriptDebugger::ChainTo(lua_State* L) const {
+    std::vector<lua_State*> chain;
+    if (m_mainThread != nullptr && m_mainThread != L) chain.push_back(m_mainThread);
+    for (lua_State* thread : m_resumed) {
+        if (thread == L) break;
+        chain.push_back(thread);
+    }
+    chain.push_back(L);
+    return chain;
+}
+
+int CScriptDebugger::LogicalDepth(lua_State* L) const {
+    int depth = 0;
+    for (lua_State* thread : ChainTo(L)) depth += StackDepth(thread);
+    return depth;
+}
+
+void CScriptDebugger::OnLine(lua_State* L, lua_Debug* ar) {
+    int line = ar->currentline;
+    Step step = m_step.load(std::memory_order_relaxed);
+    bool breakpoint = m_enabled.load(std::memory_order_relaxed) && line > 0 && line < m_lineCount &&
+                      m_lineSet[line].load(std::memory_order_relaxed) != 0;
+    if (!breakpoint && step == Step::None) return;
+    // Only the script's own lines count: not those of chunks it loads itself.
+    if (!lua_getinfo(L, "S", ar) || ar->source == nullptr || m_chunkName != ar->source) return;
+    if (!breakpoint && step != Step::Into) {
+        int depth = LogicalDepth(L);
+        if (step == Step::Over ? depth > m_stepDepth : depth >= m_stepDepth) return;
+    }
+    Pause(L, line);
+}
+
+void CScriptDebugger::Pause(lua_State* L, int line) {
+    std::vector<lua_State*> chain = ChainTo(L);
+    int depth = 0;
+    for (lua_State* thread : chain) depth += StackDepth(thread);
+    std::reverse(chain.begin(), chain.end());
+    m_inspector.Pause(chain, m_chunkName);
+    m_step.store(Step::None);
+    {
+        std::lock_guard<std::mutex> lock(m_lock);
+        m_command = Command::None;
+        m_pausedLine.store(line);
+        m_paused.store(true, std::memory_order_release);
+    }
+    if (m_listener != nullptr) m_listener->OnPaused(line);
+    std::unique_lock<std::mutex> lock(m_lock);
+    for (;;) {
+        m_wake.wait(lock, [this] { return m_command != Command::None || m_haltRequested.load(); });
+        if (m_haltRequested.load()) break;
+        if (m_command == Command::Go) break;
+        // The front end waits while its job runs here, against the stopped script.
+        m_job->operator()(m_inspector);
+        m_job = nullptr;
+        m_command = Command::None;
+        m_done.notify_all();
+    }
+    Step step = m_command == Command::Go ? m_requestedStep : Step::None;
+    m_command = Command::None;
+    m_paused.store(false, std::memory_order_release);
+    m_pausedLine.store(0);
+    m_done.notify_all();
+    lock.unlock();
+    m_stepDepth = depth;
+    // A step with breakpoints off needs line events the other threads may not have.
+    if (step != Step::None && !m_enabled.load()) m_hooksStale.store(true);
+    m_step.store(step);
+}
+
+// coroutine.resume and the functions coroutine.wrap makes go through here: the thread
+// is on the chain exactly while it runs, whatever it raises.
+int CScriptDebugger::Resume(lua_State* L) {
+    struct OnChain {
+        std::vector<lua_State*>& chain;
+        ~OnChain() { chain.pop_back(); }
+    } onChain{m_resumed};
+    m_resumed.push_back(lua_tothread(L, 1));
+    return m_coroutineResume(L);
+}
+
+int CScriptDebugger::ScriptResume(lua_State* L) { return DebuggerOf(L).Resume(L); }
+
+// coroutine.wrap(f): the library's own wrapper made the coroutine (and checked f); ours
+// resumes it the same way, and raises its errors with the caller's position as the
+// library's does.
+int CScriptDebugger::ScriptWrap(lua_State* L) {
+    CScriptDebugger& debugger = DebuggerOf(L);
+    debugger.m_coroutineWrap(L);
+    lua_getupvalue(L, -1, 1);
+    lua_pushcclosure(L, &CScriptDebugger::ScriptWrapped, 1);
+    return 1;
+}
+
+int CScriptDebugger::ScriptWrapped(lua_State* L) {
+    lua_pushvalue(L, lua_upvalueindex(1));
+    lua_insert(L, 1);
+    int results = DebuggerOf(L).Resume(L);
+    if (lua_toboolean(L, -results)) return results - 1;
+    if (lua_isstring(L, -1)) {
+        luaL_where(L, 1);
+        lua_insert(L, -2);
+        lua_concat(L, 2);
+    }
+    return lua_error(L);
+}
+
+void CScriptDebugger::SetUpState(lua_State* L) {
+    m_mainThread = L;
+    lua_getglobal(L, "coroutine");
+    if (!lua_istable(L, -1)) {
+        lua_pop(L, 1);
+        return;
+    }
+    lua_getfield(L, -1, "resume");
+    m_coroutineResume = lua_tocfunction(L, -1);
+    lua_getfield(L, -2, "wrap");
+    m_coroutineWrap = lua_tocfunction(L, -1);
+    lua_pop(L, 2);
+    if (m_coroutineResume != nullptr) {
+        lua_pushcfunction(L, &CScriptDebugger::ScriptResume);
+        lua_setfield(L, -2, "resume");
+    }
+    if (m_coroutineResume != nullptr && m_coroutineWrap != nullptr) {
+        lua_pushcfunction(L, &CScriptDebugger::ScriptWrap);
+        lua_setfield(L, -2, "wrap");
+    }
+    lua_pop(L, 1);
+}

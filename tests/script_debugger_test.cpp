@@ -1,0 +1,252 @@
+// The debugger: stopping at breakpoints, stepping into, over and out of functions and
+// coroutines, halting a paused run, and the hooks breakpoints need.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "host/script_engine.h"
+
+namespace {
+
+using Step = CScriptDebugger::Step;
+
+// A run on its own thread, as the front ends have it, with the lines it stopped at.
+class DebuggedRun : public IPauseListener {
+public:
+    DebuggedRun(const std::string& script, const std::vector<int>& breakpoints, bool enabled = true) {
+        EXPECT_TRUE(m_engine.Create(true));
+        m_engine.SetScript(script, "test.lua");
+        m_engine.Debugger().SetListener(this);
+        m_engine.Debugger().SetBreakpoints(breakpoints);
+        m_engine.EnableBreakpoints(enabled);
+        m_worker = std::thread([this] {
+            bool finished = m_engine.Execute();
+            std::lock_guard<std::mutex> lock(m_lock);
+            m_finished = finished;
+            m_ended = true;
+            m_changed.notify_all();
+        });
+    }
+    ~DebuggedRun() override {
+        m_engine.Halt("User abort.");
+        m_worker.join();
+    }
+
+    void OnPaused(int line) override {
+        std::lock_guard<std::mutex> lock(m_lock);
+        m_pauses.push_back(line);
+        m_changed.notify_all();
+    }
+
+    // The line of the next stop, or 0 when the run ended first.
+    int NextPause() {
+        std::unique_lock<std::mutex> lock(m_lock);
+        // A guard against a hang, not a measure: a stop takes microseconds.
+        m_changed.wait_for(lock, std::chrono::seconds(20), [this] { return m_pauses.size() > m_seen || m_ended; });
+        return m_pauses.size() > m_seen ? m_pauses[m_seen++] : 0;
+    }
+    // Lets the stopped script go on, then waits for where it stops next.
+    int Go(Step step) {
+        m_engine.Debugger().Resume(step);
+        return NextPause();
+    }
+    // Waits for the end of the run; true when the script finished without error.
+    bool Finish() {
+        std::unique_lock<std::mutex> lock(m_lock);
+        m_changed.wait_for(lock, std::chrono::seconds(20), [this] { return m_ended; });
+        return m_ended && m_finished;
+    }
+    std::string Result() {
+        std::string text;
+        m_engine.GetResultText(text);
+        return text;
+    }
+    CScriptEngine& Engine() { return m_engine; }
+
+private:
+    CScriptEngine m_engine;
+    std::thread m_worker;
+    std::mutex m_lock;
+    std::condition_variable m_changed;
+    std::vector<int> m_pauses;
+    size_t m_seen = 0;
+    bool m_ended = false;
+    bool m_finished = false;
+};
+
+const char kFunctions[] =
+    "local function add(a, b)\n"  // 1
+    "  local s = a + b\n"         // 2
+    "  return s\n"                // 3
+    "end\n"                       // 4
+    "local x = add(1, 2)\n"       // 5
+    "local y = add(x, 3)\n"       // 6
+    "result = y\n";               // 7
+
+const char kCoroutines[] =
+    "local co = coroutine.create(function(a)\n"  // 1
+    "  local b = a * 2\n"                        // 2
+    "  coroutine.yield(b)\n"                     // 3
+    "  return b + 1\n"                           // 4
+    "end)\n"                                     // 5
+    "coroutine.resume(co, 1)\n"                  // 6
+    "coroutine.resume(co)\n"                     // 7
+    "local done = true\n";                       // 8
+
+const char kWrapped[] =
+    "local next = coroutine.wrap(function()\n"  // 1
+    "  for i = 1, 2 do\n"                       // 2
+    "    coroutine.yield(i)\n"                  // 3
+    "  end\n"                                   // 4
+    "end)\n"                                    // 5
+    "local first = next()\n"                    // 6
+    "local second = next()\n"                   // 7
+    "result = first + second\n";                // 8
+
+TEST(Debugger, StepsFollowCallsAndCoroutines) {
+    const struct {
+        const char* script;
+        int breakpoint;
+        std::vector<Step> steps;
+        std::vector<int> lines;  // where each step stops
+        const char* why;
+    } kCases[] = {
+        {kFunctions, 5, {Step::Over, Step::Over}, {6, 7}, "over a call stays in the chunk"},
+        {kFunctions, 5, {Step::Into, Step::Over, Step::Over}, {2, 3, 6}, "into the function, then out by its return"},
+        {kFunctions, 2, {Step::Out, Step::Into}, {6, 2}, "out to the caller's next line, into the second call"},
+        {kFunctions, 3, {Step::Over, Step::Into}, {6, 2}, "over the return lands in the caller"},
+        {kCoroutines, 2, {Step::Over, Step::Over}, {3, 7}, "over a yield lands where the resume returned"},
+        {kCoroutines, 7, {Step::Into, Step::Over}, {4, 8}, "into a resume, over the coroutine's end"},
+        {kCoroutines, 6, {Step::Into, Step::Out}, {2, 7}, "out of a coroutine to its resumer"},
+        {kWrapped, 6, {Step::Into, Step::Into, Step::Over}, {2, 3, 7}, "into a wrapped coroutine and over its yield"},
+        {kWrapped, 3, {Step::Out}, {7}, "out of a wrapped coroutine"},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.why);
+        DebuggedRun run(c.script, {c.breakpoint});
+        ASSERT_EQ(c.breakpoint, run.NextPause());
+        std::vector<int> lines;
+        for (Step step : c.steps) lines.push_back(run.Go(step));
+        EXPECT_EQ(c.lines, lines);
+        while (run.Go(Step::None) != 0) {
+        }
+        EXPECT_TRUE(run.Finish()) << run.Result();
+    }
+}
+
+TEST(Debugger, BreakpointsStopEveryTimeTheirLineRuns) {
+    DebuggedRun run("local n = 0\nfor i = 1, 3 do\n  n = n + i\nend\nresult = n\n", {3, 5});
+    EXPECT_EQ(3, run.NextPause());
+    EXPECT_EQ(3, run.Go(Step::None));
+    EXPECT_EQ(3, run.Go(Step::None));
+    EXPECT_EQ(5, run.Go(Step::None));
+    EXPECT_EQ(0, run.Go(Step::None));
+    EXPECT_TRUE(run.Finish());
+}
+
+TEST(Debugger, OnlyTheScriptsOwnLinesStop) {
+    // The loaded chunk's line 2 is no line of the script; a step from line 1 skips it too.
+    DebuggedRun run("local f = loadstring('local a = 1\\nlocal b = 2\\nreturn a + b')\n"
+                    "local n = f()\n"
+                    "result = n\n",
+                    {2});
+    EXPECT_EQ(2, run.NextPause());
+    EXPECT_EQ(3, run.Go(Step::Into));
+    EXPECT_EQ(0, run.Go(Step::None));
+    EXPECT_TRUE(run.Finish());
+}
+
+TEST(Debugger, DisabledBreakpointsAreKeptAndIgnored) {
+    DebuggedRun run("local n = 0\nfor i = 1, 1000 do n = n + i end\nresult = n\n", {2, 3}, false);
+    EXPECT_EQ(0, run.NextPause());
+    EXPECT_TRUE(run.Finish());
+    EXPECT_EQ((std::vector<int>{2, 3}), run.Engine().Debugger().Breakpoints());
+}
+
+TEST(Debugger, BreakpointsChangedDuringTheRunTakeEffect) {
+    // A loop that runs until told: breakpoints enabled while it runs stop it, whichever
+    // thread runs the line (the coroutine was made before they were on).
+    DebuggedRun run("go = true\n"
+                    "local co = coroutine.wrap(function()\n"
+                    "  while go do\n"
+                    "    coroutine.yield()\n"
+                    "  end\n"
+                    "end)\n"
+                    "while go do co() end\n",
+                    {4}, false);
+    while (!run.Engine().IsRunning()) std::this_thread::yield();
+    run.Engine().EnableBreakpoints(true);
+    EXPECT_EQ(4, run.NextPause());
+    // Set while paused: the next stop is at the new line only.
+    run.Engine().Debugger().SetBreakpoints({7});
+    EXPECT_EQ(7, run.Go(Step::None));
+    run.Engine().Debugger().SetBreakpoints({});
+    run.Engine().Halt("User abort.");
+    EXPECT_FALSE(run.Finish());
+    EXPECT_EQ("HALT: User abort.", run.Result());
+}
+
+TEST(Debugger, HaltEndsAPausedRun) {
+    DebuggedRun run("local a = 1\nlocal b = 2\n", {1});
+    EXPECT_EQ(1, run.NextPause());
+    EXPECT_TRUE(run.Engine().Debugger().IsPaused());
+    run.Engine().Halt("User abort.");
+    EXPECT_FALSE(run.Finish());
+    EXPECT_EQ("HALT: User abort.", run.Result());
+    EXPECT_FALSE(run.Engine().Debugger().IsPaused());
+}
+
+TEST(Debugger, LookingRunsOnlyWhilePaused) {
+    DebuggedRun run("local a = 1\nlocal b = 2\n", {2});
+    bool looked = false;
+    auto look = [&looked](CScriptInspector&) { looked = true; };
+    EXPECT_EQ(2, run.NextPause());
+    EXPECT_TRUE(run.Engine().Debugger().Inspect(look));
+    EXPECT_TRUE(looked);
+    run.Engine().Debugger().Resume(Step::None);
+    EXPECT_TRUE(run.Finish());
+    looked = false;
+    EXPECT_FALSE(run.Engine().Debugger().Inspect(look));
+    EXPECT_FALSE(looked);
+}
+
+TEST(Debugger, CoroutinesBehaveAsBeforeWhileTracked) {
+    // The tracked resume and wrap keep the library's answers and error texts.
+    CScriptEngine engine;
+    ASSERT_TRUE(engine.Create(true));
+    engine.SetScript("local dead = coroutine.create(function() end)\n"
+                     "coroutine.resume(dead)\n"
+                     "local ok, message = coroutine.resume(dead)\n"
+                     "assert(not ok and message == 'cannot resume dead coroutine', message)\n"
+                     "local w = coroutine.wrap(function(a) local b = coroutine.yield(a + 1) error('boom ' .. b) end)\n"
+                     "assert(w(1) == 2)\n"
+                     "local ok2, e = pcall(w, 5)\n"
+                     "assert(not ok2 and e == '[string \"test.lua\"]:5: boom 5', e)\n"
+                     "assert(not pcall(coroutine.wrap, print))\n"
+                     "assert(not pcall(coroutine.resume, 1))\n",
+                     "test.lua");
+    EXPECT_TRUE(engine.Execute()) << [&] {
+        std::string text;
+        engine.GetResultText(text);
+        return text;
+    }();
+}
+
+TEST(Debugger, TheCheapHookStaysWhileBreakpointsAreOff) {
+    CScriptEngine engine;
+    ASSERT_TRUE(engine.Create(true));
+    engine.SetScript("x = 1\n", "test.lua");
+    engine.Debugger().SetBreakpoints({1});
+    EXPECT_EQ(0, lua_gethookmask(engine.GetState()) & LUA_MASKLINE);
+    engine.EnableBreakpoints(true);
+    EXPECT_NE(0, lua_gethookmask(engine.GetState()) & LUA_MASKLINE);
+    engine.EnableBreakpoints(false);
+    EXPECT_EQ(0, lua_gethookmask(engine.GetState()) & LUA_MASKLINE);
+}
+
+}  // namespace
