@@ -23,8 +23,6 @@ const char kLuaKeywords[] =
 const char kLineComment[] = "-- ";
 const LRESULT kCommentLength = 3;
 
-const int kErrorMarker = 0;
-
 }  // namespace
 
 EditorSettings DefaultEditorSettings() {
@@ -77,6 +75,8 @@ bool CEditor::Create(HWND parent, UINT id, const EditorSettings& settings) {
     // Lua's names, and so their completions, tell case apart; the list shows ten at a time.
     Send(SCI_AUTOCSETIGNORECASE, FALSE);
     Send(SCI_AUTOCSETMAXHEIGHT, 10);
+    // A paused script's values show when the pointer rests on a name this long (ms).
+    Send(SCI_SETMOUSEDWELLTIME, 500);
     ApplyStyles(settings);
     return true;
 }
@@ -98,9 +98,7 @@ void CEditor::ApplyStyles(const EditorSettings& settings) {
     colours(STYLE_DEFAULT, settings.styles[0]);
     font(STYLE_DEFAULT);
     Send(SCI_STYLECLEARALL);
-    Send(SCI_MARKERDEFINE, kErrorMarker, SC_MARK_ROUNDRECT);
-    Send(SCI_MARKERSETFORE, kErrorMarker, settings.styles[1].foreground);
-    Send(SCI_MARKERSETBACK, kErrorMarker, settings.styles[1].background);
+    DefineMarkers(settings);
     colours(SCE_LUA_DEFAULT, settings.styles[0]);
     font(SCE_LUA_DEFAULT);
     for (int i = 2; i < static_cast<int>(settings.styles.size()); ++i) {
@@ -115,11 +113,6 @@ void CEditor::ApplyStyles(const EditorSettings& settings) {
     Send(SCI_INDICSETFORE, kBraceBadIndicator, settings.styles[1].background);
     // The line numbers are measured in the font they now have.
     UpdateMarginWidth(true);
-}
-
-void CEditor::SetErrorMarker(int line) {
-    Send(SCI_MARKERDELETEALL, kErrorMarker);
-    if (line > 0) Send(SCI_MARKERADD, line - 1, kErrorMarker);
 }
 
 int CEditor::GetZoom() const { return static_cast<int>(Send(SCI_GETZOOM)); }
@@ -144,12 +137,9 @@ int CEditor::LineCount() const { return static_cast<int>(Send(SCI_GETLINECOUNT))
 
 void CEditor::GoToLine(int line) {
     int count = LineCount();
-    LRESULT target = (line < 1 ? 1 : line > count ? count : line) - 1;
-    LRESULT first = Send(SCI_GETFIRSTVISIBLELINE);
-    LRESULT shown = Send(SCI_LINESONSCREEN);
-    if (target < first || target >= first + shown)
-        Send(SCI_SETFIRSTVISIBLELINE, target > shown / 2 ? target - shown / 2 : 0);
-    Send(SCI_GOTOLINE, target);
+    int target = line < 1 ? 1 : line > count ? count : line;
+    ShowLine(target);
+    Send(SCI_GOTOLINE, target - 1);
 }
 
 std::string CEditor::TextRange(LRESULT from, LRESULT to) const {

@@ -10,6 +10,7 @@
 
 #include <array>
 #include <string>
+#include <vector>
 
 struct SCNotification;
 
@@ -61,6 +62,22 @@ public:
     // (counted from 1) when that is above 0.
     void SetErrorMarker(int line);
 
+    // Breakpoints are red dots in the symbol margin, kept as markers so that they move
+    // with the text; a click in that margin toggles one (the parent is told through
+    // SCN_MARGINCLICK). Lines count from 1.
+    bool HasBreakpoint(int line) const;
+    void ToggleBreakpoint(int line);
+    void RemoveAllBreakpoints();
+    std::vector<int> Breakpoints() const;
+    // The yellow arrow on the line a paused script waits at, and the green one on the
+    // line of the call stack level chosen to look at; 0 removes the arrow.
+    void SetPausedLine(int line);
+    void SetLevelLine(int line);
+    // Brings `line` into view without moving the caret.
+    void ShowLine(int line);
+    // The Lua name under `position` (letters, digits and underscores), or "".
+    std::string NameAt(LRESULT position) const;
+
     // Points added to every font size, kMinZoom to kMaxZoom (0: the styles' own sizes).
     int GetZoom() const;
     void SetZoom(int zoom);
@@ -103,6 +120,7 @@ private:
     bool SearchRange(const SearchOptions& options, LRESULT from, LRESULT to) const;
 
     void UpdateMarginWidth(bool force);
+    void DefineMarkers(const EditorSettings& settings);
     void OnCharAdded(int ch);
     void IndentNewLine();
     bool InCodeAt(LRESULT position);

@@ -31,6 +31,7 @@ void CEditor::OnNotify(const SCNotification& notification) {
             if (notification.linesAdded != 0) UpdateMarginWidth(false);
             break;
         case SCN_ZOOM: UpdateMarginWidth(true); break;
+        case SCN_MARGINCLICK: ToggleBreakpoint(static_cast<int>(Send(SCI_LINEFROMPOSITION, notification.position)) + 1); break;
     }
 }
 

@@ -54,7 +54,7 @@ void CMainFrame::UpdateCommandUI(CCmdUI& ui) {
 
 bool CMainFrame::PreTranslateMessage(MSG& msg) {
     return CFrameWindow::PreTranslateMessage(msg) || m_output.PreTranslateMessage(msg) ||
-           m_find.PreTranslateMessage(msg);
+           m_variables.PreTranslateMessage(msg) || m_find.PreTranslateMessage(msg);
 }
 
 LRESULT CMainFrame::SendEditor(UINT message, WPARAM wParam, LPARAM lParam) const {
@@ -91,6 +91,7 @@ int CMainFrame::OnCreate(const CREATESTRUCTW&) {
     if (!CreateBars()) return -1;
     if (!m_output.Create(m_hwnd)) return -1;
     m_output.SetLineHandler([this](const std::string& line) { GoToOutputLine(line); });
+    if (!m_variables.Create(m_hwnd, *this)) return -1;
     PlaceOutputWindow();
     ApplySettings(LoadIdeSettings());
     m_output.AppendText(StartBanner());
@@ -137,6 +138,12 @@ void CMainFrame::PlaceOutputWindow() {
     int y = frame.bottom - height - GetSystemMetrics(SM_CYSMCAPTION) - GetSystemMetrics(SM_CYHSCROLL) -
             2 * GetSystemMetrics(SM_CYFRAME);
     SetWindowPos(m_output.GetSafeHwnd(), nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    // The Variables window goes beside it, as tall as it.
+    RECT variables;
+    GetWindowRect(m_variables.GetSafeHwnd(), &variables);
+    int variablesWidth = variables.right - variables.left;
+    SetWindowPos(m_variables.GetSafeHwnd(), nullptr, x - variablesWidth, y, variablesWidth, height,
+                 SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 void CMainFrame::OnSize(UINT, int, int) {
@@ -163,6 +170,7 @@ void CMainFrame::OnTimer(UINT_PTR id) {
 
 void CMainFrame::OnEditorNotify(const SCNotification& notification) {
     m_editor.OnNotify(notification);
+    OnDebugEditorNotify(notification);
     if (notification.nmhdr.code == SCN_SAVEPOINTREACHED) {
         // Undone back to the saved text: nothing left to recover.
         m_modified = false;
@@ -192,18 +200,28 @@ void CMainFrame::OnDestroy() {
     KillTimer(m_hwnd, kRecoveryTimer);
 }
 
+// A tool window shows without taking the focus from where the user types.
+void CMainFrame::ShowToolWindow(HWND window, bool show) {
+    HWND focus = GetFocus();
+    ShowWindow(window, show ? SW_SHOWNOACTIVATE : SW_HIDE);
+    if (show && focus != nullptr) SetFocus(focus);
+}
+
 void CMainFrame::OnViewOutput() {
     HWND output = m_output.GetSafeHwnd();
-    HWND focus = GetFocus();
-    if (IsWindowVisible(output)) {
-        ShowWindow(output, SW_HIDE);
-    } else {
-        ShowWindow(output, SW_SHOW);
-        if (focus != nullptr) SetFocus(focus);
-    }
+    ShowToolWindow(output, !IsWindowVisible(output));
 }
 
 void CMainFrame::OnUpdateViewOutput(CCmdUI& ui) { ui.SetCheck(IsWindowVisible(m_output.GetSafeHwnd()) != FALSE); }
+
+void CMainFrame::OnViewVariables() {
+    HWND variables = m_variables.GetSafeHwnd();
+    ShowToolWindow(variables, !IsWindowVisible(variables));
+}
+
+void CMainFrame::OnUpdateViewVariables(CCmdUI& ui) {
+    ui.SetCheck(IsWindowVisible(m_variables.GetSafeHwnd()) != FALSE);
+}
 
 void CMainFrame::OnAppAbout() {
     CAboutDlg about;

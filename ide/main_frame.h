@@ -19,10 +19,11 @@
 #include "ide/framework/user_dialogs.h"
 #include "ide/ide_settings.h"
 #include "ide/output_bar.h"
+#include "ide/variables_bar.h"
 
 struct SCNotification;
 
-class CMainFrame : public CFrameWindow, public IRunView, public IFindListener {
+class CMainFrame : public CFrameWindow, public IRunView, public IFindListener, public IDebugSource {
 public:
     explicit CMainFrame(IUserDialogs& dialogs);
     ~CMainFrame() override;
@@ -44,6 +45,7 @@ public:
     CEditor& GetEditorControl() { return m_editor; }
     CFindDialog& GetFindDialog() { return m_find; }
     COutputBar& GetOutput() { return m_output; }
+    CVariablesBar& GetVariables() { return m_variables; }
     CRunController& GetRunController() { return m_run; }
     const std::string& GetDocumentPath() const { return m_path; }
     bool IsModified() const { return m_modified; }
@@ -55,6 +57,13 @@ public:
     void SetErrorMarker(int line) override;
     void OnRunEnded(bool finished, const std::string& report) override;
     bool EndProgramForStuckRun() override;
+    void OnPaused(int line) override;
+
+    // IDebugSource: what the Variables window shows, read from the paused script.
+    std::vector<DebugFrame> CallStack() override;
+    std::vector<DebugValue> Variables(int level) override;
+    DebugEntries Entries(DebugNode node, size_t first) override;
+    void OnLevelChosen(int level) override;
 
     // IFindListener: the Find and Replace dialog's buttons.
     void OnFindAction(FindAction action) override;
@@ -89,12 +98,20 @@ private:
     void OnViewZoomNormal();
     void OnViewOutput();
     void OnUpdateViewOutput(CCmdUI& ui);
+    void OnViewVariables();
+    void OnUpdateViewVariables(CCmdUI& ui);
     void OnScriptRun();
     void OnScriptHalt();
     void OnUpdateScriptHalt(CCmdUI& ui);
-    void OnBreakpointCommand();
+    void OnDebugContinue();
+    void OnDebugStepOver();
+    void OnDebugStepInto();
+    void OnDebugStepOut();
+    void OnUpdateDebugPaused(CCmdUI& ui);
     void OnBreakpointsEnable();
     void OnUpdateBreakpointsEnable(CCmdUI& ui);
+    void OnBreakpointToggle();
+    void OnBreakpointsRemoveAll();
     void OnAppAbout();
 
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
@@ -107,11 +124,21 @@ private:
 
     bool CreateBars();
     void PlaceOutputWindow();
+    void ShowToolWindow(HWND window, bool show);
     void OnTimer(UINT_PTR id);
     void OnEditorNotify(const SCNotification& notification);
     // Puts the caret on the script line a double-clicked output line names, if any.
     void GoToOutputLine(const std::string& line);
     LRESULT SendEditor(UINT message, WPARAM wParam = 0, LPARAM lParam = 0) const;
+
+    // The debugger (main_frame_debug.cpp).
+    // The breakpoints as the editor keeps them go to the run controller.
+    void HandBreakpoints();
+    void ResumeScript(CScriptDebugger::Step step);
+    // Takes away the arrows, the values and the pause message.
+    void ClearPause();
+    void OnDebugEditorNotify(const SCNotification& notification);
+    void ShowValueTip(LRESULT position);
 
     // Script files.
     bool NewDocument();
@@ -153,6 +180,11 @@ private:
     UINT m_recoveryPeriod = 60000;
     EditorSettings m_editorSettings;
     COutputBar m_output;
+    CVariablesBar m_variables;
+    // The line the paused script waits at, and that of the level chosen to look at (0 when none).
+    int m_pausedLine = 0;
+    int m_levelLine = 0;
+    bool m_valueTipShown = false;
     CEditor m_editor;
     CFindDialog m_find;
     int m_shownOvertype = -1;  // the overtype state the status bar shows; -1 before the first tick

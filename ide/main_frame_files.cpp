@@ -51,6 +51,9 @@ void CMainFrame::ResetDocument(const std::string& path, const std::string& title
     m_modified = false;
     SetEditorText(m_editor.GetSafeHwnd(), text);
     SetErrorMarker(-1);
+    // Breakpoints belong to the text they were set in.
+    m_editor.RemoveAllBreakpoints();
+    HandBreakpoints();
     SendEditor(SCI_SETSAVEPOINT);
     SendEditor(SCI_EMPTYUNDOBUFFER);
     UpdateTitle();

@@ -18,6 +18,7 @@ void CMainFrame::OnScriptRun() {
     // The chunk name is shown in the output window with the script's ANSI text.
     std::string chunkName = AnsiFromUtf8(m_title);
     m_runChunkId = ChunkId(chunkName);
+    HandBreakpoints();
     m_run.Run(GetEditorText(m_editor.GetSafeHwnd()), chunkName);
 }
 
@@ -33,19 +34,16 @@ void CMainFrame::OnScriptHalt() { m_run.Halt("User abort."); }
 
 void CMainFrame::OnUpdateScriptHalt(CCmdUI& ui) { ui.Enable(m_run.Engine().IsRunning()); }
 
-void CMainFrame::OnBreakpointCommand() {}
-
-void CMainFrame::OnBreakpointsEnable() { m_breakpointsEnabled = !m_breakpointsEnabled; }
-
-void CMainFrame::OnUpdateBreakpointsEnable(CCmdUI& ui) { ui.SetCheck(m_breakpointsEnabled); }
-
 void CMainFrame::AppendText(const std::string& text, Text) { m_output.AppendText(text); }
 
 void CMainFrame::ClearText() { m_output.ClearText(); }
 
 void CMainFrame::SetErrorMarker(int line) { m_editor.SetErrorMarker(line); }
 
-void CMainFrame::OnRunEnded(bool, const std::string&) { OnIdle(); }
+void CMainFrame::OnRunEnded(bool, const std::string&) {
+    ClearPause();
+    OnIdle();
+}
 
 bool CMainFrame::EndProgramForStuckRun() {
     return m_dialogs.ShowMessage(m_hwnd,

@@ -173,7 +173,7 @@ def button_find(c):
 
 
 def button_output(c):
-    edge, title, paper, ink = (50, 50, 50), (40, 90, 180), (255, 255, 255), (30, 30, 30)
+    edge, title, paper, ink = (50, 50, 50), STEP, (255, 255, 255), (30, 30, 30)
     c.rect(1, 2, 14, 13, paper)
     c.frame(1, 2, 14, 13, edge)
     c.rect(2, 3, 13, 4, title)
@@ -213,6 +213,41 @@ def button_remove_breakpoints(c):
     c.thick_line(3, 2, 13, 12, 1.6, (30, 30, 30))
 
 
+# The stepping buttons: lines of text, and a blue arrow that goes over, into or out of them.
+TEXT_LINE = (90, 90, 90)
+STEP = (40, 90, 180)
+
+
+def button_continue(c):
+    c.polygon([(2, 2.5), (9, 7.5), (2, 12.5)], (20, 150, 40))
+    c.polygon([(8, 2.5), (15, 7.5), (8, 12.5)], (20, 150, 40))
+
+
+def button_step_over(c):
+    # An arc over the line, coming down after it.
+    c.shape(lambda x, y: 4.4 ** 2 <= (x - 8) ** 2 + (y - 8.5) ** 2 <= 6 ** 2 and y <= 8.5, STEP)
+    c.polygon([(11.5, 8.5), (16, 8.5), (13.75, 12.5)], STEP)
+    c.rect(1, 13, 9, 14, TEXT_LINE)
+
+
+def button_step_into(c):
+    c.rect(9, 2, 15, 2, TEXT_LINE)
+    c.rect(9, 6, 15, 6, TEXT_LINE)
+    c.rect(9, 10, 15, 10, TEXT_LINE)
+    c.rect(3, 1, 4, 8, STEP)
+    c.polygon([(0.5, 8), (7, 8), (3.75, 13)], STEP)
+    c.rect(9, 13, 15, 13, TEXT_LINE)
+
+
+def button_step_out(c):
+    c.rect(9, 2, 15, 2, TEXT_LINE)
+    c.rect(9, 6, 15, 6, TEXT_LINE)
+    c.rect(9, 10, 15, 10, TEXT_LINE)
+    c.rect(3, 7, 4, 14, STEP)
+    c.polygon([(0.5, 7), (7, 7), (3.75, 2)], STEP)
+    c.rect(9, 13, 15, 13, TEXT_LINE)
+
+
 BUTTONS = {
     "ID_FILE_NEW": button_new,
     "ID_FILE_SAVE": button_save,
@@ -221,6 +256,10 @@ BUTTONS = {
     "ID_VIEW_OUTPUT": button_output,
     "ID_SCRIPT_RUN": button_run,
     "ID_SCRIPT_HALT": button_halt,
+    "ID_DEBUG_CONTINUE": button_continue,
+    "ID_DEBUG_STEP_OVER": button_step_over,
+    "ID_DEBUG_STEP_INTO": button_step_into,
+    "ID_DEBUG_STEP_OUT": button_step_out,
     "ID_BREAKPOINTS_ENABLE": button_enable_breakpoints,
     "ID_BREAKPOINT_TOGGLE": button_toggle_breakpoint,
     "ID_BREAKPOINTS_REMOVE_ALL": button_remove_breakpoints,

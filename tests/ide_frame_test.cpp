@@ -24,10 +24,11 @@ TEST_F(IdeFrameTest, MenuAcceleratorsAndToolbarFollowTheCommandTable) {
         {"&Edit", "&Undo\tCtrl+Z", "&Redo\tCtrl+Y", "-", "Cu&t\tCtrl+X", "&Copy\tCtrl+C", "&Paste\tCtrl+V",
          "Select &All\tCtrl+A", "-", "&Find...\tCtrl+F", "Find &Next\tF3", "Find Pre&vious\tShift+F3",
          "R&eplace...\tCtrl+H", "&Go to Line...\tCtrl+G", "-", "Toggle Co&mment\tCtrl+Q"},
-        {"&View", "&Output", "-", "&Toolbar", "&Status Bar", "-", "Zoom &In\tCtrl+Plus", "Zoom O&ut\tCtrl+Minus",
+        {"&View", "&Output", "&Variables", "-", "&Toolbar", "&Status Bar", "-", "Zoom &In\tCtrl+Plus", "Zoom O&ut\tCtrl+Minus",
          "&Normal Size\tCtrl+0"},
-        {"&Run", "&Run Script\tShift+F5", "&Halt Script\tShift+F7", "-", "Enable &Breakpoints",
-         "&Toggle Breakpoint\tF9", "&Remove All Breakpoints"},
+        {"&Run", "&Run Script\tShift+F5", "&Halt Script\tShift+F7", "-", "&Continue\tF5", "Step &Over\tF10",
+         "Step &Into\tF11", "Step O&ut\tShift+F11", "-", "Enable &Breakpoints", "&Toggle Breakpoint\tF9",
+         "&Remove All Breakpoints"},
         {"&Help", "&About Torvale..."},
     };
     HMENU bar = GetMenu(hwnd);
@@ -50,15 +51,17 @@ TEST_F(IdeFrameTest, MenuAcceleratorsAndToolbarFollowTheCommandTable) {
     EXPECT_EQ((std::vector<std::string>{"57600 ctrl 78", "57601 ctrl 79", "57603 ctrl 83", "57642 ctrl 65",
                                         "57636 ctrl 70", "32820 114", "32821 shift 114", "57641 ctrl 72",
                                         "32822 ctrl 71", "32823 ctrl 81", "32824 ctrl 187", "32825 ctrl 189",
-                                        "32826 ctrl 48", "32785 shift 116", "32792 shift 118", "32787 120",
+                                        "32826 ctrl 48", "32785 shift 116", "32792 shift 118", "32830 116",
+                                        "32831 121", "32832 122", "32833 shift 122", "32787 120",
                                         "57680 117", "57681 shift 117"}),
               accelerators);
 
     std::vector<UINT> buttons;
     for (int i = 0; i < frame->GetToolBar().GetButtonCount(); ++i) buttons.push_back(frame->GetToolBar().GetItemId(i));
     EXPECT_EQ((std::vector<UINT>{ID_FILE_NEW, ID_FILE_SAVE, ID_FILE_OPEN, 0, ID_EDIT_FIND, 0, ID_VIEW_OUTPUT, 0,
-                                 ID_SCRIPT_RUN, ID_SCRIPT_HALT, 0, ID_BREAKPOINTS_ENABLE, ID_BREAKPOINT_TOGGLE,
-                                 ID_BREAKPOINTS_REMOVE_ALL}),
+                                 ID_SCRIPT_RUN, ID_SCRIPT_HALT, 0, ID_DEBUG_CONTINUE, ID_DEBUG_STEP_OVER,
+                                 ID_DEBUG_STEP_INTO, ID_DEBUG_STEP_OUT, 0, ID_BREAKPOINTS_ENABLE,
+                                 ID_BREAKPOINT_TOGGLE, ID_BREAKPOINTS_REMOVE_ALL}),
               buttons);
 }
 

@@ -196,19 +196,6 @@ TEST_F(IdeRunTest, ShiftF5RunsAndShiftF7HaltsFromTheKeyboard) {
     EXPECT_EQ("print('keys')\nwhile true do end", EditorText());
 }
 
-TEST_F(IdeRunTest, BreakpointCommandsChangeNothing) {
-    RunScript("x = 1");
-    std::string output = Output();
-    std::string text = EditorText();
-    for (UINT id : {ID_BREAKPOINTS_ENABLE, ID_BREAKPOINT_TOGGLE, ID_BREAKPOINTS_REMOVE_ALL}) {
-        EXPECT_TRUE(MenuItemEnabled(id));
-        Command(id);
-    }
-    EXPECT_EQ(output, Output());
-    EXPECT_EQ(text, EditorText());
-    EXPECT_TRUE(dialogs.messages.empty());
-}
-
 TEST_F(IdeRunTest, ClosingTheFrameHaltsARunningScript) {
     SetEditorText("while true do end");
     Command(ID_SCRIPT_RUN);

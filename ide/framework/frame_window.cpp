@@ -205,7 +205,14 @@ void CFrameWindow::OnMenuSelect(UINT item, UINT flags, HMENU menu) {
 
 void CFrameWindow::ShowCommandPrompt(UINT id) { m_statusBar.SetPaneText(0, PromptPart(LoadResourceString(id))); }
 
-void CFrameWindow::ShowIdleMessage() { m_statusBar.SetPaneText(0, LoadResourceString(AFX_IDS_IDLEMESSAGE)); }
+void CFrameWindow::SetIdleMessage(const std::string& message) {
+    m_idleMessage = message;
+    ShowIdleMessage();
+}
+
+void CFrameWindow::ShowIdleMessage() {
+    m_statusBar.SetPaneText(0, m_idleMessage.empty() ? LoadResourceString(AFX_IDS_IDLEMESSAGE) : m_idleMessage);
+}
 
 bool CFrameWindow::OnBarNotify(NMHDR* header, LRESULT& result) {
     result = 0;

@@ -35,6 +35,9 @@ public:
     void RecalcLayout();
     // Shows the prompt of command `id` in the status bar's message pane.
     void ShowCommandPrompt(UINT id);
+    // The message pane's text when nothing is pointed at: `message`, or the "Ready" of the
+    // resources when that is empty. Shown at once.
+    void SetIdleMessage(const std::string& message);
     void ShowIdleMessage();
     // Whether command `id` would be carried out now.
     bool IsCommandEnabled(UINT id);
@@ -85,5 +88,6 @@ private:
     bool m_quitOnDestroy = false;
     DWORD m_ownedWindowsChecked = 0;
     std::string m_tipText;
+    std::string m_idleMessage;
     std::wstring m_tipTextWide;
 };

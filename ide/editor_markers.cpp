@@ -1,0 +1,106 @@
+// The editor's markers: the error marker, breakpoints, and the arrows of a paused script.
+#include <Scintilla.h>
+
+#include "ide/editor.h"
+
+namespace {
+
+// Marker numbers. The line background of a paused script is a marker too, drawn under
+// the text of its line.
+enum Marker {
+    kErrorMarker = 0,
+    kBreakpointMarker = 1,
+    kPausedMarker = 2,
+    kPausedLineMarker = 3,
+    kLevelMarker = 4,
+};
+// The margin of the markers, beside the line numbers.
+const int kSymbolMargin = 1;
+const int kSymbolMarginWidth = 16;
+
+}  // namespace
+
+void CEditor::DefineMarkers(const EditorSettings& settings) {
+    const struct {
+        int marker;
+        int symbol;
+        COLORREF foreground;
+        COLORREF background;
+    } kMarkers[] = {
+        {kErrorMarker, SC_MARK_ROUNDRECT, settings.styles[1].foreground, settings.styles[1].background},
+        {kBreakpointMarker, SC_MARK_CIRCLE, RGB(128, 0, 0), RGB(220, 30, 30)},
+        {kPausedMarker, SC_MARK_SHORTARROW, RGB(120, 90, 0), RGB(255, 220, 0)},
+        {kPausedLineMarker, SC_MARK_BACKGROUND, RGB(0, 0, 0), RGB(255, 248, 190)},
+        {kLevelMarker, SC_MARK_SHORTARROW, RGB(0, 90, 0), RGB(90, 200, 90)},
+    };
+    for (const auto& m : kMarkers) {
+        Send(SCI_MARKERDEFINE, m.marker, m.symbol);
+        Send(SCI_MARKERSETFORE, m.marker, m.foreground);
+        Send(SCI_MARKERSETBACK, m.marker, m.background);
+    }
+    Send(SCI_SETMARGINTYPEN, kSymbolMargin, SC_MARGIN_SYMBOL);
+    Send(SCI_SETMARGINWIDTHN, kSymbolMargin, kSymbolMarginWidth);
+    Send(SCI_SETMARGINSENSITIVEN, kSymbolMargin, TRUE);
+}
+
+void CEditor::SetErrorMarker(int line) {
+    Send(SCI_MARKERDELETEALL, kErrorMarker);
+    if (line > 0) Send(SCI_MARKERADD, line - 1, kErrorMarker);
+}
+
+bool CEditor::HasBreakpoint(int line) const {
+    return line > 0 && (Send(SCI_MARKERGET, line - 1) & (1 << kBreakpointMarker)) != 0;
+}
+
+void CEditor::ToggleBreakpoint(int line) {
+    if (line < 1 || line > LineCount()) return;
+    if (HasBreakpoint(line))
+        Send(SCI_MARKERDELETE, line - 1, kBreakpointMarker);
+    else
+        Send(SCI_MARKERADD, line - 1, kBreakpointMarker);
+}
+
+void CEditor::RemoveAllBreakpoints() { Send(SCI_MARKERDELETEALL, kBreakpointMarker); }
+
+std::vector<int> CEditor::Breakpoints() const {
+    std::vector<int> lines;
+    for (LRESULT line = Send(SCI_MARKERNEXT, 0, 1 << kBreakpointMarker); line >= 0;
+         line = Send(SCI_MARKERNEXT, line + 1, 1 << kBreakpointMarker))
+        lines.push_back(static_cast<int>(line) + 1);
+    return lines;
+}
+
+void CEditor::SetPausedLine(int line) {
+    Send(SCI_MARKERDELETEALL, kPausedMarker);
+    Send(SCI_MARKERDELETEALL, kPausedLineMarker);
+    if (line <= 0) return;
+    Send(SCI_MARKERADD, line - 1, kPausedMarker);
+    Send(SCI_MARKERADD, line - 1, kPausedLineMarker);
+}
+
+void CEditor::SetLevelLine(int line) {
+    Send(SCI_MARKERDELETEALL, kLevelMarker);
+    if (line > 0) Send(SCI_MARKERADD, line - 1, kLevelMarker);
+}
+
+void CEditor::ShowLine(int line) {
+    if (line < 1 || line > LineCount()) return;
+    LRESULT target = line - 1;
+    Send(SCI_ENSUREVISIBLE, target);
+    LRESULT first = Send(SCI_GETFIRSTVISIBLELINE);
+    LRESULT shown = Send(SCI_LINESONSCREEN);
+    if (target < first || target >= first + shown)
+        Send(SCI_SETFIRSTVISIBLELINE, target > shown / 2 ? target - shown / 2 : 0);
+}
+
+std::string CEditor::NameAt(LRESULT position) const {
+    if (position < 0) return std::string();
+    LRESULT start = Send(SCI_WORDSTARTPOSITION, position, TRUE);
+    LRESULT end = Send(SCI_WORDENDPOSITION, position, TRUE);
+    std::string name = TextRange(start, end);
+    for (char c : name)
+        if (!(c == '_' || (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z')))
+            return std::string();
+    if (name.empty() || (name[0] >= '0' && name[0] <= '9')) return std::string();
+    return name;
+}

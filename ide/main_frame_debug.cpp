@@ -1,0 +1,125 @@
+// The main frame's debugger: breakpoints in the editor's margin, the commands that let a
+// paused script go on, the arrows and the pause message, the Variables window's source,
+// and the values shown when the pointer rests on a name.
+#include <Scintilla.h>
+
+#include "ide/main_frame.h"
+
+void CMainFrame::HandBreakpoints() { m_run.SetBreakpoints(m_editor.Breakpoints(), m_breakpointsEnabled); }
+
+void CMainFrame::OnBreakpointsEnable() {
+    m_breakpointsEnabled = !m_breakpointsEnabled;
+    HandBreakpoints();
+}
+
+void CMainFrame::OnUpdateBreakpointsEnable(CCmdUI& ui) { ui.SetCheck(m_breakpointsEnabled); }
+
+void CMainFrame::OnBreakpointToggle() {
+    m_editor.ToggleBreakpoint(m_editor.CurrentLine());
+    HandBreakpoints();
+}
+
+void CMainFrame::OnBreakpointsRemoveAll() {
+    m_editor.RemoveAllBreakpoints();
+    HandBreakpoints();
+}
+
+void CMainFrame::OnDebugContinue() { ResumeScript(CScriptDebugger::Step::None); }
+void CMainFrame::OnDebugStepOver() { ResumeScript(CScriptDebugger::Step::Over); }
+void CMainFrame::OnDebugStepInto() { ResumeScript(CScriptDebugger::Step::Into); }
+void CMainFrame::OnDebugStepOut() { ResumeScript(CScriptDebugger::Step::Out); }
+
+void CMainFrame::OnUpdateDebugPaused(CCmdUI& ui) { ui.Enable(m_run.IsBusy() && m_run.Engine().Debugger().IsPaused()); }
+
+void CMainFrame::ResumeScript(CScriptDebugger::Step step) {
+    ClearPause();
+    m_run.Engine().Debugger().Resume(step);
+}
+
+void CMainFrame::OnPaused(int line) {
+    m_pausedLine = line;
+    m_levelLine = 0;
+    m_editor.SetLevelLine(0);
+    m_editor.SetPausedLine(line);
+    m_editor.ShowLine(line);
+    SetIdleMessage("Paused at line " + std::to_string(line));
+    // The script's windows may cover the frame; the user now works here.
+    if (GetForegroundWindow() != m_hwnd) SetForegroundWindow(m_hwnd);
+    ShowToolWindow(m_output.GetSafeHwnd(), true);
+    ShowToolWindow(m_variables.GetSafeHwnd(), true);
+    m_variables.ShowPause();
+    OnIdle();
+}
+
+void CMainFrame::ClearPause() {
+    if (m_valueTipShown) SendEditor(SCI_CALLTIPCANCEL);
+    m_valueTipShown = false;
+    m_pausedLine = 0;
+    m_levelLine = 0;
+    m_editor.SetPausedLine(0);
+    m_editor.SetLevelLine(0);
+    m_variables.Clear();
+    SetIdleMessage(std::string());
+}
+
+std::vector<DebugFrame> CMainFrame::CallStack() {
+    std::vector<DebugFrame> frames;
+    m_run.Engine().Debugger().Inspect([&frames](CScriptInspector& inspector) { frames = inspector.CallStack(); });
+    return frames;
+}
+
+std::vector<DebugValue> CMainFrame::Variables(int level) {
+    std::vector<DebugValue> values;
+    m_run.Engine().Debugger().Inspect(
+        [&values, level](CScriptInspector& inspector) { values = inspector.Variables(level); });
+    return values;
+}
+
+DebugEntries CMainFrame::Entries(DebugNode node, size_t first) {
+    DebugEntries entries;
+    m_run.Engine().Debugger().Inspect(
+        [&entries, node, first](CScriptInspector& inspector) { entries = inspector.Entries(node, first); });
+    return entries;
+}
+
+// The chosen level's line gets the green arrow, unless it is the line the script waits at.
+void CMainFrame::OnLevelChosen(int level) {
+    std::vector<DebugFrame> frames = CallStack();
+    int line = level >= 0 && static_cast<size_t>(level) < frames.size() ? frames[static_cast<size_t>(level)].line : 0;
+    m_levelLine = level > 0 ? line : 0;
+    m_editor.SetLevelLine(m_levelLine);
+    if (line > 0) m_editor.ShowLine(line);
+}
+
+void CMainFrame::OnDebugEditorNotify(const SCNotification& notification) {
+    switch (notification.nmhdr.code) {
+        case SCN_MARGINCLICK: HandBreakpoints(); break;
+        case SCN_MODIFIED:
+            if (notification.linesAdded == 0) break;
+            // Breakpoints move with the text; the arrows stay on the lines of the code that runs.
+            if (m_run.IsBusy()) HandBreakpoints();
+            if (m_pausedLine > 0) m_editor.SetPausedLine(m_pausedLine);
+            if (m_levelLine > 0) m_editor.SetLevelLine(m_levelLine);
+            break;
+        case SCN_DWELLSTART: ShowValueTip(notification.position); break;
+        case SCN_DWELLEND:
+            if (m_valueTipShown) SendEditor(SCI_CALLTIPCANCEL);
+            m_valueTipShown = false;
+            break;
+    }
+}
+
+void CMainFrame::ShowValueTip(LRESULT position) {
+    if (m_pausedLine == 0 || SendEditor(SCI_CALLTIPACTIVE)) return;
+    std::string name = m_editor.NameAt(position);
+    if (name.empty()) return;
+    int level = m_variables.SelectedLevel();
+    DebugValue value;
+    bool found = false;
+    m_run.Engine().Debugger().Inspect(
+        [&](CScriptInspector& inspector) { found = inspector.Find(level, name, value); });
+    if (!found) return;
+    std::string tip = name + " = " + value.text;
+    SendEditor(SCI_CALLTIPSHOW, static_cast<WPARAM>(position), reinterpret_cast<LPARAM>(tip.c_str()));
+    m_valueTipShown = true;
+}

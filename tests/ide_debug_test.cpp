@@ -1,0 +1,169 @@
+// The debugger in the IDE: breakpoints in the editor's margin, stopping a run in the main
+// chunk, in a window's handler and in a coroutine, stepping, halting a paused run, and
+// looking at the paused script's values.
+#include <Scintilla.h>
+
+#include "ide/resource.h"
+#include "tests/ide_fixture.h"
+
+namespace {
+
+// The editor's marker numbers of a breakpoint and of the paused line's arrow.
+const int kBreakpointMarker = 1;
+const int kPausedMarker = 2;
+
+class IdeDebugTest : public IdeTest {
+protected:
+    // The lines (from 1) that carry `marker`.
+    std::vector<int> MarkedLines(int marker) {
+        std::vector<int> lines;
+        for (int line = 0, n = static_cast<int>(Editor(SCI_GETLINECOUNT)); line < n; ++line)
+            if (Editor(SCI_MARKERGET, line) & (1 << marker)) lines.push_back(line + 1);
+        return lines;
+    }
+    void ToggleBreakpointAt(int line) {
+        Editor(SCI_GOTOLINE, line - 1);
+        Command(ID_BREAKPOINT_TOGGLE);
+    }
+    // Starts the editor's text with breakpoints on `lines`, enabled, and waits for the stop.
+    void RunToBreakpoint(const std::string& script, std::initializer_list<int> lines, int expected) {
+        SetEditorText(script);
+        for (int line : lines) ToggleBreakpointAt(line);
+        if (!MenuItemChecked(ID_BREAKPOINTS_ENABLE)) Command(ID_BREAKPOINTS_ENABLE);
+        Command(ID_SCRIPT_RUN);
+        WaitForPause(expected);
+    }
+    void WaitForPause(int line) {
+        ASSERT_TRUE(PumpUntil([&] { return PausedLine() == line; })) << "paused at " << PausedLine();
+    }
+    int PausedLine() {
+        std::vector<int> lines = MarkedLines(kPausedMarker);
+        return lines.size() == 1 ? lines[0] : 0;
+    }
+    std::string StatusText() { return frame->GetStatusBar().GetPaneText(0); }
+    void Step(UINT command, int line) {
+        ASSERT_TRUE(MenuItemEnabled(command));
+        Command(command);
+        WaitForPause(line);
+    }
+    void ContinueToEnd() {
+        Command(ID_DEBUG_CONTINUE);
+        WaitUntilIdle();
+    }
+};
+
+TEST_F(IdeDebugTest, BreakpointsAreMarginMarkersThatMoveWithTheText) {
+    SetEditorText("a = 1\nb = 2\nc = 3\n");
+    ToggleBreakpointAt(2);
+    EXPECT_EQ(std::vector<int>{2}, MarkedLines(kBreakpointMarker));
+    // A click in the symbol margin beside line 3 sets one there, a second clears it.
+    LRESULT lineHeight = Editor(SCI_TEXTHEIGHT, 0);
+    LRESULT marginX = Editor(SCI_GETMARGINWIDTHN, 0) + Editor(SCI_GETMARGINWIDTHN, 1) / 2;
+    LPARAM beside3 = MAKELPARAM(marginX, 2 * lineHeight + lineHeight / 2);
+    auto click = [&] {
+        SendMessageA(frame->GetEditor(), WM_LBUTTONDOWN, MK_LBUTTON, beside3);
+        SendMessageA(frame->GetEditor(), WM_LBUTTONUP, 0, beside3);
+    };
+    click();
+    EXPECT_EQ((std::vector<int>{2, 3}), MarkedLines(kBreakpointMarker));
+    // Lines inserted above move them with their text.
+    Editor(SCI_INSERTTEXT, 0, reinterpret_cast<LPARAM>("-- new\n-- lines\n"));
+    EXPECT_EQ((std::vector<int>{4, 5}), MarkedLines(kBreakpointMarker));
+    ToggleBreakpointAt(4);
+    EXPECT_EQ(std::vector<int>{5}, MarkedLines(kBreakpointMarker));
+    Command(ID_BREAKPOINTS_REMOVE_ALL);
+    EXPECT_TRUE(MarkedLines(kBreakpointMarker).empty());
+    // Nothing to step while nothing is paused.
+    for (UINT id : {ID_DEBUG_CONTINUE, ID_DEBUG_STEP_OVER, ID_DEBUG_STEP_INTO, ID_DEBUG_STEP_OUT})
+        EXPECT_FALSE(MenuItemEnabled(id));
+}
+
+TEST_F(IdeDebugTest, DisabledBreakpointsLetTheRunThrough) {
+    SetEditorText("print('one')\nprint('two')\n");
+    ToggleBreakpointAt(2);
+    ASSERT_FALSE(MenuItemChecked(ID_BREAKPOINTS_ENABLE));
+    Command(ID_SCRIPT_RUN);
+    WaitUntilIdle();
+    EXPECT_NE(std::string::npos, Output().find("two\r\n\r\nScript finished."));
+    EXPECT_EQ(std::vector<int>{2}, MarkedLines(kBreakpointMarker));
+}
+
+const char kSteps[] =
+    "print('before')\n"            // 1
+    "local function twice(n)\n"    // 2
+    "  local r = n * 2\n"          // 3
+    "  return r\n"                 // 4
+    "end\n"                        // 5
+    "local a = twice(1)\n"         // 6
+    "local b = twice(a)\n"         // 7
+    "print('after', b)\n";         // 8
+
+TEST_F(IdeDebugTest, StopsInTheMainChunkAndSteps) {
+    RunToBreakpoint(kSteps, {6}, 6);
+    EXPECT_EQ("Paused at line 6", StatusText());
+    EXPECT_NE(std::string::npos, Output().find("before"));
+    EXPECT_FALSE(frame->GetRunController().Engine().Debugger().IsPaused() == false);
+    Step(ID_DEBUG_STEP_OVER, 7);
+    Step(ID_DEBUG_STEP_INTO, 3);
+    Step(ID_DEBUG_STEP_OVER, 4);
+    Step(ID_DEBUG_STEP_OUT, 8);
+    EXPECT_EQ("Paused at line 8", StatusText());
+    ContinueToEnd();
+    EXPECT_NE(std::string::npos, Output().find("after\t4\r\n\r\nScript finished."));
+    EXPECT_EQ(0, PausedLine());
+    EXPECT_EQ("Ready", StatusText());
+}
+
+TEST_F(IdeDebugTest, StopsInsideATimerHandlerAndHalts) {
+    RunToBreakpoint("local w = window.create({title = 'Ticks', width = 200, height = 100})\n"
+                    "ticks = 0\n"
+                    "w:settimer(1, 10)\n"
+                    "function w:ontimer()\n"
+                    "  ticks = ticks + 1\n"
+                    "end\n"
+                    "while true do window.pumpmessages() end\n",
+                    {5}, 5);
+    // Stepping leaves the handler for the loop that called it.
+    Step(ID_DEBUG_STEP_OVER, 6);
+    Step(ID_DEBUG_STEP_OVER, 7);
+    Step(ID_DEBUG_STEP_INTO, 5);
+    ASSERT_TRUE(MenuItemEnabled(ID_SCRIPT_HALT));
+    Command(ID_SCRIPT_HALT);
+    WaitUntilIdle();
+    EXPECT_NE(std::string::npos, Output().find("\r\n\r\nHALT: User abort."));
+    EXPECT_EQ(0, PausedLine());
+}
+
+TEST_F(IdeDebugTest, StopsInsideACoroutine) {
+    RunToBreakpoint("local co = coroutine.wrap(function()\n"
+                    "  local x = 1\n"
+                    "  coroutine.yield(x)\n"
+                    "  print('resumed')\n"
+                    "end)\n"
+                    "co()\n"
+                    "co()\n",
+                    {2}, 2);
+    Step(ID_DEBUG_STEP_OVER, 3);
+    Step(ID_DEBUG_STEP_OVER, 7);
+    Step(ID_DEBUG_STEP_INTO, 4);
+    ContinueToEnd();
+    EXPECT_NE(std::string::npos, Output().find("resumed\r\n\r\nScript finished."));
+}
+
+TEST_F(IdeDebugTest, EditingWhilePausedKeepsTheArrowOnTheRunningLine) {
+    RunToBreakpoint("local a = 1\nlocal b = 2\nlocal c = 3\nlocal d = 4\n", {2}, 2);
+    // A line inserted above: the arrow stays on line 2 of the running code, while the
+    // breakpoint moves down with its text. Breakpoints name lines of the running code,
+    // so the moved one now stops at line 3, and one set now on line 4 stops there.
+    Editor(SCI_INSERTTEXT, 0, reinterpret_cast<LPARAM>("-- a note\n"));
+    EXPECT_EQ(2, PausedLine());
+    EXPECT_EQ(std::vector<int>{3}, MarkedLines(kBreakpointMarker));
+    ToggleBreakpointAt(4);
+    Command(ID_DEBUG_CONTINUE);
+    WaitForPause(3);
+    Command(ID_DEBUG_CONTINUE);
+    WaitForPause(4);
+    ContinueToEnd();
+}
+
+}  // namespace
