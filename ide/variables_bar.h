@@ -9,6 +9,7 @@
 #pragma once
 
 #include <windows.h>
+#include <commctrl.h>
 
 #include <vector>
 
@@ -27,6 +28,8 @@ public:
 
 class CVariablesBar : public CDialog {
 public:
+    CVariablesBar();
+
     // Creates the window from its template, hidden, owned by `frame`, which also
     // receives the command that hides it (ID_VIEW_VARIABLES).
     bool Create(HWND frame, IDebugSource& source);
@@ -36,6 +39,52 @@ public:
     void Clear();
     // The level chosen in the Call Stack list; 0 while none.
     int SelectedLevel() const;
+    // The window's dialog keys (Escape hides it). Enter, Right and Left open and close the
+    // chosen value, before the dialog takes Enter for OK and the list scrolls with the arrows.
     bool PreTranslateMessage(MSG& msg);
-    // ... the implementer's
+
+protected:
+    bool OnInitDialog() override;
+    bool OnMessage(UINT message, WPARAM wParam, LPARAM lParam, INT_PTR& result) override;
+    void OnOK() override {}
+    void OnCancel() override;
+
+private:
+    // A line of the Variables list: a value, or, where `more` is not 0, the line that stands
+    // for the entries of the table `value.node` after its first `shown`.
+    struct Row {
+        DebugValue value;
+        int depth = 0;
+        bool expanded = false;
+        size_t shown = 0;
+        size_t more = 0;
+    };
+
+    HWND CallStack() const;
+    HWND Variables() const;
+    void Layout(int width, int height);
+    bool OnNotify(NMHDR& header);
+    void DescribeFrame(LVITEMA& item) const;
+    void DescribeRow(LVITEMA& item) const;
+    void ChooseLevel(int level);
+    void ShowVariables(int level);
+    bool OnVariablesKey(WPARAM key);
+    bool OnGlyph(const NMITEMACTIVATE& click) const;
+    void Activate(int row);
+    void Open(int row);
+    void Close(int row);
+    void Expand(int row);
+    void Collapse(int row);
+    void LoadMore(int row);
+    void InsertEntries(size_t at, DebugNode table, size_t shownBefore, int depth);
+    void RowsChanged(int chosen);
+    void ShowContextMenu(LPARAM screenPoint);
+    void CopyValue(int row);
+    void RequestHide();
+
+    HWND m_frame = nullptr;
+    IDebugSource* m_source = nullptr;
+    std::vector<DebugFrame> m_frames;
+    std::vector<Row> m_rows;
+    int m_level = 0;
 };

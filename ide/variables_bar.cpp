@@ -1,0 +1,420 @@
+#include "ide/variables_bar.h"
+
+#include <windowsx.h>
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+
+#include "ide/resource.h"
+
+namespace {
+
+// The narrowest a column that takes the rest of a list's width gets, in pixels.
+constexpr int kLeastColumnWidth = 40;
+
+// The Variables list's glyphs, in its small image list: a value without entries, a closed
+// table and an open one.
+enum Glyph { kNoGlyph, kClosedGlyph, kOpenGlyph, kGlyphCount };
+
+// The lists own their rows (LVS_OWNERDATA): telling them the new count is the whole
+// update, however many rows came or went, and no row is measured.
+void SetRowCount(HWND list, size_t count) {
+    SendMessageA(list, LVM_SETITEMCOUNT, count, LVSICF_NOSCROLL);
+    InvalidateRect(list, nullptr, TRUE);
+}
+
+int ChosenRow(HWND list) { return static_cast<int>(SendMessageA(list, LVM_GETNEXTITEM, -1, LVNI_SELECTED)); }
+
+void ChooseRow(HWND list, int row) {
+    LVITEMA item = {};
+    item.stateMask = item.state = LVIS_SELECTED | LVIS_FOCUSED;
+    SendMessageA(list, LVM_SETITEMSTATE, row, reinterpret_cast<LPARAM>(&item));
+    SendMessageA(list, LVM_ENSUREVISIBLE, row, FALSE);
+}
+
+// The part (LVIR_ICON, LVIR_LABEL...) of a row's first column, in the list's client area.
+bool RowPart(HWND list, int row, int part, RECT& box) {
+    box = {};
+    box.left = part;
+    return row >= 0 && SendMessageA(list, LVM_GETITEMRECT, row, reinterpret_cast<LPARAM>(&box)) != 0;
+}
+
+void AddColumn(HWND list, int column, const char* title, int width) {
+    LVCOLUMNA format = {};
+    format.mask = LVCF_TEXT | LVCF_WIDTH | LVCF_SUBITEM;
+    format.pszText = const_cast<char*>(title);
+    format.cx = width;
+    format.iSubItem = column;
+    SendMessageA(list, LVM_INSERTCOLUMNA, column, reinterpret_cast<LPARAM>(&format));
+}
+
+// Gives `column` the width the other columns leave; it stays wide enough to read.
+void FitColumn(HWND list, int column) {
+    RECT client;
+    GetClientRect(list, &client);
+    int others = 0;
+    int columns = static_cast<int>(SendMessageA(reinterpret_cast<HWND>(SendMessageA(list, LVM_GETHEADER, 0, 0)),
+                                                HDM_GETITEMCOUNT, 0, 0));
+    for (int i = 0; i < columns; ++i)
+        if (i != column) others += static_cast<int>(SendMessageA(list, LVM_GETCOLUMNWIDTH, i, 0));
+    int width = client.right - others;
+    SendMessageA(list, LVM_SETCOLUMNWIDTH, column, width > kLeastColumnWidth ? width : kLeastColumnWidth);
+}
+
+void SetListStyle(HWND list, DWORD extended) {
+    SendMessageA(list, LVM_SETEXTENDEDLISTVIEWSTYLE, extended, extended);
+}
+
+void ShowText(LVITEMA& item, const std::string& text) {
+    if (item.cchTextMax > 0) lstrcpynA(item.pszText, text.c_str(), item.cchTextMax);
+}
+
+// A box with a plus or a minus, drawn for the system's small icon size.
+HIMAGELIST MakeGlyphs() {
+    const COLORREF kClear = RGB(255, 0, 255);
+    int size = GetSystemMetrics(SM_CXSMICON);
+    HIMAGELIST glyphs = ImageList_Create(size, size, ILC_COLOR24 | ILC_MASK, kGlyphCount, 0);
+    HDC screen = GetDC(nullptr);
+    HDC dc = CreateCompatibleDC(screen);
+    HBITMAP strip = CreateCompatibleBitmap(screen, size * kGlyphCount, size);
+    ReleaseDC(nullptr, screen);
+    HGDIOBJ kept = SelectObject(dc, strip);
+    RECT all = {0, 0, size * kGlyphCount, size};
+    HBRUSH clear = CreateSolidBrush(kClear);
+    FillRect(dc, &all, clear);
+    DeleteObject(clear);
+    // Odd, so that the bars lie in the middle.
+    int box = (size / 2) | 1;
+    int top = (size - box) / 2;
+    for (int glyph = kClosedGlyph; glyph < kGlyphCount; ++glyph) {
+        int left = glyph * size + (size - box) / 2;
+        int middle = box / 2;
+        Rectangle(dc, left, top, left + box, top + box);
+        MoveToEx(dc, left + 2, top + middle, nullptr);
+        LineTo(dc, left + box - 2, top + middle);
+        if (glyph == kClosedGlyph) {
+            MoveToEx(dc, left + middle, top + 2, nullptr);
+            LineTo(dc, left + middle, top + box - 2);
+        }
+    }
+    SelectObject(dc, kept);
+    DeleteDC(dc);
+    ImageList_AddMasked(glyphs, strip, kClear);
+    DeleteObject(strip);
+    return glyphs;
+}
+
+void PutOnClipboard(HWND owner, const std::string& text) {
+    HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, text.size() + 1);
+    if (memory == nullptr) return;
+    std::memcpy(GlobalLock(memory), text.c_str(), text.size() + 1);
+    GlobalUnlock(memory);
+    if (!OpenClipboard(owner)) {
+        GlobalFree(memory);
+        return;
+    }
+    EmptyClipboard();
+    // Script text is in the ANSI code page; the system offers it as Unicode too.
+    if (SetClipboardData(CF_TEXT, memory) == nullptr) GlobalFree(memory);
+    CloseClipboard();
+}
+
+}  // namespace
+
+CVariablesBar::CVariablesBar() : CDialog(IDD_VARIABLES) {}
+
+bool CVariablesBar::Create(HWND frame, IDebugSource& source) {
+    m_frame = frame;
+    m_source = &source;
+    return CDialog::Create(frame);
+}
+
+HWND CVariablesBar::CallStack() const { return GetDlgItem(IDC_CALL_STACK); }
+
+HWND CVariablesBar::Variables() const { return GetDlgItem(IDC_VARIABLES); }
+
+bool CVariablesBar::OnInitDialog() {
+    // A narrow and a wide column, in dialog units, so that they follow the font.
+    RECT widths = {40, 0, 90, 0};
+    MapDialogRect(GetSafeHwnd(), &widths);
+    AddColumn(CallStack(), 0, "Function", widths.right);
+    AddColumn(CallStack(), 1, "Line", widths.left);
+    AddColumn(Variables(), 0, "Name", widths.right);
+    AddColumn(Variables(), 1, "Type", widths.left);
+    AddColumn(Variables(), 2, "Value", widths.right);
+    SetListStyle(CallStack(), LVS_EX_FULLROWSELECT);
+    SetListStyle(Variables(), LVS_EX_FULLROWSELECT | LVS_EX_INFOTIP);
+    // The list destroys its image list with itself.
+    SendMessageA(Variables(), LVM_SETIMAGELIST, LVSIL_SMALL, reinterpret_cast<LPARAM>(MakeGlyphs()));
+    RECT client;
+    GetClientRect(GetSafeHwnd(), &client);
+    Layout(client.right, client.bottom);
+    return true;
+}
+
+// The call stack above, a third of the height; the variables below.
+void CVariablesBar::Layout(int width, int height) {
+    if (CallStack() == nullptr) return;
+    const int kGap = 3;
+    int stackHeight = height / 3;
+    MoveWindow(CallStack(), 0, 0, width, stackHeight, TRUE);
+    MoveWindow(Variables(), 0, stackHeight + kGap, width, std::max(0, height - stackHeight - kGap), TRUE);
+    FitColumn(CallStack(), 0);
+    FitColumn(Variables(), 2);
+}
+
+bool CVariablesBar::OnMessage(UINT message, WPARAM wParam, LPARAM lParam, INT_PTR& result) {
+    result = 0;
+    switch (message) {
+        case WM_SIZE: Layout(LOWORD(lParam), HIWORD(lParam)); return true;
+        case WM_CLOSE: RequestHide(); return true;
+        case WM_NOTIFY: return OnNotify(*reinterpret_cast<NMHDR*>(lParam));
+        case WM_CONTEXTMENU:
+            if (reinterpret_cast<HWND>(wParam) != Variables()) return false;
+            ShowContextMenu(lParam);
+            return true;
+        case WM_COMMAND:
+            if (HIWORD(wParam) != 0 || LOWORD(wParam) != ID_EDIT_COPY) return false;
+            CopyValue(ChosenRow(Variables()));
+            return true;
+    }
+    return false;
+}
+
+// The dialog is an ANSI window, so the lists ask in ANSI.
+bool CVariablesBar::OnNotify(NMHDR& header) {
+    if (header.hwndFrom == CallStack()) {
+        if (header.code == LVN_GETDISPINFOA) {
+            DescribeFrame(reinterpret_cast<NMLVDISPINFOA&>(header).item);
+            return true;
+        }
+        const auto& change = reinterpret_cast<const NMLISTVIEW&>(header);
+        if (header.code == LVN_ITEMCHANGED && (change.uChanged & LVIF_STATE) && (change.uNewState & LVIS_SELECTED))
+            ChooseLevel(change.iItem);
+        return false;
+    }
+    if (header.hwndFrom != Variables()) return false;
+    switch (header.code) {
+        case LVN_GETDISPINFOA:
+            DescribeRow(reinterpret_cast<NMLVDISPINFOA&>(header).item);
+            return true;
+        case LVN_GETINFOTIPA: {
+            auto& tip = reinterpret_cast<NMLVGETINFOTIPA&>(header);
+            if (tip.iItem >= 0 && static_cast<size_t>(tip.iItem) < m_rows.size() && tip.cchTextMax > 0)
+                lstrcpynA(tip.pszText, m_rows[tip.iItem].value.text.c_str(), tip.cchTextMax);
+            return true;
+        }
+        case NM_CLICK: {
+            const auto& click = reinterpret_cast<const NMITEMACTIVATE&>(header);
+            if (OnGlyph(click)) Activate(click.iItem);
+            return true;
+        }
+        case NM_DBLCLK: {
+            // The first click of a double click on the glyph already opened or closed the value.
+            const auto& click = reinterpret_cast<const NMITEMACTIVATE&>(header);
+            if (!OnGlyph(click)) Activate(click.iItem);
+            return true;
+        }
+    }
+    return false;
+}
+
+void CVariablesBar::DescribeFrame(LVITEMA& item) const {
+    if (item.iItem < 0 || static_cast<size_t>(item.iItem) >= m_frames.size() || !(item.mask & LVIF_TEXT)) return;
+    const DebugFrame& frame = m_frames[item.iItem];
+    if (item.iSubItem == 0)
+        ShowText(item, frame.function);
+    else
+        ShowText(item, frame.line > 0 ? "line " + std::to_string(frame.line) : std::string());
+}
+
+void CVariablesBar::DescribeRow(LVITEMA& item) const {
+    if (item.iItem < 0 || static_cast<size_t>(item.iItem) >= m_rows.size()) return;
+    const Row& row = m_rows[item.iItem];
+    if (item.mask & LVIF_TEXT) {
+        if (row.more > 0)
+            ShowText(item, item.iSubItem == 0 ? "(" + std::to_string(row.more) + " more)" : std::string());
+        else
+            ShowText(item, item.iSubItem == 0 ? row.value.name : item.iSubItem == 1 ? row.value.type : row.value.text);
+    }
+    if (item.mask & LVIF_IMAGE) {
+        bool opens = row.more == 0 && row.value.node != 0;
+        item.iImage = !opens ? kNoGlyph : row.expanded ? kOpenGlyph : kClosedGlyph;
+    }
+    if (item.mask & LVIF_INDENT) item.iIndent = row.depth;
+}
+
+void CVariablesBar::ShowPause() {
+    Clear();
+    if (GetSafeHwnd() == nullptr) return;
+    m_frames = m_source->CallStack();
+    SetRowCount(CallStack(), m_frames.size());
+    FitColumn(CallStack(), 0);
+    if (m_frames.empty()) return;
+    ShowVariables(0);
+    // Level 0 is already the chosen one, so the selection tells the source nothing.
+    ChooseRow(CallStack(), 0);
+}
+
+void CVariablesBar::Clear() {
+    m_frames.clear();
+    m_rows.clear();
+    m_level = 0;
+    if (GetSafeHwnd() == nullptr) return;
+    SetRowCount(CallStack(), 0);
+    SetRowCount(Variables(), 0);
+}
+
+int CVariablesBar::SelectedLevel() const { return m_level; }
+
+void CVariablesBar::ChooseLevel(int level) {
+    if (level == m_level || level < 0 || static_cast<size_t>(level) >= m_frames.size()) return;
+    ShowVariables(level);
+    m_source->OnLevelChosen(level);
+}
+
+void CVariablesBar::ShowVariables(int level) {
+    m_level = level;
+    m_rows.clear();
+    for (DebugValue& value : m_source->Variables(level)) {
+        m_rows.emplace_back();
+        m_rows.back().value = std::move(value);
+    }
+    RowsChanged(-1);
+}
+
+bool CVariablesBar::PreTranslateMessage(MSG& msg) {
+    if (msg.message == WM_KEYDOWN && msg.hwnd != nullptr && msg.hwnd == Variables() && OnVariablesKey(msg.wParam))
+        return true;
+    return CDialog::PreTranslateMessage(msg);
+}
+
+bool CVariablesBar::OnVariablesKey(WPARAM key) {
+    int row = ChosenRow(Variables());
+    switch (key) {
+        case VK_RETURN: Activate(row); return true;
+        case VK_RIGHT: Open(row); return true;
+        case VK_LEFT: Close(row); return true;
+    }
+    return false;
+}
+
+// Only a value that opens shows a glyph.
+bool CVariablesBar::OnGlyph(const NMITEMACTIVATE& click) const {
+    RECT glyph;
+    if (!RowPart(Variables(), click.iItem, LVIR_ICON, glyph) || !PtInRect(&glyph, click.ptAction)) return false;
+    const Row& row = m_rows[click.iItem];
+    return row.more == 0 && row.value.node != 0;
+}
+
+// Enter and a double click: a "more" line loads the next entries, a value with entries
+// opens or closes.
+void CVariablesBar::Activate(int row) {
+    if (row < 0 || static_cast<size_t>(row) >= m_rows.size()) return;
+    if (m_rows[row].more > 0)
+        LoadMore(row);
+    else if (m_rows[row].expanded)
+        Collapse(row);
+    else if (m_rows[row].value.node != 0)
+        Expand(row);
+}
+
+// Right, as in a tree: opens a closed value, or goes to the first entry of an open one.
+void CVariablesBar::Open(int row) {
+    if (row < 0 || static_cast<size_t>(row) >= m_rows.size()) return;
+    if (m_rows[row].expanded)
+        ChooseRow(Variables(), row + 1);
+    else
+        Activate(row);
+}
+
+// Left, as in a tree: closes an open value, or goes to the value the line belongs to.
+void CVariablesBar::Close(int row) {
+    if (row < 0 || static_cast<size_t>(row) >= m_rows.size()) return;
+    if (m_rows[row].expanded) {
+        Collapse(row);
+        return;
+    }
+    int parent = row - 1;
+    while (parent >= 0 && m_rows[parent].depth >= m_rows[row].depth) --parent;
+    if (parent >= 0) ChooseRow(Variables(), parent);
+}
+
+void CVariablesBar::Expand(int row) {
+    Row& opened = m_rows[row];
+    opened.expanded = true;
+    InsertEntries(row + 1, opened.value.node, 0, opened.depth + 1);
+    RowsChanged(row);
+}
+
+void CVariablesBar::Collapse(int row) {
+    m_rows[row].expanded = false;
+    size_t end = row + 1;
+    while (end < m_rows.size() && m_rows[end].depth > m_rows[row].depth) ++end;
+    m_rows.erase(m_rows.begin() + row + 1, m_rows.begin() + end);
+    RowsChanged(row);
+}
+
+// The "more" line gives way to the next entries, and to a "more" line of its own when
+// some still follow.
+void CVariablesBar::LoadMore(int row) {
+    Row more = m_rows[row];
+    m_rows.erase(m_rows.begin() + row);
+    InsertEntries(row, more.value.node, more.shown, more.depth);
+    RowsChanged(row);
+}
+
+void CVariablesBar::InsertEntries(size_t at, DebugNode table, size_t shownBefore, int depth) {
+    DebugEntries entries = m_source->Entries(table, shownBefore);
+    std::vector<Row> rows(entries.values.size() + (entries.more > 0 ? 1 : 0));
+    for (size_t i = 0; i < entries.values.size(); ++i) {
+        rows[i].value = std::move(entries.values[i]);
+        rows[i].depth = depth;
+    }
+    if (entries.more > 0) {
+        Row& more = rows.back();
+        more.value.node = table;
+        more.depth = depth;
+        more.shown = shownBefore + entries.values.size();
+        more.more = entries.more;
+    }
+    m_rows.insert(m_rows.begin() + at, std::make_move_iterator(rows.begin()), std::make_move_iterator(rows.end()));
+}
+
+// The rows below `chosen` changed (all of them when it is -1); it stays the chosen one,
+// where it was on the screen.
+void CVariablesBar::RowsChanged(int chosen) {
+    SetRowCount(Variables(), m_rows.size());
+    FitColumn(Variables(), 2);
+    if (chosen >= 0 && static_cast<size_t>(chosen) < m_rows.size()) ChooseRow(Variables(), chosen);
+}
+
+// At the pointer, or below the chosen line when the menu key asked for it.
+void CVariablesBar::ShowContextMenu(LPARAM screenPoint) {
+    int row = ChosenRow(Variables());
+    POINT at = {GET_X_LPARAM(screenPoint), GET_Y_LPARAM(screenPoint)};
+    if (at.x == -1 && at.y == -1) {
+        RECT line;
+        if (!RowPart(Variables(), row, LVIR_LABEL, line)) GetClientRect(Variables(), &line);
+        at = {line.left, line.bottom};
+        ClientToScreen(Variables(), &at);
+    }
+    bool hasValue = row >= 0 && static_cast<size_t>(row) < m_rows.size() && m_rows[row].more == 0;
+    HMENU menu = CreatePopupMenu();
+    AppendMenuA(menu, MF_STRING | (hasValue ? 0 : MF_GRAYED), ID_EDIT_COPY, "&Copy Value");
+    // The chosen command comes back as WM_COMMAND once the menu has closed.
+    TrackPopupMenu(menu, TPM_RIGHTBUTTON, at.x, at.y, 0, GetSafeHwnd(), nullptr);
+    DestroyMenu(menu);
+}
+
+void CVariablesBar::CopyValue(int row) {
+    if (row < 0 || static_cast<size_t>(row) >= m_rows.size() || m_rows[row].more > 0) return;
+    PutOnClipboard(GetSafeHwnd(), m_rows[row].value.text);
+}
+
+void CVariablesBar::OnCancel() { RequestHide(); }
+
+// The frame hides the window through its View Variables command, which keeps the
+// command's check mark right.
+void CVariablesBar::RequestHide() { SendMessageA(m_frame, WM_COMMAND, ID_VIEW_VARIABLES, 0); }
