@@ -1,6 +1,9 @@
 #include "host/run_text.h"
 
 #include <cctype>
+#include <cinttypes>
+#include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 
 #include "host/lua.hpp"
@@ -68,4 +71,11 @@ int ScriptLineOf(const std::string& outputLine, const std::string& chunkId) {
         if (line >= 0) return line;
     }
     return -1;
+}
+
+std::string AddressText(const void* p) {
+    char buffer[32];
+    std::snprintf(buffer, sizeof buffer, "0x%0*" PRIXPTR, static_cast<int>(sizeof(void*) * 2),
+                  reinterpret_cast<uintptr_t>(p));
+    return buffer;
 }

@@ -1,4 +1,5 @@
-// The texts a run writes to the output window. Plain string work, no windows.
+// The texts a run writes to the output window, and the addresses the stack dump and the
+// debugger show. Plain string work, no windows.
 #pragma once
 
 #include <string>
@@ -20,3 +21,7 @@ std::string ChunkId(const std::string& chunkName);
 // position "CHUNKID:N:" of chunk `chunkId` (an error or traceback line); -1 for any other
 // line, a position in another chunk included.
 int ScriptLineOf(const std::string& outputLine, const std::string& chunkId);
+
+// An address as 0x and as many hex digits as a pointer has: 8 on 32-bit Windows, 16 on
+// 64-bit, so no address is cut short, and the same on every platform.
+std::string AddressText(const void* p);

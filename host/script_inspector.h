@@ -9,6 +9,7 @@
 // free, and gives them back.
 #pragma once
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -41,5 +42,50 @@ public:
     bool Find(int level, const std::string& name, DebugValue& value);
 
 private:
-    // ... the implementer's
+    // Where a value with entries lives, so that it is found again without being anchored
+    // in Lua: a local or upvalue of a level, or a global by its position in the raw walk
+    // of the globals table; then each entry taken from it in turn, by its position in
+    // the raw walk of its table, or the step that takes its metatable.
+    struct Place {
+        enum Root { kLocal, kUpvalue, kGlobal };
+        Root root;
+        // Across the chain, as Variables counts; 0 for a global.
+        int level;
+        size_t index;
+        std::vector<size_t> steps;
+        bool operator<(const Place& other) const;
+    };
+    // A library global as NoteLibraryGlobals found it: the same table, function,
+    // userdata or thread, or the same number, boolean or string, is still the library's.
+    struct Identity {
+        int type;
+        const void* pointer;
+        lua_Number number;
+        std::string text;
+        bool operator==(const Identity& other) const;
+    };
+
+    static Identity IdentityOf(lua_State* L, int index);
+    lua_State* Paused() const;
+    bool FindLevel(int level, lua_State*& thread, lua_Debug& ar) const;
+    bool IsScript(const lua_Debug& ar) const;
+    std::string FunctionPlace(const lua_Debug& ar) const;
+    DebugFrame FrameOf(const lua_Debug& ar) const;
+    template <class Visit>
+    bool ForEachVariable(int level, Visit visit);
+    bool PushRoot(const Place& place);
+    bool PushPlace(const Place& place);
+    std::string ValueText(int index);
+    std::string KeyName(int index);
+    DebugValue Describe(std::string name, Place place);
+    DebugNode NodeOf(Place place);
+
+    std::map<std::string, Identity> m_libraryGlobals;
+    // The paused thread first, then the threads that resumed it; and the levels of each.
+    std::vector<lua_State*> m_chain;
+    std::vector<int> m_depths;
+    std::string m_source;
+    // Node n is m_places[n - 1]; a place read again keeps its node.
+    std::vector<Place> m_places;
+    std::map<Place, DebugNode> m_nodes;
 };

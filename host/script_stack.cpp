@@ -1,9 +1,9 @@
 // Registration, argument and table readers, stack operations, handles and diagnostics.
 #include "host/script_stack.h"
 
-#include <cinttypes>
 #include <cstdio>
 
+#include "host/run_text.h"
 #include "host/script_engine.h"
 #include "library/object_model.h"
 
@@ -442,33 +442,24 @@ std::string Escape(const char* s) {
     return out;
 }
 
-// Pointers are shown with as many hex digits as a pointer has: 8 on 32-bit Windows,
-// 16 on 64-bit, so no address is cut short.
-std::string Pointer(const void* p) {
-    char buffer[32];
-    std::snprintf(buffer, sizeof buffer, "0x%0*" PRIXPTR, static_cast<int>(sizeof(void*) * 2),
-                  reinterpret_cast<uintptr_t>(p));
-    return buffer;
-}
-
 std::string Describe(lua_State* L, int i) {
     char head[32];
     std::snprintf(head, sizeof head, "\t[%2d] ", i);
     switch (lua_type(L, i)) {
         case LUA_TNIL: return head + std::string("NIL");
         case LUA_TBOOLEAN: return head + std::string(lua_toboolean(L, i) ? "BOOLEAN true" : "BOOLEAN false");
-        case LUA_TLIGHTUSERDATA: return head + std::string("LIGHTUD ") + Pointer(lua_touserdata(L, i));
+        case LUA_TLIGHTUSERDATA: return head + std::string("LIGHTUD ") + AddressText(lua_touserdata(L, i));
         case LUA_TNUMBER: {
             char number[64];
             std::snprintf(number, sizeof number, "NUMBER %g", lua_tonumber(L, i));
             return head + std::string(number);
         }
         case LUA_TSTRING: return head + std::string("STRING \"") + Escape(lua_tostring(L, i)) + "\"";
-        case LUA_TTABLE: return head + std::string("TABLE ") + Pointer(lua_topointer(L, i));
-        case LUA_TFUNCTION: return head + std::string("FUNCTION ") + Pointer(lua_topointer(L, i));
-        case LUA_TTHREAD: return head + std::string("THREAD ") + Pointer(lua_topointer(L, i));
-        case LUA_TUSERDATA: return head + std::string("USERDATA ") + Pointer(lua_touserdata(L, i));
-        default: return head + std::string("UNKNOWN ") + Pointer(lua_topointer(L, i));
+        case LUA_TTABLE: return head + std::string("TABLE ") + AddressText(lua_topointer(L, i));
+        case LUA_TFUNCTION: return head + std::string("FUNCTION ") + AddressText(lua_topointer(L, i));
+        case LUA_TTHREAD: return head + std::string("THREAD ") + AddressText(lua_topointer(L, i));
+        case LUA_TUSERDATA: return head + std::string("USERDATA ") + AddressText(lua_touserdata(L, i));
+        default: return head + std::string("UNKNOWN ") + AddressText(lua_topointer(L, i));
     }
 }
 
