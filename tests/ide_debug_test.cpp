@@ -8,9 +8,11 @@
 
 namespace {
 
-// The editor's marker numbers of a breakpoint and of the paused line's arrow.
+// The editor's marker numbers of a breakpoint, the paused line's arrow and the arrow of
+// the level chosen in the call stack.
 const int kBreakpointMarker = 1;
 const int kPausedMarker = 2;
+const int kLevelMarker = 4;
 
 class IdeDebugTest : public IdeTest {
 protected:
@@ -49,6 +51,48 @@ protected:
     void ContinueToEnd() {
         Command(ID_DEBUG_CONTINUE);
         WaitUntilIdle();
+    }
+
+    // The Variables window's lists, each row as "column 0 | column 1 | column 2".
+    HWND List(int id) { return GetDlgItem(frame->GetVariables().GetSafeHwnd(), id); }
+    std::vector<std::string> Rows(int id) {
+        std::vector<std::string> rows;
+        HWND list = List(id);
+        int columns = id == IDC_VARIABLES ? 3 : 2;
+        for (int row = 0, n = static_cast<int>(SendMessageA(list, LVM_GETITEMCOUNT, 0, 0)); row < n; ++row) {
+            std::string line;
+            for (int column = 0; column < columns; ++column) {
+                char text[2048] = {};
+                LVITEMA item = {};
+                item.iSubItem = column;
+                item.pszText = text;
+                item.cchTextMax = sizeof text;
+                SendMessageA(list, LVM_GETITEMTEXTA, row, reinterpret_cast<LPARAM>(&item));
+                line += (column > 0 ? " | " : "") + std::string(text);
+            }
+            rows.push_back(line);
+        }
+        return rows;
+    }
+    int RowStarting(int id, const std::string& start) {
+        std::vector<std::string> rows = Rows(id);
+        for (size_t row = 0; row < rows.size(); ++row)
+            if (rows[row].compare(0, start.size(), start) == 0) return static_cast<int>(row);
+        return -1;
+    }
+    void Choose(int id, int row) {
+        LVITEMA item = {};
+        item.stateMask = LVIS_SELECTED | LVIS_FOCUSED;
+        item.state = LVIS_SELECTED | LVIS_FOCUSED;
+        SendMessageA(List(id), LVM_SETITEMSTATE, row, reinterpret_cast<LPARAM>(&item));
+        PumpFor(20);
+    }
+    // Opens the value on `row` with the Right key, as the user would.
+    void Open(int row) {
+        Choose(IDC_VARIABLES, row);
+        SetFocus(List(IDC_VARIABLES));
+        PostMessageA(List(IDC_VARIABLES), WM_KEYDOWN, VK_RIGHT, 1);
+        PumpFor(50);
     }
 };
 
@@ -164,6 +208,65 @@ TEST_F(IdeDebugTest, EditingWhilePausedKeepsTheArrowOnTheRunningLine) {
     Command(ID_DEBUG_CONTINUE);
     WaitForPause(4);
     ContinueToEnd();
+}
+
+TEST_F(IdeDebugTest, TheVariablesWindowLooksWithoutRunningTheScript) {
+    RunToBreakpoint("big = {}\n"                                                       // 1
+                    "for i = 1, 100000 do big[i] = i end\n"                           // 2
+                    "local guarded = setmetatable({}, {__index = function() error('looked') end,\n"
+                    "                                  __tostring = function() error('looked') end})\n"
+                    "local w = window.create({title = 'Ticks', width = 200, height = 100})\n"  // 5
+                    "w:settimer(1, 10)\n"                                             // 6
+                    "function w:ontimer()\n"                                          // 7
+                    "  local inside = guarded\n"                                      // 8
+                    "  done = true\n"                                                 // 9
+                    "end\n"                                                           // 10
+                    "while not done do window.pumpmessages() end\n"                   // 11
+                    "print('done')\n",
+                    {9}, 9);
+    ASSERT_TRUE(IsWindowVisible(frame->GetVariables().GetSafeHwnd()));
+    // The handler on top, the loop that called it at the bottom.
+    std::vector<std::string> stack = Rows(IDC_CALL_STACK);
+    ASSERT_GE(stack.size(), 2u);
+    EXPECT_NE(std::string::npos, stack.front().find("line 9")) << stack.front();
+    EXPECT_EQ("main chunk | line 11", stack.back());
+
+    int inside = RowStarting(IDC_VARIABLES, "inside | table");
+    int big = RowStarting(IDC_VARIABLES, "big | table");
+    ASSERT_GE(inside, 0);
+    ASSERT_GE(big, 0);
+    // A table of 100,000 entries shows its first 200 and a line for the rest.
+    size_t before = Rows(IDC_VARIABLES).size();
+    Open(big);
+    std::vector<std::string> rows = Rows(IDC_VARIABLES);
+    ASSERT_EQ(before + 201, rows.size());
+    EXPECT_EQ("[1] | number | 1", rows[static_cast<size_t>(big) + 1]);
+    EXPECT_EQ("(99800 more) |  | ", rows[static_cast<size_t>(big) + 201]);
+    // Opening the guarded table shows its metatable and calls none of its methods.
+    Open(RowStarting(IDC_VARIABLES, "inside | table"));
+    EXPECT_GE(RowStarting(IDC_VARIABLES, "[metatable] | table"), 0);
+
+    // The pointer resting on a name shows its value.
+    LRESULT onInside = Editor(SCI_POSITIONFROMLINE, 7) + 9;
+    SCNotification dwell = {};
+    dwell.nmhdr.hwndFrom = frame->GetEditor();
+    dwell.nmhdr.idFrom = static_cast<UINT_PTR>(GetDlgCtrlID(frame->GetEditor()));
+    dwell.nmhdr.code = SCN_DWELLSTART;
+    dwell.position = onInside;
+    SendMessageA(hwnd, WM_NOTIFY, dwell.nmhdr.idFrom, reinterpret_cast<LPARAM>(&dwell));
+    EXPECT_TRUE(Editor(SCI_CALLTIPACTIVE));
+
+    // Choosing the bottom level marks its line and shows its locals.
+    Choose(IDC_CALL_STACK, static_cast<int>(stack.size()) - 1);
+    EXPECT_EQ(std::vector<int>{11}, MarkedLines(kLevelMarker));
+    EXPECT_GE(RowStarting(IDC_VARIABLES, "w | table"), 0);
+    EXPECT_GE(RowStarting(IDC_VARIABLES, "guarded | table"), 0);
+
+    ContinueToEnd();
+    EXPECT_NE(std::string::npos, Output().find("done\r\n\r\nScript finished.")) << Output();
+    EXPECT_EQ(std::string::npos, Output().find("looked"));
+    EXPECT_TRUE(Rows(IDC_VARIABLES).empty());
+    EXPECT_TRUE(MarkedLines(kLevelMarker).empty());
 }
 
 }  // namespace
