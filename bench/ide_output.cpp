@@ -12,17 +12,12 @@
 #include <string>
 #include <vector>
 
+#include "bench/bench_dialogs.h"
 #include "ide/main_frame.h"
 #include "ide/resource.h"
 #include "ide/script_app.h"
 
 namespace {
-
-class CNoDialogs : public IUserDialogs {
-public:
-    int ShowMessage(HWND, const std::string&, UINT) override { return IDNO; }
-    bool ChooseFile(HWND, const FileDialogRequest&, std::string&) override { return false; }
-};
 
 struct Probe {
     HWND frame;

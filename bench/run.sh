@@ -66,3 +66,4 @@ figures=$("$native/native-decode" "$pictures/plasma.png" "$pictures/plasma.jpg")
 
 # How the IDE keeps up with a script that prints many lines.
 "$here/../scripts/wine-run" "$build/bench/ide-output-bench.exe"
+"$here/../scripts/wine-run" "$build/bench/ide-variables-bench.exe"

@@ -1,0 +1,15 @@
+// The IDE benchmarks' answers to the frame's questions: No to every message box, and no
+// file chosen, so that nothing waits for a user.
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+
+#include "ide/framework/user_dialogs.h"
+
+class CNoDialogs : public IUserDialogs {
+public:
+    int ShowMessage(HWND, const std::string&, UINT) override { return IDNO; }
+    bool ChooseFile(HWND, const FileDialogRequest&, std::string&) override { return false; }
+};
