@@ -2,6 +2,8 @@
 
 #include <Scintilla.h>
 
+#include <algorithm>
+
 #include "ide/about_dialog.h"
 #include "ide/framework/resources.h"
 #include "ide/resource.h"
@@ -138,10 +140,12 @@ void CMainFrame::PlaceOutputWindow() {
     int y = frame.bottom - height - GetSystemMetrics(SM_CYSMCAPTION) - GetSystemMetrics(SM_CYHSCROLL) -
             2 * GetSystemMetrics(SM_CYFRAME);
     SetWindowPos(m_output.GetSafeHwnd(), nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-    // The Variables window goes beside it, as tall as it.
+    // The Variables window goes beside it, as tall as it, narrower when the frame has no
+    // room for all of it.
     RECT variables;
     GetWindowRect(m_variables.GetSafeHwnd(), &variables);
-    int variablesWidth = variables.right - variables.left;
+    int room = x - frame.left - 2 * GetSystemMetrics(SM_CXFRAME);
+    int variablesWidth = std::max(0, std::min<int>(variables.right - variables.left, room));
     SetWindowPos(m_variables.GetSafeHwnd(), nullptr, x - variablesWidth, y, variablesWidth, height,
                  SWP_NOZORDER | SWP_NOACTIVATE);
 }

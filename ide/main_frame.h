@@ -33,6 +33,8 @@ public:
     // Opens the script at `path` the way the Open command does once its dialog closed:
     // the save prompt first, then the file's text.
     bool OpenDocument(const std::string& path);
+    // Sets breakpoints on `lines` of the script and enables breakpoints.
+    void BreakAt(const std::vector<int>& lines);
     // Offers the recovery copy of the current script when it holds changes newer than the
     // saved file (for an untitled script: when there is one); the IDE asks at start.
     void OfferRecovery();

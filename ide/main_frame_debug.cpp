@@ -7,6 +7,13 @@
 
 void CMainFrame::HandBreakpoints() { m_run.SetBreakpoints(m_editor.Breakpoints(), m_breakpointsEnabled); }
 
+void CMainFrame::BreakAt(const std::vector<int>& lines) {
+    for (int line : lines)
+        if (!m_editor.HasBreakpoint(line)) m_editor.ToggleBreakpoint(line);
+    m_breakpointsEnabled = true;
+    HandBreakpoints();
+}
+
 void CMainFrame::OnBreakpointsEnable() {
     m_breakpointsEnabled = !m_breakpointsEnabled;
     HandBreakpoints();

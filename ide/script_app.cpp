@@ -18,6 +18,15 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
                 line.memoryLimit = bytes;
             else
                 line.problem = "--memory needs a whole number of megabytes from 1 up.";
+        } else if (argument == "--break") {
+            std::string number = i + 1 < arguments.size() ? arguments[++i] : std::string();
+            int breakpoint = 0;
+            if (!number.empty() && number.size() <= 9 && number.find_first_not_of("0123456789") == std::string::npos)
+                breakpoint = std::stoi(number);
+            if (breakpoint > 0)
+                line.breakpoints.push_back(breakpoint);
+            else
+                line.problem = "--break needs a line number from 1 up.";
         } else if (argument == "--type") {
             if (i + 1 >= arguments.size())
                 line.problem = "--type needs the text to type.";
@@ -30,6 +39,7 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
         }
     }
     if (line.run && line.script.empty()) line.problem = "--run needs a script to run.";
+    if (!line.breakpoints.empty() && line.script.empty()) line.problem = "--break needs a script to stop in.";
     return line;
 }
 
@@ -93,6 +103,7 @@ int CScriptApp::Run(HINSTANCE instance, const std::vector<std::string>& argument
             } else if (line.script.empty() || frame.OpenDocument(line.script)) {
                 if (line.script.empty()) frame.OfferRecovery();
                 if (!line.typed.empty()) TypeIntoEditor(frame.GetEditor(), line.typed);
+                if (!line.breakpoints.empty()) frame.BreakAt(line.breakpoints);
                 if (line.run && !line.script.empty()) SendMessageA(hwnd, WM_COMMAND, ID_SCRIPT_RUN, 0);
             }
             while (PumpWaitingMessages(frame, &status)) WaitMessage();

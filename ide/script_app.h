@@ -1,9 +1,10 @@
 // The IDE application: registers the controls it uses, creates the main frame and
 // runs the message loop.
 //
-// Command line (UTF-8): torvale.exe [--run] [--memory MB] [--type TEXT] [SCRIPT]. A script
-// named there is opened as if chosen in the Open dialog; --run then runs it as the Run
-// command does. Without a script, the recovery copy of an untitled script is offered.
+// Command line (UTF-8): torvale.exe [--run] [--break LINE]... [--memory MB] [--type TEXT]
+// [SCRIPT]. A script named there is opened as if chosen in the Open dialog; each --break
+// sets a breakpoint on that line of it and enables breakpoints; --run then runs it as the
+// Run command does. Without a script, the recovery copy of an untitled script is offered.
 // --memory sets the memory limit of every run of the session instead of the one kept in the
 // settings (1024 MB unless changed there); the run controller's engine keeps it. --type types TEXT at the end of the
 // script, key by key, so that what the editor shows while the user types (completions,
@@ -23,6 +24,7 @@ class CMainFrame;
 struct CommandLine {
     std::string script;
     bool run = false;
+    std::vector<int> breakpoints;
     std::optional<size_t> memoryLimit;  // bytes; else the settings' limit
     std::string typed;
     // What is wrong with the command line, or empty.

@@ -307,6 +307,24 @@ TEST(IdeCommandLine, MemoryLimitAndScript) {
     EXPECT_EQ("window.", typed.typed);
     EXPECT_EQ("a.lua", typed.script);
     EXPECT_EQ("--type needs the text to type.", ParseCommandLine({"--type"}).problem);
+
+    const struct {
+        std::vector<std::string> arguments;
+        std::vector<int> breakpoints;
+        const char* problem;
+    } breaks[] = {
+        {{"--break", "3", "a.lua", "--break", "12", "--run"}, {3, 12}, ""},
+        {{"--break", "0", "a.lua"}, {}, "--break needs a line number from 1 up."},
+        {{"--break", "x", "a.lua"}, {}, "--break needs a line number from 1 up."},
+        {{"--break", "99999999999", "a.lua"}, {}, "--break needs a line number from 1 up."},
+        {{"a.lua", "--break"}, {}, "--break needs a line number from 1 up."},
+        {{"--break", "2"}, {2}, "--break needs a script to stop in."},
+    };
+    for (const auto& c : breaks) {
+        CommandLine line = ParseCommandLine(c.arguments);
+        EXPECT_EQ(c.breakpoints, line.breakpoints) << c.arguments[1];
+        EXPECT_EQ(c.problem, line.problem) << c.arguments[1];
+    }
 }
 
 TEST_F(IdeRunTest, TextTypedForTheCommandLineActsAsKeys) {
