@@ -99,8 +99,11 @@ void CScriptDebugger::Wake() {
 }
 
 std::vector<lua_State*> CScriptDebugger::ChainTo(lua_State* L) const {
+    // A handler runs on the main thread even while a coroutine waits for its messages:
+    // its levels sit on the main thread's own.
+    if (L == m_mainThread) return {L};
     std::vector<lua_State*> chain;
-    if (m_mainThread != nullptr && m_mainThread != L) chain.push_back(m_mainThread);
+    if (m_mainThread != nullptr) chain.push_back(m_mainThread);
     for (lua_State* thread : m_resumed) {
         if (thread == L) break;
         chain.push_back(thread);

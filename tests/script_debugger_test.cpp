@@ -15,11 +15,22 @@ namespace {
 
 using Step = CScriptDebugger::Step;
 
+// onmain(f) calls f on the run's main thread, as the window procedure calls handlers even
+// while a coroutine waits for messages.
+int OnMain(lua_State* L) {
+    lua_State* main = CScriptEngine::FromState(L)->GetState();
+    lua_pushvalue(L, 1);
+    lua_xmove(L, main, 1);
+    if (lua_pcall(main, 0, 0, 0) != 0) lua_pop(main, 1);
+    return 0;
+}
+
 // A run on its own thread, as the front ends have it, with the lines it stopped at.
 class DebuggedRun : public IPauseListener {
 public:
     DebuggedRun(const std::string& script, const std::vector<int>& breakpoints, bool enabled = true) {
         EXPECT_TRUE(m_engine.Create(true));
+        lua_register(m_engine.GetState(), "onmain", OnMain);
         m_engine.SetScript(script, "test.lua");
         m_engine.Debugger().SetListener(this);
         m_engine.Debugger().SetBreakpoints(breakpoints);
@@ -213,6 +224,27 @@ TEST(Debugger, LookingRunsOnlyWhilePaused) {
     looked = false;
     EXPECT_FALSE(run.Engine().Debugger().Inspect(look));
     EXPECT_FALSE(looked);
+}
+
+TEST(Debugger, AHandlerOnTheMainThreadShowsTheMainThreadsLevels) {
+    DebuggedRun run("local co = coroutine.create(function()\n"
+                    "  onmain(function()\n"
+                    "    local inside = true\n"
+                    "  end)\n"
+                    "end)\n"
+                    "coroutine.resume(co)\n",
+                    {3});
+    ASSERT_EQ(3, run.NextPause());
+    std::vector<DebugFrame> frames;
+    EXPECT_TRUE(run.Engine().Debugger().Inspect([&](CScriptInspector& i) { frames = i.CallStack(); }));
+    ASSERT_FALSE(frames.empty());
+    EXPECT_EQ(3, frames.front().line);
+    EXPECT_EQ("main chunk", frames.back().function);
+    EXPECT_EQ(6, frames.back().line);
+    // The waiting coroutine's levels (its call of onmain, on line 2) are not the handler's.
+    for (const DebugFrame& frame : frames) EXPECT_NE(2, frame.line) << frame.function;
+    run.Go(Step::None);
+    EXPECT_TRUE(run.Finish()) << run.Result();
 }
 
 TEST(Debugger, CoroutinesBehaveAsBeforeWhileTracked) {
