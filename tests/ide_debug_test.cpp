@@ -194,6 +194,15 @@ TEST_F(IdeDebugTest, StopsInsideACoroutine) {
     EXPECT_NE(std::string::npos, Output().find("resumed\r\n\r\nScript finished."));
 }
 
+TEST_F(IdeDebugTest, ClosingTheFrameEndsAPausedRun) {
+    RunToBreakpoint("local a = 1\nlocal b = 2\n", {2}, 2);
+    dialogs.answers = {IDNO};
+    SendMessageA(hwnd, WM_CLOSE, 0, 0);
+    EXPECT_FALSE(IsWindow(hwnd));
+    EXPECT_FALSE(frame->GetRunController().IsBusy());
+    EXPECT_EQ(std::vector<std::string>{"Save changes to Untitled?"}, dialogs.messages);
+}
+
 TEST_F(IdeDebugTest, EditingWhilePausedKeepsTheArrowOnTheRunningLine) {
     RunToBreakpoint("local a = 1\nlocal b = 2\nlocal c = 3\nlocal d = 4\n", {2}, 2);
     // A line inserted above: the arrow stays on line 2 of the running code, while the
