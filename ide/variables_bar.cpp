@@ -253,11 +253,14 @@ void CVariablesBar::ShowPause() {
     FitColumn(CallStack(), 0);
     if (m_frames.empty()) return;
     ShowVariables(0);
+    Reopen(m_openPaths);
     // Level 0 is already the chosen one, so the selection tells the source nothing.
     ChooseRow(CallStack(), 0);
 }
 
 void CVariablesBar::Clear() {
+    // Rows are gone already when the frame clears twice (at a step, then at the pause).
+    if (m_level == 0 && !m_rows.empty()) m_openPaths = OpenPaths();
     m_frames.clear();
     m_rows.clear();
     m_level = 0;
@@ -384,6 +387,34 @@ void CVariablesBar::InsertEntries(size_t at, DebugNode table, size_t shownBefore
 
 // The rows below `chosen` changed (all of them when it is -1); it stays the chosen one,
 // where it was on the screen.
+std::set<std::vector<std::string>> CVariablesBar::OpenPaths() const {
+    std::set<std::vector<std::string>> paths;
+    std::vector<std::string> path;
+    for (const Row& row : m_rows) {
+        if (row.more > 0) continue;
+        path.resize(static_cast<size_t>(row.depth));
+        path.push_back(row.value.name);
+        if (row.expanded) paths.insert(path);
+    }
+    return paths;
+}
+
+// Rows opened here are walked in turn, so values open below them open too.
+void CVariablesBar::Reopen(const std::set<std::vector<std::string>>& paths) {
+    if (paths.empty()) return;
+    std::vector<std::string> path;
+    for (size_t row = 0; row < m_rows.size(); ++row) {
+        Row& value = m_rows[row];
+        if (value.more > 0) continue;
+        path.resize(static_cast<size_t>(value.depth));
+        path.push_back(value.value.name);
+        if (value.value.node == 0 || value.expanded || paths.count(path) == 0) continue;
+        value.expanded = true;
+        InsertEntries(row + 1, value.value.node, 0, value.depth + 1);
+    }
+    RowsChanged(-1);
+}
+
 void CVariablesBar::RowsChanged(int chosen) {
     SetRowCount(Variables(), m_rows.size());
     FitColumn(Variables(), 2);

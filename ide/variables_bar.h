@@ -11,6 +11,8 @@
 #include <windows.h>
 #include <commctrl.h>
 
+#include <set>
+#include <string>
 #include <vector>
 
 #include "host/debug_values.h"
@@ -35,7 +37,8 @@ public:
     bool Create(HWND frame, IDebugSource& source);
     // The script paused: reads the call stack and shows level 0 and its variables.
     void ShowPause();
-    // The script went on or ended: both lists empty.
+    // The script went on or ended: both lists empty. The values open at level 0 are
+    // remembered by their names, and open again at the next pause where they are found.
     void Clear();
     // The level chosen in the Call Stack list; 0 while none.
     int SelectedLevel() const;
@@ -77,6 +80,9 @@ private:
     void Collapse(int row);
     void LoadMore(int row);
     void InsertEntries(size_t at, DebugNode table, size_t shownBefore, int depth);
+    // The names from a variable down to each open value, and opening them again.
+    std::set<std::vector<std::string>> OpenPaths() const;
+    void Reopen(const std::set<std::vector<std::string>>& paths);
     void RowsChanged(int chosen);
     void ShowContextMenu(LPARAM screenPoint);
     void CopyValue(int row);
@@ -87,4 +93,5 @@ private:
     std::vector<DebugFrame> m_frames;
     std::vector<Row> m_rows;
     int m_level = 0;
+    std::set<std::vector<std::string>> m_openPaths;
 };

@@ -358,6 +358,27 @@ TEST_F(IdeVariablesTest, ClearEmptiesBothListsAndTheNextPauseStartsAfresh) {
     EXPECT_EQ(std::vector<int>{2}, source.chosen) << "only the user's choice";
 }
 
+TEST_F(IdeVariablesTest, ValuesOpenAtOneStopOpenAgainAtTheNext) {
+    // "big" and its entry [10] open, as stepping through a loop would want them.
+    Click(Variables(), RowOf("big"));
+    Key(Variables(), VK_RIGHT);
+    Click(Variables(), RowOf("[10] | table"));
+    Key(Variables(), VK_RIGHT);
+    std::vector<std::string> open = Lines();
+    ASSERT_EQ(kLevel0.size() + 201 + 3, open.size());
+    // The frame clears at a step and again at the stop.
+    bar.Clear();
+    bar.Clear();
+    bar.ShowPause();
+    EXPECT_EQ(open, Lines());
+    // Closed again, it stays closed.
+    Click(Variables(), RowOf("big"));
+    Key(Variables(), VK_LEFT);
+    bar.Clear();
+    bar.ShowPause();
+    EXPECT_EQ(kLevel0, Lines());
+}
+
 TEST_F(IdeVariablesTest, EscapeAndTheCloseBoxAskTheFrameToHideTheWindow) {
     const struct {
         const char* how;
