@@ -28,6 +28,13 @@ int StackDepth(lua_State* thread) {
     return known + 1;
 }
 
+// The levels of a resume chain: where a thread stands, counted across the threads below it.
+int ChainDepth(const std::vector<lua_State*>& chain) {
+    int depth = 0;
+    for (lua_State* thread : chain) depth += StackDepth(thread);
+    return depth;
+}
+
 CScriptDebugger& DebuggerOf(lua_State* L) { return CScriptEngine::FromState(L)->Debugger(); }
 
 }  // namespace
@@ -112,22 +119,15 @@ std::vector<lua_State*> CScriptDebugger::ChainTo(lua_State* L) const {
     return chain;
 }
 
-int CScriptDebugger::LogicalDepth(lua_State* L) const {
-    int depth = 0;
-    for (lua_State* thread : ChainTo(L)) depth += StackDepth(thread);
-    return depth;
-}
-
 void CScriptDebugger::OnLine(lua_State* L, lua_Debug* ar) {
     int line = ar->currentline;
     Step step = m_step.load(std::memory_order_relaxed);
-    bool breakpoint = m_enabled.load(std::memory_order_relaxed) && line > 0 && line < m_lineCount &&
-                      m_lineSet[line].load(std::memory_order_relaxed) != 0;
+    bool breakpoint = IsBreakpoint(line);
     if (!breakpoint && step == Step::None) return;
     // Only the script's own lines count: not those of chunks it loads itself.
     if (!lua_getinfo(L, "S", ar) || ar->source == nullptr || m_chunkName != ar->source) return;
     if (!breakpoint && step != Step::Into) {
-        int depth = LogicalDepth(L);
+        int depth = ChainDepth(ChainTo(L));
         if (step == Step::Over ? depth > m_stepDepth : depth >= m_stepDepth) return;
     }
     Pause(L, line);
@@ -135,8 +135,7 @@ void CScriptDebugger::OnLine(lua_State* L, lua_Debug* ar) {
 
 void CScriptDebugger::Pause(lua_State* L, int line) {
     std::vector<lua_State*> chain = ChainTo(L);
-    int depth = 0;
-    for (lua_State* thread : chain) depth += StackDepth(thread);
+    int depth = ChainDepth(chain);
     std::reverse(chain.begin(), chain.end());
     m_inspector.Pause(chain, m_chunkName);
     m_step.store(Step::None);

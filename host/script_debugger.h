@@ -68,9 +68,7 @@ public:
     }
     // The hook's test at each line event: may the script stop here?
     bool AtLine(int line) const {
-        if (m_step.load(std::memory_order_relaxed) != Step::None) return true;
-        return m_enabled.load(std::memory_order_relaxed) && line > 0 && line < m_lineCount &&
-               m_lineSet[line].load(std::memory_order_relaxed) != 0;
+        return m_step.load(std::memory_order_relaxed) != Step::None || IsBreakpoint(line);
     }
     // The slow path of a line event that AtLine let through: stops when it should, and
     // returns when the script may go on (a halt then waits to be raised).
@@ -87,9 +85,13 @@ public:
 private:
     enum class Command : uint8_t { None, Look, Go };
 
+    bool IsBreakpoint(int line) const {
+        return m_enabled.load(std::memory_order_relaxed) && line > 0 && line < m_lineCount &&
+               m_lineSet[line].load(std::memory_order_relaxed) != 0;
+    }
+
     // The threads from the main one to the running one, each resumed by the one before.
     std::vector<lua_State*> ChainTo(lua_State* L) const;
-    int LogicalDepth(lua_State* L) const;
     void Pause(lua_State* L, int line);
     static int ScriptResume(lua_State* L);
     static int ScriptWrap(lua_State* L);

@@ -65,7 +65,7 @@ public:
     std::vector<DebugFrame> CallStack() override;
     std::vector<DebugValue> Variables(int level) override;
     DebugEntries Entries(DebugNode node, size_t first) override;
-    void OnLevelChosen(int level) override;
+    void OnLevelChosen(int level, const DebugFrame& frame) override;
 
     // IFindListener: the Find and Replace dialog's buttons.
     void OnFindAction(FindAction action) override;

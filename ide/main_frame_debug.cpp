@@ -90,12 +90,10 @@ DebugEntries CMainFrame::Entries(DebugNode node, size_t first) {
 }
 
 // The chosen level's line gets the green arrow, unless it is the line the script waits at.
-void CMainFrame::OnLevelChosen(int level) {
-    std::vector<DebugFrame> frames = CallStack();
-    int line = level >= 0 && static_cast<size_t>(level) < frames.size() ? frames[static_cast<size_t>(level)].line : 0;
-    m_levelLine = level > 0 ? line : 0;
+void CMainFrame::OnLevelChosen(int level, const DebugFrame& frame) {
+    m_levelLine = level > 0 ? frame.line : 0;
     m_editor.SetLevelLine(m_levelLine);
-    if (line > 0) m_editor.ShowLine(line);
+    if (frame.line > 0) m_editor.ShowLine(frame.line);
 }
 
 void CMainFrame::OnDebugEditorNotify(const SCNotification& notification) {

@@ -274,7 +274,7 @@ int CVariablesBar::SelectedLevel() const { return m_level; }
 void CVariablesBar::ChooseLevel(int level) {
     if (level == m_level || level < 0 || static_cast<size_t>(level) >= m_frames.size()) return;
     ShowVariables(level);
-    m_source->OnLevelChosen(level);
+    m_source->OnLevelChosen(level, m_frames[static_cast<size_t>(level)]);
 }
 
 void CVariablesBar::ShowVariables(int level) {

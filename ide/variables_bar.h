@@ -24,8 +24,9 @@ public:
     virtual std::vector<DebugFrame> CallStack() = 0;
     virtual std::vector<DebugValue> Variables(int level) = 0;
     virtual DebugEntries Entries(DebugNode node, size_t first) = 0;
-    // The user chose `level` in the Call Stack list (the bar already shows its variables).
-    virtual void OnLevelChosen(int level) = 0;
+    // The user chose `level`, shown as `frame`, in the Call Stack list (the bar already
+    // shows its variables).
+    virtual void OnLevelChosen(int level, const DebugFrame& frame) = 0;
 };
 
 class CVariablesBar : public CDialog {

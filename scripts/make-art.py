@@ -230,22 +230,21 @@ def button_step_over(c):
     c.rect(1, 13, 9, 14, TEXT_LINE)
 
 
+def text_lines(c):
+    for y in (2, 6, 10, 13):
+        c.rect(9, y, 15, y, TEXT_LINE)
+
+
 def button_step_into(c):
-    c.rect(9, 2, 15, 2, TEXT_LINE)
-    c.rect(9, 6, 15, 6, TEXT_LINE)
-    c.rect(9, 10, 15, 10, TEXT_LINE)
+    text_lines(c)
     c.rect(3, 1, 4, 8, STEP)
     c.polygon([(0.5, 8), (7, 8), (3.75, 13)], STEP)
-    c.rect(9, 13, 15, 13, TEXT_LINE)
 
 
 def button_step_out(c):
-    c.rect(9, 2, 15, 2, TEXT_LINE)
-    c.rect(9, 6, 15, 6, TEXT_LINE)
-    c.rect(9, 10, 15, 10, TEXT_LINE)
+    text_lines(c)
     c.rect(3, 7, 4, 14, STEP)
     c.polygon([(0.5, 7), (7, 7), (3.75, 2)], STEP)
-    c.rect(9, 13, 15, 13, TEXT_LINE)
 
 
 BUTTONS = {

@@ -64,7 +64,7 @@ public:
         return entries;
     }
 
-    void OnLevelChosen(int level) override { chosen.push_back(level); }
+    void OnLevelChosen(int level, const DebugFrame&) override { chosen.push_back(level); }
 
     std::vector<int> chosen;
     std::vector<std::pair<DebugNode, size_t>> reads;
