@@ -15,10 +15,10 @@
 #include <vector>
 
 #include "bench/bare_decode.h"
-#include "graphics/image_library.h"
-#include "graphics/image_drawing.h"
-#include "host/script_engine.h"
-#include "host/script_stack.h"
+#include "images/image_library.h"
+#include "images/image_drawing.h"
+#include "core/script_engine.h"
+#include "core/script_stack.h"
 
 double NowMs() {
     LARGE_INTEGER count, frequency;

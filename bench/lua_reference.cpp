@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "host/lua.hpp"
+#include "core/lua.hpp"
 
 static void EmptyHook(lua_State*, lua_Debug*) {}
 

@@ -9,7 +9,7 @@ set -euo pipefail
 build=$1
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 source "$here/../scripts/common.sh"
-runner="$build/host/torvale-run.exe"
+runner="$build/runner/torvale-run.exe"
 reference="$build/bench/lua-reference.exe"
 
 best_of_three() {

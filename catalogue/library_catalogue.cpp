@@ -1,4 +1,4 @@
-#include "library/library_catalogue.h"
+#include "catalogue/library_catalogue.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,7 +1,7 @@
-#include "library/object_model.h"
+#include "core/object_model.h"
 
-#include "host/script_engine.h"
-#include "host/script_stack.h"
+#include "core/script_engine.h"
+#include "core/script_stack.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "host/lua.hpp"
+#include "core/lua.hpp"
 
 class CScriptStack;
 

@@ -1,4 +1,4 @@
-#include "host/run_text.h"
+#include "core/run_text.h"
 
 #include <cctype>
 #include <cinttypes>
@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "host/lua.hpp"
+#include "core/lua.hpp"
 
 std::string RunHeader(const std::string& title) {
     return "\n______________" + std::string(title.size(), '_') + "\nExecuting " + title + "...\n\n";

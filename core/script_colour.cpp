@@ -1,7 +1,7 @@
 // Colour tables: components by position, short key or long key, read into packed
 // colours and written back with all three forms filled in.
-#include "host/colour.h"
-#include "host/script_stack.h"
+#include "core/colour.h"
+#include "core/script_stack.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
 // Breakpoints, pausing and stepping, and the coroutine chain they follow.
-#include "host/script_debugger.h"
+#include "core/script_debugger.h"
 
 #include <algorithm>
 #include <cstring>
 
-#include "host/script_engine.h"
+#include "core/script_engine.h"
 
 namespace {
 

@@ -18,8 +18,8 @@
 #include <string>
 #include <vector>
 
-#include "host/lua.hpp"
-#include "host/script_inspector.h"
+#include "core/lua.hpp"
+#include "core/script_inspector.h"
 
 // Told on the worker when the script stops at `line`; must not wait for the front end.
 class IPauseListener {

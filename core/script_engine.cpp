@@ -1,5 +1,5 @@
 // Lifetime, run control, the hook and the handles of a run.
-#include "host/script_engine.h"
+#include "core/script_engine.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "host/script_stack.h"
+#include "core/script_stack.h"
 
 namespace {
 

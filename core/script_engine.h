@@ -18,9 +18,9 @@
 #include <utility>
 #include <vector>
 
-#include "host/lua.hpp"
-#include "host/run_state.h"
-#include "host/script_debugger.h"
+#include "core/lua.hpp"
+#include "core/run_state.h"
+#include "core/script_debugger.h"
 
 // Where print and cls send their text; called on the worker. Neither waits for the
 // text to be shown: the front end shows it in order, before the run's report.

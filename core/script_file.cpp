@@ -1,4 +1,4 @@
-#include "host/script_file.h"
+#include "core/script_file.h"
 
 #include <cstdio>
 
@@ -7,7 +7,7 @@
 // everywhere.
 #include <windows.h>
 
-#include "host/wide_text.h"
+#include "core/wide_text.h"
 #endif
 
 namespace {

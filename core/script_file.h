@@ -1,5 +1,5 @@
 // Script files on disk: the text stored byte for byte, for the editor and the runner.
-// No windows. Paths are UTF-8 (host/wide_text.h).
+// No windows. Paths are UTF-8 (core/wide_text.h).
 #pragma once
 
 #include <string>

@@ -1,7 +1,7 @@
 // Reading a paused script: the levels of its chain of threads, their variables and the
 // entries of its tables, with only the Lua calls that neither run script code nor
 // allocate (see script_inspector.h).
-#include "host/script_inspector.h"
+#include "core/script_inspector.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -10,7 +10,7 @@
 #include <tuple>
 #include <utility>
 
-#include "host/run_text.h"
+#include "core/run_text.h"
 
 namespace {
 

@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "host/debug_values.h"
-#include "host/lua.hpp"
+#include "core/debug_values.h"
+#include "core/lua.hpp"
 
 class CScriptInspector {
 public:

@@ -1,11 +1,11 @@
 // Registration, argument and table readers, stack operations, handles and diagnostics.
-#include "host/script_stack.h"
+#include "core/script_stack.h"
 
 #include <cstdio>
 
-#include "host/run_text.h"
-#include "host/script_engine.h"
-#include "library/object_model.h"
+#include "core/run_text.h"
+#include "core/script_engine.h"
+#include "core/object_model.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <string>
 
-#include "host/lua.hpp"
+#include "core/lua.hpp"
 
 class CScriptEngine;
 

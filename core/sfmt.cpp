@@ -1,4 +1,4 @@
-#include "host/sfmt.h"
+#include "core/sfmt.h"
 
 namespace {
 

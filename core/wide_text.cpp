@@ -1,4 +1,4 @@
-#include "host/wide_text.h"
+#include "core/wide_text.h"
 
 #include <windows.h>
 #include <shellapi.h>

@@ -1,11 +1,11 @@
-#include "library/core_globals.h"
+#include "core_globals/core_globals.h"
 
 #include <cmath>
 #include <cstdint>
 
-#include "host/colour.h"
-#include "host/script_engine.h"
-#include "host/script_stack.h"
+#include "core/colour.h"
+#include "core/script_engine.h"
+#include "core/script_stack.h"
 
 namespace {
 

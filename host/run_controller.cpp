@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "host/run_text.h"
+#include "core/run_text.h"
 #include "host/script_library.h"
 
 namespace {

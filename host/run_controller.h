@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "host/output_queue.h"
-#include "host/script_engine.h"
-#include "host/script_stack.h"
+#include "run_library/output_queue.h"
+#include "core/script_engine.h"
+#include "core/script_stack.h"
 
 // Messages from the worker to the frame window.
 enum RunMessage : UINT {

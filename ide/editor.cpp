@@ -8,7 +8,7 @@
 #include <string>
 
 #include "ide/framework/resources.h"
-#include "library/library_catalogue.h"
+#include "catalogue/library_catalogue.h"
 
 // Lexilla's Lua lexer, linked directly instead of through Lexilla's catalogue.
 extern Lexilla::LexerModule lmLua;

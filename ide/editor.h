@@ -3,7 +3,7 @@
 // the user types: new lines take the indentation of the line above, brackets show their
 // partner (or that they have none), the line-number margin is as wide as the line count
 // needs, library names complete and library functions show their calls. The library's
-// names come from library/library_catalogue.h.
+// names come from catalogue/library_catalogue.h.
 #pragma once
 
 #include <windows.h>

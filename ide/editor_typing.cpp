@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "ide/editor.h"
-#include "library/library_catalogue.h"
+#include "catalogue/library_catalogue.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "host/wide_text.h"
+#include "core/wide_text.h"
 
 const wchar_t kSettingsKey[] = L"Software\\Torvale";
 

@@ -1,7 +1,7 @@
 // torvale.exe: the IDE.
 #include <windows.h>
 
-#include "host/wide_text.h"
+#include "core/wide_text.h"
 #include "ide/script_app.h"
 
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {

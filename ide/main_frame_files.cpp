@@ -2,8 +2,8 @@
 // with closing the frame, the recent files, files dropped on the frame, and the title.
 #include <Scintilla.h>
 
-#include "host/script_file.h"
-#include "host/wide_text.h"
+#include "core/script_file.h"
+#include "core/wide_text.h"
 #include "ide/main_frame.h"
 #include "ide/recent_files.h"
 #include "ide/recovery_file.h"

@@ -3,7 +3,7 @@
 // copy; a copy left behind by a session that ended without either is offered back.
 #include <Scintilla.h>
 
-#include "host/script_file.h"
+#include "core/script_file.h"
 #include "ide/main_frame.h"
 #include "ide/recovery_file.h"
 

@@ -2,8 +2,8 @@
 // the script lines that output lines name.
 #include <Scintilla.h>
 
-#include "host/run_text.h"
-#include "host/wide_text.h"
+#include "core/run_text.h"
+#include "core/wide_text.h"
 #include "ide/main_frame.h"
 
 void CMainFrame::OnScriptRun() {

@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "host/wide_text.h"
+#include "core/wide_text.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <cstdio>
 
-#include "host/script_file.h"
-#include "host/wide_text.h"
+#include "core/script_file.h"
+#include "core/wide_text.h"
 
 namespace {
 

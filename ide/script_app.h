@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "host/script_engine.h"
+#include "core/script_engine.h"
 
 class CMainFrame;
 

@@ -2,7 +2,7 @@
 
 #include <ScintillaVersion.h>
 
-#include "host/lua.hpp"
+#include "core/lua.hpp"
 #include "torvale_version.h"
 
 namespace {

@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "host/debug_values.h"
+#include "core/debug_values.h"
 #include "ide/framework/dialog.h"
 
 class IDebugSource {

@@ -1,9 +1,9 @@
 // Copying an image onto a window through a paint object, where only its opaque pixels
 // are drawn, or onto another image, where it is blended.
-#include "graphics/image_functions.h"
-#include "graphics/image_drawing.h"
-#include "graphics/paint.h"
-#include "host/script_stack.h"
+#include "images/image_functions.h"
+#include "images/image_drawing.h"
+#include "paint/paint.h"
+#include "core/script_stack.h"
 
 int ImageBlit(lua_State* L) {
     CScriptStack s(L);

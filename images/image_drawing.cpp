@@ -1,5 +1,5 @@
 // Platform bitmaps of images and drawing them onto device contexts.
-#include "graphics/image_drawing.h"
+#include "images/image_drawing.h"
 
 #include <memory>
 #include <new>

@@ -6,7 +6,7 @@
 
 #include <windows.h>
 
-#include "graphics/image_library.h"
+#include "images/image_library.h"
 
 // Where an image goes on the target: the destination rectangle and the source
 // rectangle, copied as it is or stretched to the destination's size.

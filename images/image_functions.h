@@ -2,7 +2,7 @@
 // methods in image objects.
 #pragma once
 
-#include "host/lua.hpp"
+#include "core/lua.hpp"
 
 int ImageCreate(lua_State* L);
 int ImageLoad(lua_State* L);

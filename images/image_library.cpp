@@ -1,15 +1,15 @@
 // The image module: registration, image objects and the list of live images, and the
 // script functions that work on pixels alone.
-#include "graphics/image_library.h"
+#include "images/image_library.h"
 
 #include <algorithm>
 #include <new>
 #include <vector>
 
-#include "graphics/image_functions.h"
-#include "graphics/image_drawing.h"
-#include "host/script_engine.h"
-#include "host/script_stack.h"
+#include "images/image_functions.h"
+#include "images/image_drawing.h"
+#include "core/script_engine.h"
+#include "core/script_stack.h"
 
 namespace {
 

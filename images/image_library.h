@@ -6,7 +6,7 @@
 
 #include <memory>
 
-#include "graphics/pixels.h"
+#include "pixels/pixels.h"
 
 class CScriptStack;
 

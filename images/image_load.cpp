@@ -6,12 +6,12 @@
 #include <new>
 #include <string>
 
-#include "graphics/image_codecs.h"
-#include "graphics/image_functions.h"
-#include "graphics/image_library.h"
-#include "host/run_state.h"
-#include "host/script_engine.h"
-#include "host/script_stack.h"
+#include "pixels/image_codecs.h"
+#include "images/image_functions.h"
+#include "images/image_library.h"
+#include "core/run_state.h"
+#include "core/script_engine.h"
+#include "core/script_stack.h"
 
 namespace {
 

@@ -1,11 +1,11 @@
-#include "library/input.h"
+#include "input/input.h"
 
 #include <cstring>
 #include <string>
 
-#include "host/key_state.h"
-#include "host/script_stack.h"
-#include "library/key_names.h"
+#include "platform/key_state.h"
+#include "core/script_stack.h"
+#include "keys/key_names.h"
 #include "windows/script_windows.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "library/key_names.h"
+#include "keys/key_names.h"
 
 #include <array>
 #include <sstream>

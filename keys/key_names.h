@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "host/lua.hpp"
+#include "core/lua.hpp"
 
 // The name of `code` ("ESCAPE" for 27), or null when the code has none or is outside
 // 0..255.

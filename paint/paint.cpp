@@ -1,14 +1,14 @@
-#include "graphics/paint.h"
+#include "paint/paint.h"
 
 #include <mbstring.h>
 
 #include <optional>
 #include <string>
 
-#include "graphics/paint_drawing.h"
-#include "host/gdi_text.h"
-#include "host/script_engine.h"
-#include "host/script_stack.h"
+#include "paint/paint_drawing.h"
+#include "platform/gdi_text.h"
+#include "core/script_engine.h"
+#include "core/script_stack.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
-#include "graphics/paint_drawing.h"
+#include "paint/paint_drawing.h"
 
 #include <algorithm>
 
-#include "host/text_lines.h"
+#include "platform/text_lines.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // BMP files: the format test and the reader of uncompressed 24- and 32-bit files.
 #include <cstring>
 
-#include "graphics/image_codecs.h"
+#include "pixels/image_codecs.h"
 
 namespace {
 

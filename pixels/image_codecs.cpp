@@ -1,5 +1,5 @@
 // Trying the readers in turn on a picture file held in memory.
-#include "graphics/image_codecs.h"
+#include "pixels/image_codecs.h"
 
 bool DecodeImageFile(PixelImage& image, const uint8_t* data, size_t length) {
     return (IsBmpFile(data, length) && ReadBmpFile(image, data, length)) ||

@@ -7,7 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "graphics/pixels.h"
+#include "pixels/pixels.h"
 
 bool IsBmpFile(const uint8_t* data, size_t length);
 bool IsPngFile(const uint8_t* data, size_t length);

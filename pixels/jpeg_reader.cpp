@@ -10,7 +10,7 @@
 #include <memory>
 #include <new>
 
-#include "graphics/image_codecs.h"
+#include "pixels/image_codecs.h"
 
 namespace {
 

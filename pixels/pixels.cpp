@@ -6,7 +6,7 @@
 // AVX2 where the processor has them and four with SSE2 otherwise, and hand the few pixels
 // where the two could differ to the rule itself (see BlendLanes). The build keeps the compiler from
 // fusing or widening the rule's operations (no FMA contraction, SSE rather than x87).
-#include "graphics/pixels.h"
+#include "pixels/pixels.h"
 
 #include <algorithm>
 #include <cstring>
@@ -58,7 +58,7 @@ inline uint32_t BlendTranslucent(uint32_t d, uint32_t s) {
 // (the product stays above N/n and more than 1/509 below the next whole number); a
 // multiplier a little below 1/n gives the same unless n divides N, where the rule may
 // land one below. Those pixels take the rule itself.
-// tests/blend_exhaustive_test.cpp checks every channel and alpha case of each width.
+// tests/pixels/blend_exhaustive_test.cpp checks every channel and alpha case of each width.
 constexpr float kAboveOne = 1.0f + 1.0f / (1 << 21);
 constexpr float kBelowOverAbove = 1.0f - 1.0f / (1 << 20);
 

@@ -1,9 +1,9 @@
-#include "host/gdi_text.h"
+#include "platform/gdi_text.h"
 
 #include <algorithm>
 #include <vector>
 
-#include "host/text_lines.h"
+#include "platform/text_lines.h"
 
 SIZE MeasureTextLines(const std::string& text) {
     HDC screen = GetDC(nullptr);

@@ -1,11 +1,11 @@
-#include "library/question_windows.h"
+#include "questions/question_windows.h"
 
 #include <algorithm>
 #include <vector>
 
-#include "host/script_engine.h"
-#include "host/gdi_text.h"
-#include "host/script_stack.h"
+#include "core/script_engine.h"
+#include "platform/gdi_text.h"
+#include "core/script_stack.h"
 #include "windows/script_windows.h"
 #include "windows/window_events.h"
 

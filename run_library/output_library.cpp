@@ -1,9 +1,9 @@
-#include "host/output_library.h"
+#include "run_library/output_library.h"
 
 #include <cstring>
 
-#include "host/script_engine.h"
-#include "host/script_stack.h"
+#include "core/script_engine.h"
+#include "core/script_stack.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "host/output_queue.h"
+#include "run_library/output_queue.h"
 
 #include <algorithm>
 #include <chrono>

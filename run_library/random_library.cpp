@@ -1,12 +1,12 @@
-#include "host/random_library.h"
+#include "run_library/random_library.h"
 
 #include <chrono>
 #include <ctime>
 
-#include "host/random_numbers.h"
-#include "host/script_engine.h"
-#include "host/script_stack.h"
-#include "host/sfmt.h"
+#include "run_library/random_numbers.h"
+#include "core/script_engine.h"
+#include "core/script_stack.h"
+#include "core/sfmt.h"
 
 namespace {
 

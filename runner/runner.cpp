@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "host/run_controller.h"
-#include "host/script_file.h"
-#include "host/wide_text.h"
+#include "core/script_file.h"
+#include "core/wide_text.h"
 
 namespace {
 

@@ -56,7 +56,7 @@ stage=$(mktemp -d)
 trap 'rm -rf "$stage"' EXIT
 dir=$stage/$name
 mkdir -p "$dir/docs" "$dir/licences"
-for exe in "$build/ide/torvale.exe" "$build/host/torvale-run.exe"; do
+for exe in "$build/ide/torvale.exe" "$build/runner/torvale-run.exe"; do
   [ -f "$exe" ] || die "package: $exe is missing; build first"
   check_program "$exe"
   cp "$exe" "$dir/"

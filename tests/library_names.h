@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "host/lua.hpp"
-#include "library/library_catalogue.h"
+#include "core/lua.hpp"
+#include "catalogue/library_catalogue.h"
 
 // Every global but _G's own fields, and "module.member" for every string key of a table
 // held by a global ("window.create", "math.pi"), sorted.

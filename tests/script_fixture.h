@@ -5,8 +5,8 @@
 
 #include <string>
 
-#include "host/script_engine.h"
-#include "host/script_stack.h"
+#include "core/script_engine.h"
+#include "core/script_stack.h"
 
 class ScriptFixture : public ::testing::Test {
 protected:

@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <cstdio>
 
-#include "graphics/paint.h"
-#include "host/script_stack.h"
+#include "paint/paint.h"
+#include "core/script_stack.h"
 #include "windows/script_windows.h"
 #include "windows/window_events.h"
 

@@ -4,8 +4,8 @@
 #include <map>
 #include <string>
 
-#include "host/script_engine.h"
-#include "host/script_stack.h"
+#include "core/script_engine.h"
+#include "core/script_stack.h"
 #include "windows/script_windows.h"
 #include "windows/window_events.h"
 #include "windows/window_functions.h"

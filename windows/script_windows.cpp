@@ -7,9 +7,9 @@
 #include <algorithm>
 #include <vector>
 
-#include "host/script_engine.h"
-#include "host/script_stack.h"
-#include "library/object_model.h"
+#include "core/script_engine.h"
+#include "core/script_stack.h"
+#include "core/object_model.h"
 #include "windows/window_events.h"
 #include "windows/window_functions.h"
 

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "host/lua.hpp"
-#include "host/run_state.h"
+#include "core/lua.hpp"
+#include "core/run_state.h"
 
 class CScriptStack;
 

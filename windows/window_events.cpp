@@ -4,10 +4,10 @@
 
 #include <cstdio>
 
-#include "host/key_state.h"
-#include "host/script_engine.h"
-#include "host/script_stack.h"
-#include "library/object_model.h"
+#include "platform/key_state.h"
+#include "core/script_engine.h"
+#include "core/script_stack.h"
+#include "core/object_model.h"
 #include "windows/script_windows.h"
 
 namespace {

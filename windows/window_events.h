@@ -11,7 +11,7 @@
 
 #include <string>
 
-#include "host/lua.hpp"
+#include "core/lua.hpp"
 
 LRESULT CALLBACK ScriptWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 

@@ -2,7 +2,7 @@
 // methods in window and control tables.
 #pragma once
 
-#include "host/lua.hpp"
+#include "core/lua.hpp"
 
 int WindowCreate(lua_State* L);
 int WindowGetCount(lua_State* L);

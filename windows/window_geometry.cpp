@@ -1,6 +1,6 @@
 // Size and move messages: the window table's geometry fields and the events onsize,
 // onmove, onsizing and onmoving, whose handlers may reshape the dragged rectangle.
-#include "host/script_stack.h"
+#include "core/script_stack.h"
 #include "windows/script_windows.h"
 #include "windows/window_events.h"
 

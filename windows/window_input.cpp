@@ -1,7 +1,7 @@
 // Keyboard and mouse messages of script windows, and the Shift+F7 halt key.
-#include "host/key_state.h"
-#include "host/script_engine.h"
-#include "host/script_stack.h"
+#include "platform/key_state.h"
+#include "core/script_engine.h"
+#include "core/script_stack.h"
 #include "windows/window_events.h"
 
 namespace {

@@ -1,7 +1,7 @@
 // Title, enabled state and position of windows and controls.
 #include <vector>
 
-#include "host/script_stack.h"
+#include "core/script_stack.h"
 #include "windows/script_windows.h"
 #include "windows/window_events.h"
 #include "windows/window_functions.h"

@@ -1,6 +1,6 @@
 // Control notifications: the WM_COMMAND a button, edit box or static control sends to
 // its window becomes an event on the control's own table.
-#include "host/script_stack.h"
+#include "core/script_stack.h"
 #include "windows/script_windows.h"
 #include "windows/window_events.h"
 

@@ -1,7 +1,7 @@
 // Paint messages: onpaint and onerasebkgnd draw through a paint object that lives for
 // exactly one firing.
-#include "graphics/paint.h"
-#include "host/script_stack.h"
+#include "paint/paint.h"
+#include "core/script_stack.h"
 #include "windows/window_events.h"
 
 namespace {

@@ -1,7 +1,7 @@
 // Message pumping on the worker thread, the hover tracker behind onmouseover and
 // onmouseout, timers and repaint requests.
-#include "host/script_engine.h"
-#include "host/script_stack.h"
+#include "core/script_engine.h"
+#include "core/script_stack.h"
 #include "windows/script_windows.h"
 #include "windows/window_events.h"
 #include "windows/window_functions.h"

@@ -1,6 +1,6 @@
 #include "ide/framework/frame_window.h"
 
-#include "host/wide_text.h"
+#include "core/wide_text.h"
 #include "ide/framework/frame_ids.h"
 #include "ide/framework/resources.h"
 #include "ide/framework/status_text.h"

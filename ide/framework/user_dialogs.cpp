@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "host/wide_text.h"
+#include "core/wide_text.h"
 #include "ide/framework/frame_ids.h"
 #include "ide/framework/resources.h"
 

@@ -5,7 +5,7 @@
 
 #include <sstream>
 
-#include "host/script_engine.h"
+#include "core/script_engine.h"
 #include "tests/library_names.h"
 #include "tests/test_files.h"
 

@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "host/script_stack.h"
+#include "core/script_stack.h"
 #include "tests/script_fixture.h"
 
 namespace {

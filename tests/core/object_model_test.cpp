@@ -4,8 +4,8 @@
 
 #include <algorithm>
 
-#include "host/script_stack.h"
-#include "library/object_model.h"
+#include "core/script_stack.h"
+#include "core/object_model.h"
 #include "tests/script_fixture.h"
 
 namespace {

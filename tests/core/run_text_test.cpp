@@ -1,7 +1,7 @@
 // Rewriting of failure texts and the run header.
 #include <gtest/gtest.h>
 
-#include "host/run_text.h"
+#include "core/run_text.h"
 
 TEST(RunText, ReportRewriting) {
     struct Case {

@@ -9,7 +9,7 @@
 #include <thread>
 #include <vector>
 
-#include "host/script_engine.h"
+#include "core/script_engine.h"
 
 namespace {
 

@@ -11,8 +11,8 @@
 #include <thread>
 #include <vector>
 
-#include "host/script_engine.h"
-#include "host/script_stack.h"
+#include "core/script_engine.h"
+#include "core/script_stack.h"
 #include "tests/script_fixture.h"
 #include "tests/test_files.h"
 

@@ -12,7 +12,7 @@
 #include <sys/resource.h>
 #endif
 
-#include "host/script_file.h"
+#include "core/script_file.h"
 #include "tests/test_files.h"
 
 namespace {

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "host/script_inspector.h"
+#include "core/script_inspector.h"
 
 namespace {
 

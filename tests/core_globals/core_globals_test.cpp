@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "host/script_library.h"
-#include "library/core_globals.h"
+#include "core_globals/core_globals.h"
 #include "tests/library_names.h"
 #include "tests/script_fixture.h"
 

@@ -9,7 +9,7 @@
 
 #include <zlib.h>
 
-#include "graphics/image_codecs.h"
+#include "pixels/image_codecs.h"
 
 namespace {
 

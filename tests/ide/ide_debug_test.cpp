@@ -4,7 +4,7 @@
 #include <Scintilla.h>
 
 #include "ide/resource.h"
-#include "tests/ide_fixture.h"
+#include "tests/ide/ide_fixture.h"
 
 namespace {
 

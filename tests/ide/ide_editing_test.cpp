@@ -7,7 +7,7 @@
 
 #include "ide/goto_line_dialog.h"
 #include "ide/resource.h"
-#include "tests/ide_fixture.h"
+#include "tests/ide/ide_fixture.h"
 
 namespace {
 

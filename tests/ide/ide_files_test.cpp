@@ -1,13 +1,13 @@
 // Script files in the IDE: New, Open, Save and Save As, the save prompt, the title, the
 // recent files, dropped files and names in any language.
-#include "tests/ide_fixture.h"
+#include "tests/ide/ide_fixture.h"
 
 #include <Scintilla.h>
 #include <shlobj.h>
 
 #include <cstring>
 
-#include "host/wide_text.h"
+#include "core/wide_text.h"
 #include "ide/resource.h"
 
 namespace {

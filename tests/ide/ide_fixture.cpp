@@ -1,10 +1,10 @@
-#include "tests/ide_fixture.h"
+#include "tests/ide/ide_fixture.h"
 
 #include <Scintilla.h>
 
 #include <cstdio>
 
-#include "host/wide_text.h"
+#include "core/wide_text.h"
 #include "ide/ide_settings.h"
 #include "ide/recovery_file.h"
 #include "ide/resource.h"

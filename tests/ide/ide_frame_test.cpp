@@ -4,7 +4,7 @@
 
 #include "ide/resource.h"
 #include "ide/start_banner.h"
-#include "tests/ide_fixture.h"
+#include "tests/ide/ide_fixture.h"
 
 namespace {
 

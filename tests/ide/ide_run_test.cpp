@@ -6,10 +6,10 @@
 #include <fstream>
 #include <functional>
 
-#include "host/script_stack.h"
+#include "core/script_stack.h"
 #include "ide/resource.h"
 #include "ide/script_app.h"
-#include "tests/ide_fixture.h"
+#include "tests/ide/ide_fixture.h"
 #include "tests/test_files.h"
 
 namespace {

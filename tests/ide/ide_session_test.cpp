@@ -1,10 +1,10 @@
 // What outlives a session: the settings kept in the registry, and the recovery copies of
 // unsaved scripts, also after the program was killed.
-#include "tests/ide_fixture.h"
+#include "tests/ide/ide_fixture.h"
 
 #include <Scintilla.h>
 
-#include "host/wide_text.h"
+#include "core/wide_text.h"
 #include "ide/ide_settings.h"
 #include "ide/recovery_file.h"
 #include "ide/resource.h"

@@ -1,13 +1,13 @@
 // Drawing images onto a device context: only opaque pixels reach the target, at their
 // own size, in part or stretched; the cached bitmaps are reused until the pixels change,
 // and the end of a run frees them.
-#include "graphics/image_drawing.h"
+#include "images/image_drawing.h"
 
 #include <gtest/gtest.h>
 
 #include <vector>
 
-#include "graphics/image_library.h"
+#include "images/image_library.h"
 #include "tests/script_fixture.h"
 
 namespace {

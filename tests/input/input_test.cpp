@@ -5,7 +5,7 @@
 #include <cstring>
 #include <vector>
 
-#include "library/input.h"
+#include "input/input.h"
 #include "tests/script_fixture.h"
 #include "tests/script_run_fixture.h"
 

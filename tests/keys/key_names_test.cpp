@@ -4,7 +4,7 @@
 #include <cctype>
 #include <string>
 
-#include "library/key_names.h"
+#include "keys/key_names.h"
 #include "tests/script_fixture.h"
 
 namespace {

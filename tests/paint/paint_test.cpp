@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "host/text_lines.h"
+#include "platform/text_lines.h"
 #include "tests/script_run_fixture.h"
 
 namespace {

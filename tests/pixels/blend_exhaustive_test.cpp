@@ -2,7 +2,7 @@
 // alpha, every translucent source alpha (1..254) and every pair of channel values: the
 // fast paths find the rule's value in single precision and must never differ from it.
 // Billions of cases, so this program is built optimised and without the sanitizers.
-#include "graphics/pixels.h"
+#include "pixels/pixels.h"
 
 #include <gtest/gtest.h>
 

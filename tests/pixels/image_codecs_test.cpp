@@ -1,7 +1,7 @@
 // Picture file readers: BMP files built byte by byte here, PNG files whose exact pixels
 // were written next to them by scripts/make_image_fixtures.py, and JPEG files made
 // with ImageMagick by the same script.
-#include "graphics/image_codecs.h"
+#include "pixels/image_codecs.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // Each reader refuses by itself what cannot be a file of its format: no input, no bytes,
 // and fewer bytes than the format's first header, whoever calls it. image.load refuses
 // such files before any reader sees them; the fuzz targets and any later caller do not.
-#include "graphics/image_codecs.h"
+#include "pixels/image_codecs.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // Pixel operations: the alpha table, blending against the double-precision rule written
 // out plainly, image-to-image copies with their checks and clipping, fill and replace.
-#include "graphics/pixels.h"
+#include "pixels/pixels.h"
 
 #include <gtest/gtest.h>
 
@@ -96,7 +96,7 @@ TEST_F(PixelsTest, RowTailsAndOddWidthsBlendLikeTheRest) {
 }
 
 // Each width this processor has, on random pixels (every alpha, opaque and clear runs
-// among them) and on counts that leave tails; tests/blend_exhaustive_test.cpp proves
+// among them) and on counts that leave tails; tests/pixels/blend_exhaustive_test.cpp proves
 // each width on every case, natively.
 TEST_F(PixelsTest, EveryWidthBlendsLikeTheRule) {
     uint32_t state = 12345;

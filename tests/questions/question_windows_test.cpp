@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "host/gdi_text.h"
-#include "library/question_windows.h"
+#include "platform/gdi_text.h"
+#include "questions/question_windows.h"
 #include "tests/script_run_fixture.h"
 
 namespace {

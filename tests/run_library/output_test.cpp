@@ -6,8 +6,8 @@
 #include <thread>
 #include <vector>
 
-#include "host/output_library.h"
-#include "host/output_queue.h"
+#include "run_library/output_library.h"
+#include "run_library/output_queue.h"
 #include "tests/script_fixture.h"
 
 namespace {

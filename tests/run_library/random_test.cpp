@@ -8,9 +8,9 @@
 #include <sstream>
 #include <vector>
 
-#include "host/random_library.h"
-#include "host/random_numbers.h"
-#include "host/sfmt.h"
+#include "run_library/random_library.h"
+#include "run_library/random_numbers.h"
+#include "core/sfmt.h"
 #include "tests/script_fixture.h"
 #include "tests/test_files.h"
 

@@ -7,7 +7,7 @@
 #include <fstream>
 #include <string>
 
-#include "host/wide_text.h"
+#include "core/wide_text.h"
 #include "tests/test_files.h"
 
 namespace {
@@ -53,7 +53,7 @@ Outcome RunFile(const std::string& path, const std::string& options) {
     si.hStdOutput = out;
     si.hStdError = err;
     std::wstring command =
-        WideFromUtf8("\"" + TestDirectory() + "..\\host\\torvale-run.exe\" " + options + " \"" + path + "\"");
+        WideFromUtf8("\"" + TestDirectory() + "..\\runner\\torvale-run.exe\" " + options + " \"" + path + "\"");
     PROCESS_INFORMATION pi = {};
     Outcome outcome;
     if (CreateProcessW(nullptr, &command[0], nullptr, nullptr, TRUE, 0, nullptr, nullptr, &si, &pi)) {
