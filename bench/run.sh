@@ -2,9 +2,9 @@
 # Prints the benchmark figures: Lua speed in a run against two bare interpreters built
 # from the same Lua library (without a hook, and with an empty hook of the run's shape),
 # print throughput of the runner against the bare interpreter, the image figures against
-# this build's bare libraries and Debian's native ones, and how the IDE keeps up with a
-# script printing many lines. Each Lua, print and image figure is the best of several
-# runs.
+# this build's bare libraries and Debian's native ones, how the IDE keeps up with a
+# script printing many lines, and what a script's windows add to a run in the IDE. Each
+# Lua, print and image figure is the best of several runs.
 set -euo pipefail
 build=$1
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
@@ -67,3 +67,5 @@ figures=$("$native/native-decode" "$pictures/plasma.png" "$pictures/plasma.jpg")
 # How the IDE keeps up with a script that prints many lines.
 "$here/../scripts/wine-run" "$build/bench/ide-output-bench.exe"
 "$here/../scripts/wine-run" "$build/bench/ide-variables-bench.exe"
+# Run to report in the IDE for scripts with and without windows.
+"$here/../scripts/wine-run" "$build/bench/ide-run-bench.exe"

@@ -37,12 +37,15 @@ wine_start() {
     wine reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f >/dev/null 2>&1
     touch "$WINEPREFIX/.no-crash-dialog"
   fi
-  # Programs run inside a virtual desktop of Wine's, named after the display (see
-  # scripts/wine-run): with no window manager on the X server, Wine would otherwise wait
-  # two seconds for one at every DestroyWindow.
+  # Every program of the prefix runs inside a virtual desktop of Wine's, named after the
+  # display: with no window manager on the X server, Wine would otherwise wait two seconds
+  # for one whenever a window is hidden, so each script window's destruction would cost
+  # two seconds. As the prefix's default desktop it serves a program however it starts:
+  # through scripts/wine-run, as ctest's emulator, by plain `wine`, or from another program.
   local desktop="torvale${DISPLAY//[^0-9]/_}"
-  if [ ! -f "$WINEPREFIX/.desktop-$desktop" ]; then
+  if [ "$(cat "$WINEPREFIX/.default-desktop" 2>/dev/null)" != "$desktop" ]; then
     wine reg add 'HKCU\Software\Wine\Explorer\Desktops' /v "$desktop" /d 1280x1024 /f >/dev/null 2>&1
-    touch "$WINEPREFIX/.desktop-$desktop"
+    wine reg add 'HKCU\Software\Wine\Explorer' /v Desktop /d "$desktop" /f >/dev/null 2>&1
+    echo "$desktop" >"$WINEPREFIX/.default-desktop"
   fi
 }
