@@ -134,6 +134,8 @@ void CScriptDebugger::OnLine(lua_State* L, lua_Debug* ar) {
 }
 
 void CScriptDebugger::Pause(lua_State* L, int line) {
+    // What the threads were given: a step under way may have asked for line events.
+    bool linesWanted = WantsLines();
     std::vector<lua_State*> chain = ChainTo(L);
     int depth = ChainDepth(chain);
     std::reverse(chain.begin(), chain.end());
@@ -164,9 +166,10 @@ void CScriptDebugger::Pause(lua_State* L, int line) {
     m_done.notify_all();
     lock.unlock();
     m_stepDepth = depth;
-    // A step with breakpoints off needs line events the other threads may not have.
-    if (step != Step::None && !m_enabled.load()) m_hooksStale.store(true);
     m_step.store(step);
+    // A step with breakpoints off needs line events the other threads may not have; its
+    // end lets them go again.
+    if (WantsLines() != linesWanted) m_hooksStale.store(true);
 }
 
 // coroutine.resume and the functions coroutine.wrap makes go through here: the thread
@@ -176,7 +179,9 @@ int CScriptDebugger::Resume(lua_State* L) {
         std::vector<lua_State*>& chain;
         ~OnChain() { chain.pop_back(); }
     } onChain{m_resumed};
-    m_resumed.push_back(lua_tothread(L, 1));
+    lua_State* thread = lua_tothread(L, 1);
+    m_resumed.push_back(thread);
+    if (thread != nullptr) CScriptEngine::FromState(L)->BringHookInStep(thread);
     return m_coroutineResume(L);
 }
 

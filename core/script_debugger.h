@@ -73,10 +73,14 @@ public:
     // The slow path of a line event that AtLine let through: stops when it should, and
     // returns when the script may go on (a halt then waits to be raised).
     void OnLine(lua_State* L, lua_Debug* ar);
-    // Set when the wanted events changed during the run: each thread's hook is then
-    // brought in step at its next event.
+    // Set when the wanted events changed: the threads that can run are then brought in
+    // step at the next hook event, which takes the mark; the others when resumed.
     bool HooksStale() const { return m_hooksStale.load(std::memory_order_relaxed); }
+    bool TakeHooksStale() { return m_hooksStale.exchange(false); }
     void MarkHooksStale() { m_hooksStale.store(true); }
+    // The threads from the main one to `L`, each resumed by the one before: the threads
+    // that can run while `L` does.
+    std::vector<lua_State*> ChainTo(lua_State* L) const;
     // On the state, before the script runs: coroutine.resume and coroutine.wrap keep the
     // chain of threads that resumed one another, and the library's globals are noted.
     void SetUpState(lua_State* L);
@@ -90,8 +94,6 @@ private:
                m_lineSet[line].load(std::memory_order_relaxed) != 0;
     }
 
-    // The threads from the main one to the running one, each resumed by the one before.
-    std::vector<lua_State*> ChainTo(lua_State* L) const;
     void Pause(lua_State* L, int line);
     static int ScriptResume(lua_State* L);
     static int ScriptWrap(lua_State* L);

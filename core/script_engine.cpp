@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "core/hook_permission.h"
 #include "core/script_stack.h"
 
 namespace {
@@ -27,14 +28,6 @@ char g_hookFunctionsKey;
 
 // The events of `mask` as the hook sees them; a tail return is a return.
 int EventBit(int event) { return event == LUA_HOOKTAILRET ? LUA_MASKRET : 1 << event; }
-
-// The largest divisor of `count` no greater than kHookCount: the engine's count hook
-// then lands on every multiple of the script's count.
-int CommonPeriod(int count) {
-    for (int d = std::min(count, kHookCount); d > 1; --d)
-        if (count % d == 0) return d;
-    return 1;
-}
 
 // Pushes the table of the script's hook functions and, when it is there, the key of the
 // thread that debug.sethook/gethook name (their optional first argument, or the caller).
@@ -72,11 +65,15 @@ void CScriptEngine::ClearRun() {
     m_haltRequested.store(false);
     m_haltClaimed.store(false);
     m_exitRequested = false;
+    m_executed = false;
     m_running.store(false);
     m_scriptText.clear();
     m_handles.clear();
     m_handleValues.clear();
     m_scriptHooks.clear();
+    m_libraryFinalisers.clear();
+    m_fileClosers.clear();
+    m_fileMetatable = nullptr;
 }
 
 // The state's allocator carries the owning engine as its user data. All coroutine
@@ -85,6 +82,8 @@ void CScriptEngine::ClearRun() {
 void* CScriptEngine::Allocate(void* ud, void* ptr, size_t osize, size_t nsize) {
     CScriptEngine* engine = static_cast<CScriptEngine*>(ud);
     if (nsize == 0) {
+        // A thread's memory begins with its state: its hook record goes with it.
+        if (!engine->m_scriptHooks.empty()) engine->m_scriptHooks.erase(static_cast<lua_State*>(ptr));
         std::free(ptr);
         engine->m_memoryUsed -= osize;
         return nullptr;
@@ -115,6 +114,7 @@ int CScriptEngine::SetUpState(lua_State* L) {
 bool CScriptEngine::Create(bool openLibraries, const std::function<void(CScriptStack&)>& setUp) {
     m_memoryUsed = 0;
     m_stateLimit = m_memoryLimit;
+    SetCollectPoint();
     m_state = lua_newstate(&CScriptEngine::Allocate, this);
     if (m_state == nullptr) {
         m_resultText = kOutOfMemory;
@@ -157,14 +157,50 @@ int CScriptEngine::DropScriptFinalisers(lua_State* L) {
 
         }
     }
+    // The records live in the registry, which the script can reach: only a finaliser
+    // the libraries came with goes back, and files get one that calls nothing the
+    // script chose.
+    const CScriptEngine& engine = *FromState(L);
+    const auto& known = engine.m_libraryFinalisers;
     lua_pushlightuserdata(L, &g_libraryFinalisersKey);
     lua_rawget(L, LUA_REGISTRYINDEX);
     if (!lua_istable(L, -1)) return 0;
     for (lua_pushnil(L); lua_next(L, -2) != 0;) {
+        lua_CFunction finaliser = lua_tocfunction(L, -1);
+        lua_pop(L, 1);
+        if (!lua_istable(L, -1)) continue;
+        if (lua_topointer(L, -1) == engine.m_fileMetatable)
+            finaliser = &CScriptEngine::CloseFileAtEnd;
+        else if (std::find(known.begin(), known.end(), finaliser) == known.end())
+            finaliser = nullptr;
+        lua_pushvalue(L, -1);
         lua_pushliteral(L, "__gc");
-        lua_insert(L, -2);
+        if (finaliser != nullptr)
+            lua_pushcfunction(L, finaliser);
+        else
+            lua_pushnil(L);
         lua_rawset(L, -3);
+        lua_pop(L, 1);
     }
+    return 0;
+}
+
+// The io library closes a file it collects through the __close of the file's
+// environment, a function the script can replace (with pcall, say, which would call back
+// into the script). At the end of a run a file closes through the closer its library gave
+// it; one whose environment is the script's own is closed as io.open's are. The standard
+// streams stay open.
+int CScriptEngine::CloseFileAtEnd(lua_State* L) {
+    FILE** file = static_cast<FILE**>(lua_touserdata(L, 1));
+    if (file == nullptr || *file == nullptr) return 0;
+    const auto& closers = FromState(L)->m_fileClosers;
+    lua_getfenv(L, 1);
+    lua_CFunction closer = lua_istable(L, -1) ? (lua_getfield(L, -1, "__close"), lua_tocfunction(L, -1)) : nullptr;
+    lua_settop(L, 1);
+    if (*file == stdin || *file == stdout || *file == stderr) return 0;
+    if (closer != nullptr && std::find(closers.begin(), closers.end(), closer) != closers.end()) return closer(L);
+    std::fclose(*file);
+    *file = nullptr;
     return 0;
 }
 
@@ -178,6 +214,7 @@ void CScriptEngine::CloseState() {
     // Freeing must not fail for the limit, and no collection may start a finaliser
     // while the script's are dropped.
     m_stateLimit = 0;
+    m_collectAt = SIZE_MAX;
     lua_gc(m_state, LUA_GCSTOP, 0);
     // The armed halt is for the script; the engine's own last calls run without a hook.
     lua_sethook(m_state, nullptr, 0, 0);
@@ -242,7 +279,11 @@ void CScriptEngine::OnHalt() {}
 
 bool CScriptEngine::Execute() {
     lua_State* L = m_state;
-    m_running.store(true, std::memory_order_release);
+    {
+        std::lock_guard<std::mutex> lock(m_haltLock);
+        m_executed = true;
+        m_running.store(true, std::memory_order_release);
+    }
     m_debugger.NoteLibraryGlobals(L);
     bool ok = luaL_loadbuffer(L, m_scriptText.data(), m_scriptText.size(), m_chunkName.c_str()) == 0;
     if (ok) ok = lua_pcall(L, 0, 0, 0) == 0;
@@ -272,17 +313,18 @@ bool CScriptEngine::Execute() {
     return ok;
 }
 
-// While a script runs, its threads take the new events at their next hook event, which
-// then checks each thread's events for the rest of the run; before it runs, the state
-// takes them at once.
+// Called from the front end. A state not yet run takes the new events at once; once the
+// worker has it, the front end never touches it (it may be running it, or closing it):
+// the threads that can run take the events at their next hook event, the others when
+// they are resumed.
 void CScriptEngine::EnableBreakpoints(bool enabled) {
     if (m_debugger.IsEnabled() == enabled) return;
     m_debugger.Enable(enabled);
-    if (m_state == nullptr) return;
-    if (IsRunning())
-        m_debugger.MarkHooksStale();
-    else
+    std::lock_guard<std::mutex> lock(m_haltLock);
+    if (m_state != nullptr && !m_executed)
         InstallHook(m_state);
+    else
+        m_debugger.MarkHooksStale();
 }
 
 void CScriptEngine::AddBreakpoint(int line) {
@@ -299,16 +341,29 @@ void CScriptEngine::RemoveBreakpoint(int line) {
 
 void CScriptEngine::RemoveAllBreakpoints() { m_debugger.SetBreakpoints({}); }
 
-void CScriptEngine::InstallHook(lua_State* thread) {
+int CScriptEngine::WantedMask(lua_State* thread, int* count) const {
     int mask = m_debugger.WantsLines() ? (LUA_MASKLINE | LUA_MASKRET | LUA_MASKCOUNT)
-                                    : (LUA_MASKCALL | LUA_MASKRET | LUA_MASKCOUNT);
-    int count = kHookCount;
+                                       : (LUA_MASKCALL | LUA_MASKRET | LUA_MASKCOUNT);
+    *count = kHookCount;
+    if (m_scriptHooks.empty()) return mask;
     auto it = m_scriptHooks.find(thread);
-    if (it != m_scriptHooks.end()) {
-        mask |= it->second.mask;
-        if (it->second.count > 0) count = CommonPeriod(it->second.count);
-    }
+    if (it == m_scriptHooks.end()) return mask;
+    if (it->second.count > 0) *count = std::min(kHookCount, it->second.remaining);
+    return mask | it->second.mask;
+}
+
+void CScriptEngine::InstallHook(lua_State* thread) {
+    int count = 0;
+    int mask = WantedMask(thread, &count);
     lua_sethook(thread, &CScriptEngine::HookProc, mask, count);
+}
+
+void CScriptEngine::BringHookInStep(lua_State* thread) {
+    int count = 0;
+    int mask = WantedMask(thread, &count);
+    if (lua_gethook(thread) != &CScriptEngine::HookProc || lua_gethookmask(thread) != mask ||
+        lua_gethookcount(thread) != count)
+        lua_sethook(thread, &CScriptEngine::HookProc, mask, count);
 }
 
 // Runs on every call, return and hundredth instruction of every thread of the state,
@@ -317,38 +372,88 @@ void CScriptEngine::HookProc(lua_State* L, lua_Debug* ar) {
     CScriptEngine* engine = FromState(L);
     if (engine == nullptr) return;
     if (engine->m_haltRequested.load(std::memory_order_acquire)) engine->RaiseHalt(L);
-    if (ar->event == LUA_HOOKLINE) {
-        if (engine->m_debugger.AtLine(ar->currentline)) {
-            engine->m_debugger.OnLine(L, ar);
-            if (engine->m_haltRequested.load(std::memory_order_acquire)) engine->RaiseHalt(L);
-        }
-    } else if (engine->m_debugger.HooksStale()) {
-        engine->RefreshHook(L);
-    }
-    if (!engine->m_scriptHooks.empty()) engine->RunScriptHook(L, ar);
+    if (engine->m_memoryUsed > engine->m_collectAt) engine->CollectNearLimit(L);
+    if (engine->m_scriptHooks.empty())
+        engine->OnDebuggerEvent(L, ar);
+    else
+        engine->OnScriptHookEvent(L, ar);
 }
 
-// Breakpoints were switched, or a step began, during the run: each thread takes the
-// events now wanted, unless the script's own hook keeps line events there anyway.
-void CScriptEngine::RefreshHook(lua_State* L) {
-    bool lines = (lua_gethookmask(L) & LUA_MASKLINE) != 0;
-    if (lines != m_debugger.WantsLines() && m_scriptHooks.find(L) == m_scriptHooks.end()) InstallHook(L);
+void CScriptEngine::OnDebuggerEvent(lua_State* L, lua_Debug* ar) {
+    if (ar->event == LUA_HOOKLINE) {
+        if (m_debugger.AtLine(ar->currentline)) {
+            m_debugger.OnLine(L, ar);
+            if (m_haltRequested.load(std::memory_order_acquire)) RaiseHalt(L);
+        }
+    } else if (m_debugger.HooksStale() && m_debugger.TakeHooksStale()) {
+        // Every thread that can run is on the resume chain; the others take the events
+        // when they are resumed.
+        for (lua_State* thread : m_debugger.ChainTo(L)) InstallHook(thread);
+    }
+}
+
+// While the script's hook function runs on a thread, Lua would call no hook there: only
+// a halt and the memory limit reach it, through the engine's hook let in meanwhile.
+void CScriptEngine::OnScriptHookEvent(lua_State* L, lua_Debug* ar) {
+    auto it = m_scriptHooks.find(L);
+    if (it != m_scriptHooks.end() && it->second.running) return;
+    OnDebuggerEvent(L, ar);
+    RunScriptHook(L, ar);
 }
 
 // The script's own hook gets exactly the events it asked for, as if it were alone.
 void CScriptEngine::RunScriptHook(lua_State* L, lua_Debug* ar) {
     auto it = m_scriptHooks.find(L);
-    if (it == m_scriptHooks.end()) return;
+    if (it == m_scriptHooks.end()) {
+        // A thread made by one whose count was short inherited that count.
+        if (ar->event == LUA_HOOKCOUNT && lua_gethookcount(L) != kHookCount) InstallHook(L);
+        return;
+    }
     ScriptHook& h = it->second;
     if ((h.mask & EventBit(ar->event)) == 0) return;
     if (ar->event == LUA_HOOKCOUNT) {
-        if (--h.countdown > 0) return;
-        h.countdown = h.period;
+        h.remaining -= lua_gethookcount(L);
+        bool due = h.remaining <= 0;
+        if (due) h.remaining = h.count;
+        if (std::min(kHookCount, h.remaining) != lua_gethookcount(L)) InstallHook(L);
+        if (!due) return;
     }
-    // The hook may set hooks itself, which can move the record: nothing of it is used
-    // after the call.
+    // The hook may set hooks itself, which can move or drop the record: it is looked up
+    // again afterwards. Lua lets no hook in while one runs; the engine's is let in, for
+    // halts, and the flag is put back however the hook ends.
     lua_Hook hook = h.hook;
+    h.running = true;
+    struct Running {
+        CScriptEngine* engine;
+        lua_State* L;
+        ~Running() {
+            AllowHooks(L, false);
+            auto it = engine->m_scriptHooks.find(L);
+            if (it != engine->m_scriptHooks.end()) it->second.running = false;
+        }
+    } running{this, L};
+    AllowHooks(L, true);
     hook(L, ar);
+}
+
+// Lua 5.1 cannot collect from inside its allocator, and by default it collects only once
+// the heap has doubled since the last collection: garbage alone would meet the limit
+// long before live data does. The next collection comes halfway from what is live now to
+// the limit, so at least half that room is always free for an allocation.
+void CScriptEngine::CollectNearLimit(lua_State* L) {
+    m_collectAt = SIZE_MAX;
+    lua_gc(L, LUA_GCCOLLECT, 0);
+    SetCollectPoint();
+}
+
+void CScriptEngine::SetCollectPoint() {
+    size_t limit = m_stateLimit;
+    if (limit == 0) {
+        m_collectAt = SIZE_MAX;
+        return;
+    }
+    size_t live = std::min(m_memoryUsed, limit);
+    m_collectAt = live + std::max((limit - live) / 2, limit / 64);
 }
 
 // Raised on the thread the hook runs on, which may be a coroutine.
@@ -382,6 +487,7 @@ void CScriptEngine::GuardDebugLibrary() {
         if (!lua_istable(L, -1)) continue;
         lua_getfield(L, -1, "__gc");
         if (lua_iscfunction(L, -1)) {
+            m_libraryFinalisers.push_back(lua_tocfunction(L, -1));
             lua_pushvalue(L, -2);
             lua_insert(L, -2);
             lua_rawset(L, -5);
@@ -390,6 +496,7 @@ void CScriptEngine::GuardDebugLibrary() {
         }
     }
     lua_rawset(L, LUA_REGISTRYINDEX);
+    NoteFileClosers();
 
     lua_getglobal(L, "debug");
     if (!lua_istable(L, -1)) {
@@ -418,6 +525,31 @@ void CScriptEngine::GuardDebugLibrary() {
     lua_pop(L, 1);
 }
 
+// The closers the io library gives its files, from the environments of io.open's files,
+// io.popen's and the standard streams, while they are still the library's own.
+void CScriptEngine::NoteFileClosers() {
+    lua_State* L = m_state;
+    luaL_getmetatable(L, "FILE*");
+    m_fileMetatable = lua_istable(L, -1) ? lua_topointer(L, -1) : nullptr;
+    lua_pop(L, 1);
+    lua_getglobal(L, "io");
+    if (!lua_istable(L, -1)) {
+        lua_pop(L, 1);
+        return;
+    }
+    for (const char* name : {"open", "popen", "stdout"}) {
+        lua_getfield(L, -1, name);
+        lua_getfenv(L, -1);
+        if (lua_istable(L, -1)) {
+            lua_getfield(L, -1, "__close");
+            if (lua_tocfunction(L, -1) != nullptr) m_fileClosers.push_back(lua_tocfunction(L, -1));
+            lua_pop(L, 1);
+        }
+        lua_pop(L, 2);
+    }
+    lua_pop(L, 1);
+}
+
 namespace {
 
 // The thread argument of the debug functions, or the calling thread.
@@ -438,8 +570,11 @@ int CScriptEngine::ScriptSetHook(lua_State* L) {
         engine->m_scriptHooks.erase(thread);
     } else {
         int mask = lua_gethookmask(thread), count = lua_gethookcount(thread);
-        int period = count > 0 ? count / CommonPeriod(count) : 0;
-        engine->m_scriptHooks[thread] = ScriptHook{hook, mask, count, period, period};
+        // A hook set from inside the script's hook function on its own thread is still
+        // inside that function.
+        auto old = engine->m_scriptHooks.find(thread);
+        bool running = old != engine->m_scriptHooks.end() && old->second.running;
+        engine->m_scriptHooks[thread] = ScriptHook{hook, mask, count, count, running};
     }
     engine->InstallHook(thread);
     if (PushHookFunctions(L)) {
@@ -450,21 +585,20 @@ int CScriptEngine::ScriptSetHook(lua_State* L) {
 }
 
 // debug.gethook([thread]) -> the script's hook function, its mask and count, as the
-// debug library would tell them; nil, "" and 0 without one.
+// debug library would tell them: the function last given to sethook for the thread,
+// even with no events (Lua then sets no hook but keeps the function), "" and 0 without
+// events.
 int CScriptEngine::ScriptGetHook(lua_State* L) {
     CScriptEngine* engine = FromState(L);
     lua_State* thread = TargetThread(L);
     auto it = engine->m_scriptHooks.find(thread);
-    if (it == engine->m_scriptHooks.end()) {
-        lua_pushnil(L);
-        lua_pushliteral(L, "");
-        lua_pushinteger(L, 0);
-        return 3;
-    }
-    int mask = it->second.mask, count = it->second.count;
+    int mask = it == engine->m_scriptHooks.end() ? 0 : it->second.mask;
+    int count = it == engine->m_scriptHooks.end() ? 0 : it->second.count;
     if (PushHookFunctions(L)) {
         lua_rawget(L, -2);
         lua_remove(L, -2);
+    } else {
+        lua_pushnil(L);
     }
     std::string letters;
     if (mask & LUA_MASKCALL) letters += 'c';

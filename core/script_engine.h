@@ -97,6 +97,8 @@ public:
     void RemoveBreakpoint(int line);
     void RemoveAllBreakpoints();
     CScriptDebugger& Debugger() { return m_debugger; }
+    // Worker: a thread about to run again takes the events wanted now, when its own differ.
+    void BringHookInStep(lua_State* thread);
     virtual void OnHalt();
 
     // Handles: native pointers handed to scripts as light userdata and checked by type
@@ -119,28 +121,37 @@ private:
         void* native;
     };
     // A hook the script set with debug.sethook on one thread: the debug library's
-    // function and what it asked for. `period` count events of the engine's hook make
-    // one of the script's.
+    // function and what it asked for. A count is kept exactly: the engine's count events
+    // on that thread come at most kHookCount instructions apart and land on the script's
+    // `remaining` instructions. `running` while the script's hook function runs there.
     struct ScriptHook {
         lua_Hook hook;
         int mask;
         int count;
-        int period;
-        int countdown;
+        int remaining;
+        bool running;
     };
 
     static void HookProc(lua_State* L, lua_Debug* ar);
     [[noreturn]] void RaiseHalt(lua_State* L);
-    // The engine's hook on `thread`, with the events the script's own hook there needs.
+    // The engine's hook on `thread`, with the events the debugger and the script's own
+    // hook there need.
     void InstallHook(lua_State* thread);
-    void RefreshHook(lua_State* L);
+    int WantedMask(lua_State* thread, int* count) const;
+    void OnDebuggerEvent(lua_State* L, lua_Debug* ar);
+    void OnScriptHookEvent(lua_State* L, lua_Debug* ar);
     void RunScriptHook(lua_State* L, lua_Debug* ar);
+    // A full collection from the hook once usage passes the point set after the last one.
+    void CollectNearLimit(lua_State* L);
+    void SetCollectPoint();
     static int SetUpState(lua_State* L);
     void GuardDebugLibrary();
     static int ScriptSetHook(lua_State* L);
     static int ScriptGetHook(lua_State* L);
     static int ScriptSetMetatable(lua_State* L);
     static int DropScriptFinalisers(lua_State* L);
+    static int CloseFileAtEnd(lua_State* L);
+    void NoteFileClosers();
     static void* Allocate(void* ud, void* ptr, size_t osize, size_t nsize);
     void ClearRun();
 
@@ -163,19 +174,31 @@ private:
     // Held by Halt while it reaches into the state from another thread, and by the
     // worker while it ends the run, so Halt never touches a state that is closing.
     std::mutex m_haltLock;
+    // Set, under the lock, once the worker has taken the state: the front end leaves it
+    // alone from then on.
+    bool m_executed = false;
     // Live handles by value, and their values by native pointer and type, oldest first.
     std::unordered_map<uintptr_t, HandleRecord> m_handles;
     std::map<std::pair<void*, int>, std::vector<uintptr_t>> m_handleValues;
     uintptr_t m_lastHandle = 0;
     std::vector<std::string> m_handleTypeNames;
+    // By thread; a record goes when its thread's memory is freed, so a thread made later
+    // at the same address starts without one.
     std::unordered_map<lua_State*, ScriptHook> m_scriptHooks;
     // The debug library's own functions, which the guarded ones call.
     lua_CFunction m_debugSetHook = nullptr;
     lua_CFunction m_debugSetMetatable = nullptr;
+    // What the libraries came with, noted before the script ran: their finalisers, the
+    // closers io gives its files, and the files' metatable.
+    std::vector<lua_CFunction> m_libraryFinalisers;
+    std::vector<lua_CFunction> m_fileClosers;
+    const void* m_fileMetatable = nullptr;
     size_t m_memoryLimit = kDefaultMemoryLimit;
     // The limit of the state that is open, and what it holds.
     size_t m_stateLimit = 0;
     size_t m_memoryUsed = 0;
+    // Beyond this much the hook collects (no limit: never).
+    size_t m_collectAt = SIZE_MAX;
     FrameHandle m_frameWindow = nullptr;
     IScriptOutput* m_output = nullptr;
 };

@@ -99,3 +99,20 @@ magick_bin() {
   bin=$(dpkg -L imagemagick-6.q16 2>/dev/null | grep -m1 "/bin/$1-im6" || true)
   echo "${bin:-/usr/bin/$1}"
 }
+
+# The Debian version of the sources of package PKG in the cache: the one set-up noted when
+# it fetched them, else the one their .dsc names, else the upstream version of the tarball.
+source_version() {
+  local pkg=$1 src=$TORVALE_CACHE/src file
+  if [ -f "$src/$pkg.version" ]; then
+    cat "$src/$pkg.version"
+    return
+  fi
+  file=$(ls "$src/${pkg}_"*.dsc 2>/dev/null | sort -V | tail -n 1 || true)
+  if [ -n "$file" ]; then
+    file=${file##*/}; file=${file#"${pkg}_"}; echo "${file%.dsc}"
+    return
+  fi
+  file=$(ls "$src/${pkg}_"*.orig.tar.* 2>/dev/null | head -n 1 || true)
+  file=${file##*/}; file=${file#"${pkg}_"}; echo "${file%%.orig.tar.*}"
+}

@@ -91,6 +91,9 @@ Nothing needs installing: the programs run from this folder.
                        Scintilla, Lexilla, libpng, zlib, libjpeg-turbo and the
                        MinGW-w64 runtime
 
+The libraries inside, built from these versions of Debian's source packages:
+$(for pkg in lua5.1 scite libpng1.6 zlib libjpeg-turbo; do echo "  $pkg $(source_version "$pkg")"; done)
+
 This software is based in part on the work of the Independent JPEG Group.
 EOF
 

@@ -32,8 +32,24 @@ fetch_orig() {
     done
     tarball=$(ls "$TORVALE_CACHE/src/${pkg}_"*.orig.tar.* 2>/dev/null | head -n 1 || true)
     [ -n "$tarball" ] || die "could not fetch the sources of $pkg"
+    note_source_version "$pkg"
   fi
   echo "$tarball"
+}
+
+# Notes which version of PKG's sources was fetched, for the package's read-me, and says
+# so when it is not the newest the archive lists (a security update whose sources the
+# mirror lacks leaves an older revision).
+note_source_version() {
+  local pkg=$1 newest="" got v
+  for v in $(apt-cache showsrc "$pkg" | sed -n 's/^Version: //p'); do
+    if [ -z "$newest" ] || dpkg --compare-versions "$v" gt "$newest"; then newest=$v; fi
+  done
+  got=$(source_version "$pkg")
+  echo "$got" >"$TORVALE_CACHE/src/$pkg.version"
+  # File names leave out the epoch.
+  [ -z "$newest" ] || [ "${newest#*:}" = "${got#*:}" ] ||
+    say "the sources of $pkg $newest could not be fetched: building those of $got instead"
 }
 
 # Unpacks a source package into its own folder and prints that folder.

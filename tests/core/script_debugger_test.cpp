@@ -202,6 +202,22 @@ TEST(Debugger, BreakpointsChangedDuringTheRunTakeEffect) {
     EXPECT_EQ("HALT: User abort.", run.Result());
 }
 
+TEST(Debugger, BreakpointsEnabledDuringTheRunReachAThreadWithItsOwnHook) {
+    // The script's count hook asks for no line events; breakpoints switched on must add
+    // them all the same.
+    DebuggedRun run("debug.sethook(function() end, '', 1000)\n"
+                    "go = true\n"
+                    "while go do\n"
+                    "  local x = 1\n"
+                    "end\n",
+                    {4}, false);
+    while (!run.Engine().IsRunning()) std::this_thread::yield();
+    run.Engine().EnableBreakpoints(true);
+    EXPECT_EQ(4, run.NextPause());
+    run.Engine().Halt("User abort.");
+    EXPECT_FALSE(run.Finish());
+}
+
 TEST(Debugger, HaltEndsAPausedRun) {
     DebuggedRun run("local a = 1\nlocal b = 2\n", {1});
     EXPECT_EQ(1, run.NextPause());

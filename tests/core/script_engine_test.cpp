@@ -422,6 +422,11 @@ TEST(EngineHooks, ScriptHooksCannotKeepTheHaltOut) {
         {"local co = coroutine.create(function() ready() while true do end end) debug.sethook(co, print, '', 1e9) "
          "debug.sethook() while not coroutine.resume(co) do end",
          "both threads' hooks changed and every halt swallowed by resume"},
+        {"debug.sethook(function() ready() while true do end end, 'l')\nlocal x = 1",
+         "the script's hook function never returns (Lua runs it with hooks off)"},
+        {"debug.sethook(function() ready() while true do end end, '', 1) local x = 1", "the same from a count"},
+        {"coroutine.wrap(function() debug.sethook(function() ready() while true do end end, 'c') print() end)()",
+         "the same inside a coroutine"},
     };
     for (const auto& c : cases) {
         CScriptEngine engine;
@@ -463,6 +468,7 @@ TEST_F(EngineTest, AScriptsHookSeesWhatPlainLuaShowsIt) {
         {"c", 0, "calls"},           {"r", 0, "returns"},         {"l", 0, "lines"},
         {"", 7, "a count below the engine's"}, {"", 250, "a count above it"},
         {"", 101, "a prime count above it"},   {"crl", 13, "everything at once"},
+        {"", 0, "no events: Lua sets no hook but gethook still names the function"},
     };
     for (const auto& c : cases) {
         std::string script = std::string("local MASK, COUNT = '") + c.mask + "', " + std::to_string(c.count) + "\n" +
@@ -473,6 +479,74 @@ TEST_F(EngineTest, AScriptsHookSeesWhatPlainLuaShowsIt) {
         ASSERT_TRUE(engine.Create(true));
         ASSERT_TRUE(Run(script)) << Result();
         EXPECT_EQ(expected, Global("result")) << c.why;
+    }
+}
+
+// hookcount(): the count of the calling thread's hook.
+int HookCount(lua_State* L) {
+    lua_pushinteger(L, lua_gethookcount(L));
+    return 1;
+}
+
+TEST_F(EngineTest, AScriptsLongCountKeepsTheEnginesHookSparse) {
+    // 101 is no multiple of the engine's period: its events still come at most a period
+    // apart and land on the script's, instead of at every instruction.
+    Stack().RegisterFunction("hookcount", HookCount);
+    ASSERT_TRUE(Run("local calls, largest = 0, 0\n"
+                    "debug.sethook(function() calls = calls + 1 end, '', 101)\n"
+                    "for i = 1, 2000 do largest = math.max(largest, hookcount()) end\n"
+                    "debug.sethook()\n"
+                    "result = largest .. ' ' .. tostring(calls > 0)"))
+        << Result();
+    EXPECT_EQ("100 true", Global("result"));
+}
+
+TEST_F(EngineTest, AHookRecordGoesWithItsThread) {
+    // A coroutine made where a collected one lay must not inherit its hook. The address
+    // comes back only if the allocator gives it again, which the native build's
+    // sanitizer, holding freed memory back, does not.
+    ASSERT_TRUE(Run("called = false\n"
+                    "local co = coroutine.create(function() end)\n"
+                    "local address = tostring(co)\n"
+                    "debug.sethook(co, function() called = true end, 'c')\n"
+                    "co = nil collectgarbage() collectgarbage()\n"
+                    "result = 'no address came back'\n"
+                    "for i = 1, 1000 do\n"
+                    "  local c = coroutine.create(function() local x = 1 end)\n"
+                    "  if tostring(c) == address then\n"
+                    "    local hook, mask = debug.gethook(c)\n"
+                    "    coroutine.resume(c)\n"
+                    "    result = tostring(hook) .. ' [' .. mask .. '] ' .. tostring(called)\n"
+                    "    break\n"
+                    "  end\n"
+                    "end"))
+        << Result();
+    if (Global("result") == "no address came back") GTEST_SKIP() << "the allocator gave no address twice";
+    EXPECT_EQ("nil [] false", Global("result"));
+}
+
+TEST(EngineMemory, GarbageIsCollectedBeforeTheLimitIsMet) {
+    // Lua collects only once its heap has doubled; the limit must trip on live data, not
+    // on garbage that a collection would free.
+    const struct {
+        const char* script;
+        bool finishes;
+        const char* why;
+    } cases[] = {
+        {"local keep = {} for i = 1, 150000 do keep[i] = {i} end for i = 1, 2e6 do local t = {i, i} end", true,
+         "about half the limit alive, the rest garbage"},
+        {"local s = '' for i = 1, 300 do s = string.rep('x', 100000) .. i end", true, "large strings dropped at once"},
+        {"local keep = {} for i = 1, 1e6 do keep[i] = {i} end", false, "live data beyond the limit"},
+    };
+    for (const auto& c : cases) {
+        CScriptEngine engine;
+        engine.SetMemoryLimit(32 << 20);
+        ASSERT_TRUE(engine.Create(true));
+        engine.SetScript(c.script, "test.lua");
+        EXPECT_EQ(c.finishes, engine.Execute()) << c.why;
+        std::string text;
+        engine.GetResultText(text);
+        EXPECT_EQ(c.finishes ? "" : "ERROR: not enough memory", text) << c.why;
     }
 }
 
@@ -562,6 +636,21 @@ TEST(EngineClose, NoScriptFinaliserRunsOnceTheScriptHasEnded) {
         {"local f = io.tmpfile() debug.setmetatable(f, {__gc = function() while true do end end})",
          "a table given to a file"},
         {"getmetatable(io.stdout).__gc = function() while true do end end", "the files' own metatable"},
+        {"getmetatable(io.stdout).__call = function() while true do end end debug.getfenv(io.stdout).__close = pcall",
+         "the standard files' closer made a call back into the script"},
+        {"local f = io.tmpfile() getmetatable(f).__call = function() while true do end end "
+         "debug.getfenv(f).__close = pcall",
+         "io.open's closer made a call back into the script"},
+        {"local f = io.tmpfile() getmetatable(f).__call = function() while true do end end "
+         "debug.setfenv(f, {__close = pcall})",
+         "a file given an environment of the script's own"},
+        {"getmetatable(io.stdout).__call = function() while true do end end "
+         "for _, record in pairs(debug.getregistry()) do\n"
+         "  if type(record) == 'table' then\n"
+         "    for k, v in pairs(record) do if type(k) == 'table' and type(v) == 'function' then record[k] = pcall end end\n"
+         "  end\n"
+         "end",
+         "the records of the libraries' finalisers, which the registry shows, made calls back into the script"},
     };
     for (const auto& c : cases) {
         CScriptEngine engine;
@@ -574,18 +663,43 @@ TEST(EngineClose, NoScriptFinaliserRunsOnceTheScriptHasEnded) {
 }
 
 TEST(EngineClose, FilesTheScriptLeftOpenAreStillWritten) {
+    const struct {
+        const char* change;
+        const char* why;
+    } cases[] = {
+        {"getmetatable(f).__gc = function() while true do end end", "the files' finaliser is put back"},
+        {"debug.getfenv(f).__close = pcall", "the closer the script put in is not called"},
+        {"debug.setfenv(f, {})", "a file with an environment of the script's own"},
+    };
     std::string path = TestDirectory() + "left-open.txt";
+    for (const auto& c : cases) {
+        std::remove(path.c_str());
+        CScriptEngine engine;
+        ASSERT_TRUE(engine.Create(true));
+        engine.SetScript("local f = io.open([[" + path + "]], 'w') f:write('kept') " + c.change, "test.lua");
+        ASSERT_TRUE(engine.Execute()) << c.why;
+        engine.CloseState();
+        EXPECT_EQ("kept", ReadAll(path)) << c.why;
+    }
     std::remove(path.c_str());
-    CScriptEngine engine;
-    ASSERT_TRUE(engine.Create(true));
-    // The files' finaliser is put back however the script changed it.
-    engine.SetScript("local f = io.open([[" + path + "]], 'w') f:write('kept') "
-                     "getmetatable(f).__gc = function() while true do end end",
-                     "test.lua");
-    ASSERT_TRUE(engine.Execute());
-    engine.CloseState();
-    EXPECT_EQ("kept", ReadAll(path));
-    std::remove(path.c_str());
+}
+
+TEST(EngineClose, EnablingBreakpointsWhileARunEndsLeavesTheStateAlone) {
+    // The front end may switch breakpoints at any moment; a run ending meanwhile is being
+    // closed on the worker (the sanitizer of the native build sees any touch of it).
+    for (int i = 0; i < 200; ++i) {
+        CScriptEngine engine;
+        ASSERT_TRUE(engine.Create(true));
+        engine.SetScript("local t = {} for i = 1, 100 do t[i] = {} end", "test.lua");
+        std::atomic<bool> done{false};
+        std::thread worker([&] {
+            engine.Execute();
+            engine.CloseState();
+            done = true;
+        });
+        for (bool on = true; !done; on = !on) engine.EnableBreakpoints(on);
+        worker.join();
+    }
 }
 
 int CollectPrint(lua_State* L) {

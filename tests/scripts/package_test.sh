@@ -19,6 +19,10 @@ for file in torvale.exe torvale-run.exe README.txt docs/guide.html docs/referenc
             licences/lua.txt licences/libjpeg-turbo.txt examples/hello.lua examples/images/sprite.png; do
   [ -f "$folder/$file" ] || fail "the package has no $file"
 done
+# The read-me says which version of each library's sources went in.
+for pkg in lua5.1 scite libpng1.6 zlib libjpeg-turbo; do
+  grep -q "^  $pkg [0-9]" "$folder/README.txt" || fail "README.txt names no version of $pkg"
+done
 
 # {example, exit status, closing report}: hello prints and ends; images loads a picture
 # of each format from the package's examples folder (a missing one is an error) and then
