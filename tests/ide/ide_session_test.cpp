@@ -4,6 +4,7 @@
 
 #include <Scintilla.h>
 
+#include "core/script_file.h"
 #include "core/wide_text.h"
 #include "ide/ide_settings.h"
 #include "ide/recovery_file.h"
@@ -171,6 +172,36 @@ TEST_F(IdeSessionTest, UnsavedChangesAreCopiedUntilSavedOrLeft) {
     Editor(SCI_UNDO);
     EXPECT_FALSE(frame->IsModified());
     EXPECT_FALSE(FileExists(untitled)) << "undone back to the saved text";
+}
+
+bool FlushThatFails(std::FILE*) { return false; }
+
+// A save is done only once the new text is on the disk; until then the copy is all the
+// changes have, so it stays.
+TEST_F(IdeSessionTest, ASaveThatCannotReachTheDiskKeepsTheCopy) {
+    std::string script = TempFile("durable.lua");
+    WriteFile(script, "saved");
+    ASSERT_TRUE(frame->OpenDocument(script));
+    std::string copy = RecoveryFileFor(script);
+    SetEditorText("changed");
+    Command(ID_SCRIPT_RUN);
+    WaitUntilIdle();
+    ASSERT_EQ("changed", ReadFile(copy));
+
+    struct ApiRestorer {
+        ~ApiRestorer() { SetScriptFileApi(SystemScriptFileApi()); }
+    } restorer;
+    SetScriptFileApi({FlushThatFails, SystemScriptFileApi().replace});
+    Command(ID_FILE_SAVE);
+    EXPECT_EQ(std::vector<std::string>{"Error writing to file " + script}, dialogs.messages);
+    EXPECT_EQ("saved", ReadFile(script));
+    EXPECT_TRUE(frame->IsModified());
+    EXPECT_EQ("changed", ReadFile(copy)) << "the copy went before the save was on the disk";
+
+    SetScriptFileApi(SystemScriptFileApi());
+    Command(ID_FILE_SAVE);
+    EXPECT_EQ("changed", ReadFile(script));
+    EXPECT_FALSE(FileExists(copy));
 }
 
 TEST_F(IdeSessionTest, ACopyIsOfferedWhenItHoldsMoreThanTheFile) {
