@@ -6,8 +6,12 @@
 // Paths are UTF-8 and become wide for the platform; the rest of this file is the same
 // everywhere.
 #include <windows.h>
+#include <io.h>
 
 #include "core/wide_text.h"
+#else
+#include <fcntl.h>
+#include <unistd.h>
 #endif
 
 namespace {
@@ -38,16 +42,40 @@ std::string FreshNameBeside(const std::string& path) {
     }
 }
 
+// Forces what the C library and the system hold of `file` onto the disk: a rename of a
+// file whose bytes are still in the cache can reach the disk before them, and a power cut
+// then leaves an empty or partly written file under the old name.
+bool FlushToDisk(std::FILE* file) {
+    if (std::fflush(file) != 0) return false;
+#ifdef _WIN32
+    return FlushFileBuffers(reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(file)))) != 0;
+#else
+    return fsync(fileno(file)) == 0;
+#endif
+}
+
 // Puts the file `written` in the place of `path` in one step: either the old file or the
-// new one is there, whatever happens meanwhile.
+// new one is there, whatever happens meanwhile; the step is on the disk when this returns.
 bool ReplaceFileWith(const std::string& path, const std::string& written) {
 #ifdef _WIN32
     return MoveFileExW(WideFromUtf8(written).c_str(), WideFromUtf8(path).c_str(),
                        MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
 #else
-    return std::rename(written.c_str(), path.c_str()) == 0;
+    if (std::rename(written.c_str(), path.c_str()) != 0) return false;
+    // The new name lives in the folder, which goes to the disk on its own. The file is
+    // replaced by now whatever the folder's sync says (some file systems refuse it).
+    size_t separator = path.find_last_of('/');
+    std::string folder = separator == std::string::npos ? "." : separator == 0 ? "/" : path.substr(0, separator);
+    int descriptor = open(folder.c_str(), O_RDONLY);
+    if (descriptor >= 0) {
+        fsync(descriptor);
+        close(descriptor);
+    }
+    return true;
 #endif
 }
+
+ScriptFileApi g_api = {FlushToDisk, ReplaceFileWith};
 
 }  // namespace
 
@@ -70,12 +98,16 @@ bool WriteScriptFile(const std::string& path, const std::string& bytes) {
     if (file == nullptr) return false;
     bool ok = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
     // A full disk may only show when the buffered bytes go out.
-    ok = std::fflush(file) == 0 && ok;
+    ok = ok && g_api.flush(file);
     ok = std::fclose(file) == 0 && ok;
-    if (ok && ReplaceFileWith(path, written)) return true;
+    if (ok && g_api.replace(path, written)) return true;
     RemoveFile(written);
     return false;
 }
+
+ScriptFileApi SystemScriptFileApi() { return {FlushToDisk, ReplaceFileWith}; }
+
+void SetScriptFileApi(const ScriptFileApi& api) { g_api = api; }
 
 std::string FileNamePart(const std::string& path) {
     size_t separator = path.find_last_of("\\/:");

@@ -2,12 +2,24 @@
 // No windows. Paths are UTF-8 (core/wide_text.h).
 #pragma once
 
+#include <cstdio>
 #include <string>
 
 // Reads the whole file; false when it cannot be opened or read.
 bool ReadScriptFile(const std::string& path, std::string& bytes);
-// Writes exactly `bytes`: into a new file beside `path`, which then replaces the old one
-// in one step. False when any of it fails; the file at `path` is then as it was.
+// Writes exactly `bytes`: into a new file beside `path`, forced to the disk, which then
+// replaces the old one in one step that is itself on the disk when this returns. False when
+// any of it fails; the file at `path` is then as it was.
 bool WriteScriptFile(const std::string& path, const std::string& bytes);
+
+// The calls that make a save durable, replaceable so that a test can watch their order or
+// make one fail. `flush` forces a written file's bytes to the disk; `replace` puts the file
+// `written` in the place of `path` in one step and returns once that step is on the disk.
+struct ScriptFileApi {
+    bool (*flush)(std::FILE* file);
+    bool (*replace)(const std::string& path, const std::string& written);
+};
+ScriptFileApi SystemScriptFileApi();
+void SetScriptFileApi(const ScriptFileApi& api);
 // The file name part of a path, extension included.
 std::string FileNamePart(const std::string& path);

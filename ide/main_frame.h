@@ -19,6 +19,7 @@
 #include "ide/framework/user_dialogs.h"
 #include "ide/ide_settings.h"
 #include "ide/output_bar.h"
+#include "ide/recovery_file.h"
 #include "ide/variables_bar.h"
 
 struct SCNotification;
@@ -35,8 +36,9 @@ public:
     bool OpenDocument(const std::string& path);
     // Sets breakpoints on `lines` of the script and enables breakpoints.
     void BreakAt(const std::vector<int>& lines);
-    // Offers the recovery copy of the current script when it holds changes newer than the
-    // saved file (for an untitled script: when there is one); the IDE asks at start.
+    // Offers a recovery copy of the current script that an instance left behind, saying
+    // whether it or the file is newer; No deletes it. Only a document without changes takes
+    // one in: the IDE asks at start, after Open and after New.
     void OfferRecovery();
     // How the app shows the frame first: as it was left, maximized or not.
     int StartShowCommand() const { return m_startMaximized ? SW_SHOWMAXIMIZED : SW_SHOW; }
@@ -162,6 +164,7 @@ private:
     // Recovery copies (main_frame_recovery.cpp).
     void WriteRecovery();
     void DropRecovery();
+    std::string RecoveryQuestion(const std::string& copy) const;
 
     IUserDialogs& m_dialogs;
     CRunController m_run;
@@ -177,8 +180,11 @@ private:
     bool m_startMaximized = false;
     // The chunk id of the last run, whose positions in the output lead to script lines.
     std::string m_runChunkId;
-    // The recovery copy written or restored for the current script; empty when none.
+    // The recovery copy written or restored for the current script, the lock that keeps it
+    // this instance's, and the script path it is a copy of; empty when none.
     std::string m_recoveryFile;
+    CRecoveryLock m_recoveryLock;
+    std::string m_recoveryScript;
     UINT m_recoveryPeriod = 60000;
     EditorSettings m_editorSettings;
     COutputBar m_output;

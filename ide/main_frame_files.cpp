@@ -71,7 +71,10 @@ bool CMainFrame::NewDocument() {
     return true;
 }
 
-void CMainFrame::OnFileNew() { NewDocument(); }
+// An empty document can take in what a crashed instance left of an untitled script.
+void CMainFrame::OnFileNew() {
+    if (NewDocument()) OfferRecovery();
+}
 
 void CMainFrame::OnFileOpen() {
     FileDialogRequest request;

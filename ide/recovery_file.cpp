@@ -3,13 +3,52 @@
 #include <windows.h>
 #include <shlobj.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <utility>
 
 #include "core/script_file.h"
 #include "core/wide_text.h"
 
 namespace {
+
+// No more instances than this keep copies of one script at a time.
+const int kMaxCopies = 100;
+
+// What the names of a script's copies begin with, in the recovery folder.
+std::string CopyStem(const std::string& scriptPath) {
+    if (scriptPath.empty()) return "untitled";
+    // Scripts of the same name in different folders get different copies: the name
+    // carries a hash of the whole path, in the case the file system ignores.
+    std::wstring wide = WideFromUtf8(scriptPath);
+    CharUpperBuffW(&wide[0], static_cast<DWORD>(wide.size()));
+    uint32_t hash = 2166136261u;
+    for (wchar_t c : wide) hash = (hash ^ static_cast<uint32_t>(c)) * 16777619u;
+    char tag[16];
+    std::snprintf(tag, sizeof tag, "%08x", static_cast<unsigned>(hash));
+    return FileNamePart(scriptPath) + "-" + tag;
+}
+
+// The name of copy `n` (from 1) of the script with that stem.
+std::string CopyName(const std::string& stem, int n) {
+    return n == 1 ? stem + ".lua" : stem + "-" + std::to_string(n) + ".lua";
+}
+
+// Which copy of the script with that stem the file `name` is; 0 when it is none of them.
+int CopyNumber(const std::string& stem, const std::string& name) {
+    if (name == CopyName(stem, 1)) return 1;
+    std::string prefix = stem + "-";
+    if (name.size() <= prefix.size() + 4 || name.compare(0, prefix.size(), prefix) != 0 ||
+        name.compare(name.size() - 4, 4, ".lua") != 0)
+        return 0;
+    std::string digits = name.substr(prefix.size(), name.size() - prefix.size() - 4);
+    if (digits.size() > 3 || digits[0] == '0' ||
+        !std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; }))
+        return 0;
+    int n = std::stoi(digits);
+    return n >= 2 && n <= kMaxCopies ? n : 0;
+}
 
 bool LastWriteTime(const std::string& path, ULONGLONG& time) {
     WIN32_FILE_ATTRIBUTE_DATA data;
@@ -33,17 +72,67 @@ std::string RecoveryFolder() {
 
 std::string RecoveryFileFor(const std::string& scriptPath) {
     std::string folder = RecoveryFolder();
+    return folder.empty() ? std::string() : folder + "\\" + CopyName(CopyStem(scriptPath), 1);
+}
+
+std::vector<std::string> RecoveryFilesFor(const std::string& scriptPath) {
+    std::vector<std::pair<int, std::string>> found;
+    std::string folder = RecoveryFolder();
+    if (folder.empty()) return {};
+    std::string stem = CopyStem(scriptPath);
+    WIN32_FIND_DATAW entry;
+    HANDLE search = FindFirstFileW(WideFromUtf8(folder + "\\" + stem + "*.lua").c_str(), &entry);
+    if (search != INVALID_HANDLE_VALUE) {
+        do {
+            std::string name = Utf8FromWide(entry.cFileName);
+            if (int n = CopyNumber(stem, name)) found.emplace_back(n, folder + "\\" + name);
+        } while (FindNextFileW(search, &entry));
+        FindClose(search);
+    }
+    std::sort(found.begin(), found.end());
+    std::vector<std::string> files;
+    for (auto& f : found) files.push_back(std::move(f.second));
+    return files;
+}
+
+CRecoveryLock::CRecoveryLock(CRecoveryLock&& other) noexcept : m_handle(std::exchange(other.m_handle, nullptr)) {}
+
+CRecoveryLock& CRecoveryLock::operator=(CRecoveryLock&& other) noexcept {
+    if (this != &other) {
+        Release();
+        m_handle = std::exchange(other.m_handle, nullptr);
+    }
+    return *this;
+}
+
+// The lock is a file beside the copy that its holder keeps open for itself alone; the
+// system closes it, and so deletes it, when the holder ends.
+bool CRecoveryLock::Take(const std::string& copyPath) {
+    Release();
+    HANDLE lock = CreateFileW(WideFromUtf8(copyPath + ".lock").c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
+                              OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+    if (lock == INVALID_HANDLE_VALUE) return false;
+    m_handle = lock;
+    return true;
+}
+
+void CRecoveryLock::Release() {
+    if (m_handle != nullptr) CloseHandle(static_cast<HANDLE>(m_handle));
+    m_handle = nullptr;
+}
+
+std::string ClaimRecoveryFile(const std::string& scriptPath, CRecoveryLock& lock) {
+    std::string folder = RecoveryFolder();
     if (folder.empty()) return std::string();
-    if (scriptPath.empty()) return folder + "\\untitled.lua";
-    // Scripts of the same name in different folders get different copies: the name
-    // carries a hash of the whole path, in the case the file system ignores.
-    std::wstring wide = WideFromUtf8(scriptPath);
-    CharUpperBuffW(&wide[0], static_cast<DWORD>(wide.size()));
-    uint32_t hash = 2166136261u;
-    for (wchar_t c : wide) hash = (hash ^ static_cast<uint32_t>(c)) * 16777619u;
-    char tag[16];
-    std::snprintf(tag, sizeof tag, "%08x", static_cast<unsigned>(hash));
-    return folder + "\\" + FileNamePart(scriptPath) + "-" + tag + ".lua";
+    std::string stem = CopyStem(scriptPath);
+    for (int n = 1; n <= kMaxCopies; ++n) {
+        std::string file = folder + "\\" + CopyName(stem, n);
+        if (!lock.Take(file)) continue;
+        // A copy nobody holds is work left by an instance that ended: it waits to be offered.
+        if (!FileExists(file)) return file;
+        lock.Release();
+    }
+    return std::string();
 }
 
 bool WriteRecoveryFile(const std::string& recoveryPath, const std::string& text) {

@@ -27,7 +27,10 @@ protected:
         fs::remove_all(folder);
         fs::create_directory(folder);
     }
-    void TearDown() override { fs::remove_all(folder); }
+    void TearDown() override {
+        SetScriptFileApi(SystemScriptFileApi());
+        fs::remove_all(folder);
+    }
 
     std::string PathOf(const std::string& name) { return (folder / name).string(); }
     std::vector<std::string> Names() {
@@ -56,6 +59,53 @@ TEST_F(ScriptFileTest, ASaveReplacesTheFileWholeAndLeavesNothingElse) {
 TEST_F(ScriptFileTest, ASaveIntoAMissingFolderFailsAndMakesNothing) {
     EXPECT_FALSE(WriteScriptFile(PathOf("missing") + "/script.lua", "x"));
     EXPECT_TRUE(Names().empty());
+}
+
+// What the save asked of the disk, in order, through the system's own calls.
+std::vector<std::string> g_steps;
+
+bool LoggedFlush(std::FILE* file) {
+    bool flushed = SystemScriptFileApi().flush(file);
+    g_steps.push_back("flush " + std::to_string(std::ftell(file)) + " bytes");
+    return flushed;
+}
+
+bool LoggedReplace(const std::string& path, const std::string& written) {
+    g_steps.push_back("replace with " + ReadAll(written));
+    return SystemScriptFileApi().replace(path, written);
+}
+
+bool FailedFlush(std::FILE*) { return false; }
+bool FailedReplace(const std::string&, const std::string&) { return false; }
+
+// A power cut right after a save must find the new text or the old one: the new file's
+// bytes are on the disk before it takes the old one's place.
+TEST_F(ScriptFileTest, TheNewTextIsOnTheDiskBeforeItReplacesTheFile) {
+    std::string path = PathOf("script.lua");
+    Put(path, "old");
+    g_steps.clear();
+    SetScriptFileApi({LoggedFlush, LoggedReplace});
+    ASSERT_TRUE(WriteScriptFile(path, "print('new')"));
+    EXPECT_EQ((std::vector<std::string>{"flush 12 bytes", "replace with print('new')"}), g_steps);
+    EXPECT_EQ("print('new')", ReadAll(path));
+}
+
+TEST_F(ScriptFileTest, AStepThatFailsLeavesThePreviousFile) {
+    const struct {
+        ScriptFileApi api;
+        const char* why;
+    } cases[] = {
+        {{FailedFlush, SystemScriptFileApi().replace}, "the bytes could not be forced to the disk"},
+        {{SystemScriptFileApi().flush, FailedReplace}, "the new file could not take the old one's place"},
+    };
+    for (const auto& c : cases) {
+        std::string path = PathOf("script.lua");
+        Put(path, "previous");
+        SetScriptFileApi(c.api);
+        EXPECT_FALSE(WriteScriptFile(path, "new")) << c.why;
+        EXPECT_EQ("previous", ReadAll(path)) << c.why;
+        EXPECT_EQ(std::vector<std::string>{"script.lua"}, Names()) << c.why << ": the new file is removed";
+    }
 }
 
 #ifndef _WIN32

@@ -4,6 +4,7 @@
 
 #include <Scintilla.h>
 
+#include "core/script_file.h"
 #include "core/wide_text.h"
 #include "ide/ide_settings.h"
 #include "ide/recovery_file.h"
@@ -173,23 +174,60 @@ TEST_F(IdeSessionTest, UnsavedChangesAreCopiedUntilSavedOrLeft) {
     EXPECT_FALSE(FileExists(untitled)) << "undone back to the saved text";
 }
 
-TEST_F(IdeSessionTest, ACopyIsOfferedWhenItHoldsMoreThanTheFile) {
+bool FlushThatFails(std::FILE*) { return false; }
+
+// A save is done only once the new text is on the disk; until then the copy is all the
+// changes have, so it stays.
+TEST_F(IdeSessionTest, ASaveThatCannotReachTheDiskKeepsTheCopy) {
+    std::string script = TempFile("durable.lua");
+    WriteFile(script, "saved");
+    ASSERT_TRUE(frame->OpenDocument(script));
+    std::string copy = RecoveryFileFor(script);
+    SetEditorText("changed");
+    Command(ID_SCRIPT_RUN);
+    WaitUntilIdle();
+    ASSERT_EQ("changed", ReadFile(copy));
+
+    struct ApiRestorer {
+        ~ApiRestorer() { SetScriptFileApi(SystemScriptFileApi()); }
+    } restorer;
+    SetScriptFileApi({FlushThatFails, SystemScriptFileApi().replace});
+    Command(ID_FILE_SAVE);
+    EXPECT_EQ(std::vector<std::string>{"Error writing to file " + script}, dialogs.messages);
+    EXPECT_EQ("saved", ReadFile(script));
+    EXPECT_TRUE(frame->IsModified());
+    EXPECT_EQ("changed", ReadFile(copy)) << "the copy went before the save was on the disk";
+
+    SetScriptFileApi(SystemScriptFileApi());
+    Command(ID_FILE_SAVE);
+    EXPECT_EQ("changed", ReadFile(script));
+    EXPECT_FALSE(FileExists(copy));
+}
+
+TEST_F(IdeSessionTest, ACopyIsOfferedSayingWhichIsNewer) {
     std::string script = TempFile("offered.lua");
+    const std::string untitled =
+        "Torvale kept a copy of an untitled script whose changes were never saved. Restore it?";
+    const std::string kept = "Torvale kept a copy of offered.lua with changes that were not saved. ";
     const struct {
         bool untitled;
         const char* copy;
         bool copyIsOlder;
         int answer;
         const char* text;  // the editor's text afterwards
-        bool asked;
+        std::string question;  // empty when nothing is asked
         bool modified;
         const char* why;
     } cases[] = {
-        {true, "lost work", false, IDYES, "lost work", true, true, "an untitled copy, restored"},
-        {true, "lost work", false, IDNO, "", true, false, "an untitled copy, declined"},
-        {false, "newer work", false, IDYES, "newer work", true, true, "a copy newer than the file, restored"},
-        {false, "older work", true, IDYES, "on disk", false, false, "the file was saved after the copy"},
-        {false, "on disk", false, IDYES, "on disk", false, false, "the copy holds the file's text"},
+        {true, "lost work", false, IDYES, "lost work", untitled, true, "an untitled copy, restored"},
+        {true, "lost work", false, IDNO, "", untitled, false, "an untitled copy, declined"},
+        {false, "newer work", false, IDYES, "newer work", kept + "The copy is newer than the file. Restore the copy?",
+         true, "a copy newer than the file, restored"},
+        {false, "older work", true, IDYES, "older work", kept + "The file is newer than the copy. Restore the copy?",
+         true, "the file changed after the copy (a pull, another editor): the work is still the user's"},
+        {false, "older work", true, IDNO, "on disk", kept + "The file is newer than the copy. Restore the copy?",
+         false, "the file changed after the copy, declined"},
+        {false, "on disk", false, IDYES, "on disk", "", false, "the copy holds the file's text"},
     };
     for (const auto& c : cases) {
         dialogs.answers = {IDNO};
@@ -214,14 +252,9 @@ TEST_F(IdeSessionTest, ACopyIsOfferedWhenItHoldsMoreThanTheFile) {
         else
             ASSERT_TRUE(frame->OpenDocument(script)) << c.why;
         EXPECT_EQ(c.text, EditorText()) << c.why;
-        EXPECT_EQ(c.asked, !dialogs.messages.empty()) << c.why;
-        if (c.asked) {
-            EXPECT_EQ(c.untitled ? "Torvale kept a copy of an untitled script whose changes were never saved. "
-                                   "Restore it?"
-                                 : "Torvale kept a copy of offered.lua with changes that were not saved. Restore it?",
-                      dialogs.messages.back())
-                << c.why;
-        }
+        EXPECT_EQ(c.question.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.question},
+                  dialogs.messages)
+            << c.why;
         EXPECT_EQ(c.modified, frame->IsModified()) << c.why;
         EXPECT_EQ(c.modified, FileExists(copy)) << c.why << ": a copy kept only while restored";
         if (c.modified && !c.untitled) {
@@ -231,39 +264,142 @@ TEST_F(IdeSessionTest, ACopyIsOfferedWhenItHoldsMoreThanTheFile) {
     }
 }
 
+// Another Torvale, the real program, started with `arguments`; killed at the latest when
+// this goes.
+class OtherInstance {
+public:
+    explicit OtherInstance(const std::string& arguments) {
+        std::wstring command = WideFromUtf8("\"" + TestDirectory() + "..\\ide\\torvale.exe\" " + arguments);
+        STARTUPINFOW si = {};
+        si.cb = sizeof si;
+        if (!CreateProcessW(nullptr, &command[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &m_process))
+            return;
+        m_frame = WaitForWindowOf(m_process.dwProcessId,
+                                  [](HWND hwnd) { return ClassOf(hwnd) == "TorvaleFrameWindow"; });
+    }
+    ~OtherInstance() { Kill(); }
+
+    bool Started() const { return m_frame != nullptr; }
+
+    // Typed into its editor, then run: the run copies the changes first. Returns once
+    // `copy` holds `expected`.
+    bool TypeAndRun(const std::string& text, const std::string& copy, const std::string& expected) {
+        HWND editor = GetDlgItem(m_frame, AFX_IDW_PANE_FIRST);
+        for (char c : text) PostMessageA(editor, WM_CHAR, static_cast<unsigned char>(c), 0);
+        PostMessageA(m_frame, WM_COMMAND, ID_SCRIPT_RUN, 0);
+        for (int i = 0; i < 2000; ++i) {
+            if (FileExists(copy) && ReadAll(copy) == expected) return true;
+            Sleep(10);
+        }
+        return false;
+    }
+
+    // Ends it as a crash would: nothing of it runs to tidy up.
+    void Kill() {
+        if (m_process.hProcess == nullptr) return;
+        TerminateProcess(m_process.hProcess, 1);
+        WaitForSingleObject(m_process.hProcess, INFINITE);
+        CloseHandle(m_process.hProcess);
+        CloseHandle(m_process.hThread);
+        m_process = {};
+        m_frame = nullptr;
+    }
+
+private:
+    PROCESS_INFORMATION m_process = {};
+    HWND m_frame = nullptr;
+};
+
 TEST_F(IdeSessionTest, ChangesOfAKilledSessionAreOfferedBack) {
     std::string script = TempFile("killed.lua");
     WriteFile(script, "print('saved')");
     std::string copy = RecoveryFileFor(script);
-    std::wstring command = WideFromUtf8("\"" + TestDirectory() + "..\\ide\\torvale.exe\" \"" + script + "\"");
-    STARTUPINFOW si = {};
-    si.cb = sizeof si;
-    PROCESS_INFORMATION pi = {};
-    ASSERT_TRUE(CreateProcessW(nullptr, &command[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi));
-    HWND main = WaitForWindowOf(pi.dwProcessId, [](HWND hwnd) { return ClassOf(hwnd) == "TorvaleFrameWindow"; });
-    EXPECT_NE(nullptr, main) << "no frame";
-    if (main != nullptr) {
-        // Typed into the editor, then run: the run copies the changes first.
-        HWND editor = GetDlgItem(main, AFX_IDW_PANE_FIRST);
-        for (char c : std::string("-- typed ")) PostMessageA(editor, WM_CHAR, static_cast<unsigned char>(c), 0);
-        PostMessageA(main, WM_COMMAND, ID_SCRIPT_RUN, 0);
-        for (int i = 0; i < 2000 && !FileExists(copy); ++i) Sleep(10);
+    {
+        OtherInstance other("\"" + script + "\"");
+        ASSERT_TRUE(other.Started()) << "no frame";
+        ASSERT_TRUE(other.TypeAndRun("-- typed ", copy, "-- typed print('saved')")) << "no recovery copy";
     }
-    TerminateProcess(pi.hProcess, 1);
-    WaitForSingleObject(pi.hProcess, INFINITE);
-    CloseHandle(pi.hProcess);
-    CloseHandle(pi.hThread);
-    ASSERT_TRUE(FileExists(copy)) << "no recovery copy";
 
     dialogs.answers = {IDYES};
     ASSERT_TRUE(frame->OpenDocument(script));
-    EXPECT_EQ(std::vector<std::string>{"Torvale kept a copy of killed.lua with changes that were not saved. Restore it?"},
+    EXPECT_EQ(std::vector<std::string>{"Torvale kept a copy of killed.lua with changes that were not saved. The copy "
+                                       "is newer than the file. Restore the copy?"},
               dialogs.messages);
     EXPECT_EQ("-- typed print('saved')", EditorText());
     EXPECT_EQ("Torvale - killed.lua *", Title());
     Command(ID_FILE_SAVE);
     EXPECT_EQ("-- typed print('saved')", ReadFile(script));
     EXPECT_FALSE(FileExists(copy));
+}
+
+// Two instances each keep their own copy of an untitled script: neither offers, deletes
+// or writes over the other's while it runs; once one is killed, New in the other offers
+// what it left, also when that one started with a file.
+TEST_F(IdeSessionTest, EachInstanceKeepsItsOwnCopy) {
+    std::string theirs = RecoveryFileFor("");
+    OtherInstance other("");
+    ASSERT_TRUE(other.Started()) << "no frame";
+    ASSERT_TRUE(other.TypeAndRun("-- theirs", theirs, "-- theirs")) << "no recovery copy";
+
+    frame->OfferRecovery();
+    EXPECT_TRUE(dialogs.messages.empty()) << "a live copy was offered";
+    SetEditorText("-- mine");
+    Command(ID_SCRIPT_RUN);
+    WaitUntilIdle();
+    std::vector<std::string> copies = RecoveryFilesFor("");
+    ASSERT_EQ(2u, copies.size());
+    EXPECT_EQ(theirs, copies[0]);
+    EXPECT_EQ("-- mine", ReadFile(copies[1]));
+    dialogs.answers = {IDNO};
+    Command(ID_FILE_NEW);
+    EXPECT_EQ(std::vector<std::string>{"Save changes to Untitled?"}, dialogs.messages);
+    EXPECT_FALSE(FileExists(copies[1])) << "leaving the changes removes our copy";
+    EXPECT_EQ("-- theirs", ReadFile(theirs)) << "and only ours";
+
+    other.Kill();
+    SetEditorText("-- after the crash");
+    Command(ID_SCRIPT_RUN);
+    WaitUntilIdle();
+    EXPECT_EQ("-- theirs", ReadFile(theirs)) << "a copy left by a crash is not written over";
+    std::string script = TempFile("started.lua");
+    WriteFile(script, "");
+    dialogs.messages.clear();
+    dialogs.answers = {IDNO};
+    ASSERT_TRUE(frame->OpenDocument(script));
+    dialogs.answers = {IDYES};
+    Command(ID_FILE_NEW);
+    EXPECT_EQ((std::vector<std::string>{"Save changes to Untitled?",
+                                        "Torvale kept a copy of an untitled script whose changes were never saved. "
+                                        "Restore it?"}),
+              dialogs.messages);
+    EXPECT_EQ("-- theirs", EditorText());
+    EXPECT_TRUE(frame->IsModified());
+    EXPECT_EQ(std::vector<std::string>{theirs}, RecoveryFilesFor("")) << "the restored copy is ours now";
+}
+
+TEST_F(IdeSessionTest, OnlyTheScriptsOwnCopiesAreFound) {
+    std::string folder = RecoveryFolder();
+    const struct {
+        const char* name;
+        bool found;
+        const char* why;
+    } cases[] = {
+        {"untitled.lua", true, "the first copy"},
+        {"untitled-2.lua", true, "a second instance's"},
+        {"untitled-100.lua", true, "the last number there is"},
+        {"untitled-1.lua", false, "the first copy has no number"},
+        {"untitled-02.lua", false, "not a number the instances give"},
+        {"untitled-101.lua", false, "past the last number"},
+        {"untitled-x.lua", false, "not a number"},
+        {"untitled.lua-0badf00d.lua", false, "the copy of a script named untitled.lua"},
+        {"untitled-12345678.lua", false, "the copy of a script named untitled with a hash of digits"},
+    };
+    std::vector<std::string> expected;
+    for (const auto& c : cases) {
+        WriteFile(folder + "\\" + c.name, "x");
+        if (c.found) expected.push_back(folder + "\\" + c.name);
+    }
+    EXPECT_EQ(expected, RecoveryFilesFor("")) << "in the order of their numbers";
 }
 
 }  // namespace
