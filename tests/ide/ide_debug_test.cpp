@@ -10,6 +10,7 @@ namespace {
 
 // The editor's marker numbers of a breakpoint, the paused line's arrow and the arrow of
 // the level chosen in the call stack.
+const int kErrorMarker = 0;
 const int kBreakpointMarker = 1;
 const int kPausedMarker = 2;
 const int kLevelMarker = 4;
@@ -203,20 +204,60 @@ TEST_F(IdeDebugTest, ClosingTheFrameEndsAPausedRun) {
     EXPECT_EQ(std::vector<std::string>{"Save changes to Untitled?"}, dialogs.messages);
 }
 
-TEST_F(IdeDebugTest, EditingWhilePausedKeepsTheArrowOnTheRunningLine) {
-    RunToBreakpoint("local a = 1\nlocal b = 2\nlocal c = 3\nlocal d = 4\n", {2}, 2);
-    // A line inserted above: the arrow stays on line 2 of the running code, while the
-    // breakpoint moves down with its text. Breakpoints name lines of the running code,
-    // so the moved one now stops at line 3, and one set now on line 4 stops there.
+const char kCalls[] =
+    "local function add(x)\n"    // 1
+    "  local y = x + 1\n"        // 2
+    "  return y\n"               // 3
+    "end\n"                      // 4
+    "for i = 1, 2 do\n"          // 5
+    "  local a = add(i)\n"       // 6
+    "end\n"                      // 7
+    "local c = 3\n"              // 8
+    "print('done', c)\n";        // 9
+
+// The run goes by the text it started with; the editor shows each of its lines where that
+// statement is now, and hands the run its breakpoints in the run's own numbering.
+TEST_F(IdeDebugTest, EditingWhilePausedMovesTheArrowWithItsStatement) {
+    RunToBreakpoint(kCalls, {2}, 2);
+    Choose(IDC_CALL_STACK, 1);
+    ASSERT_EQ(std::vector<int>{6}, MarkedLines(kLevelMarker));
+    // A line inserted above moves everything down: both arrows, the breakpoint and the
+    // call stack's lines.
     Editor(SCI_INSERTTEXT, 0, reinterpret_cast<LPARAM>("-- a note\n"));
-    EXPECT_EQ(2, PausedLine());
+    EXPECT_EQ(3, PausedLine());
+    EXPECT_EQ(std::vector<int>{7}, MarkedLines(kLevelMarker));
     EXPECT_EQ(std::vector<int>{3}, MarkedLines(kBreakpointMarker));
-    ToggleBreakpointAt(4);
+    EXPECT_EQ("Paused at line 3", StatusText());
+    std::vector<std::string> stack = Rows(IDC_CALL_STACK);
+    ASSERT_EQ(2u, stack.size());
+    EXPECT_NE(std::string::npos, stack.front().find("| line 3")) << stack.front();
+    EXPECT_EQ("main chunk | line 7", stack.back());
+    // A line split in the middle ("local c" and " = 3") keeps its statement where the
+    // statement starts.
+    Editor(SCI_INSERTTEXT, Editor(SCI_POSITIONFROMLINE, 8) + 7, reinterpret_cast<LPARAM>("\n"));
+    // Breakpoints on typed lines (the note, the split-off part) stop nowhere; one on a
+    // moved statement stops there.
+    for (int line : {1, 10, 11}) ToggleBreakpointAt(line);
     Command(ID_DEBUG_CONTINUE);
     WaitForPause(3);
+    EXPECT_EQ("Paused at line 3", StatusText());
     Command(ID_DEBUG_CONTINUE);
-    WaitForPause(4);
+    WaitForPause(11);
+    // A line deleted above moves the arrow up again.
+    ToggleBreakpointAt(1);
+    Editor(SCI_DELETERANGE, 0, Editor(SCI_POSITIONFROMLINE, 1));
+    EXPECT_EQ(10, PausedLine());
+    EXPECT_EQ("Paused at line 10", StatusText());
     ContinueToEnd();
+    EXPECT_NE(std::string::npos, Output().find("done\t3\r\n\r\nScript finished."));
+}
+
+TEST_F(IdeDebugTest, AnErrorAfterEditingIsMarkedOnItsMovedLine) {
+    RunToBreakpoint("local a = 1\nlocal b = 2\nerror('stop here')\n", {2}, 2);
+    Editor(SCI_INSERTTEXT, 0, reinterpret_cast<LPARAM>("-- one\n-- two\n"));
+    ContinueToEnd();
+    EXPECT_NE(std::string::npos, Output().find("ERROR: line 3, stop here"));
+    EXPECT_EQ(std::vector<int>{5}, MarkedLines(kErrorMarker));
 }
 
 TEST_F(IdeDebugTest, TheVariablesWindowLooksWithoutRunningTheScript) {
