@@ -44,6 +44,16 @@ protected:
         return lines.size() == 1 ? lines[0] : 0;
     }
     std::string StatusText() { return frame->GetStatusBar().GetPaneText(0); }
+    static std::string ClipboardText() {
+        std::string text;
+        if (!OpenClipboard(nullptr)) return text;
+        if (HANDLE data = GetClipboardData(CF_TEXT)) {
+            text = static_cast<const char*>(GlobalLock(data));
+            GlobalUnlock(data);
+        }
+        CloseClipboard();
+        return text;
+    }
     void Step(UINT command, int line) {
         ASSERT_TRUE(MenuItemEnabled(command));
         Command(command);
@@ -258,6 +268,40 @@ TEST_F(IdeDebugTest, AnErrorAfterEditingIsMarkedOnItsMovedLine) {
     ContinueToEnd();
     EXPECT_NE(std::string::npos, Output().find("ERROR: line 3, stop here"));
     EXPECT_EQ(std::vector<int>{5}, MarkedLines(kErrorMarker));
+}
+
+// A script's edit box lives on the script's thread, which does not answer while the
+// script is paused; what it copied stays on the clipboard under the frame, so the editor's
+// Copy (which empties the clipboard, telling its owner) waits on nobody.
+TEST_F(IdeDebugTest, CopyingWhileAScriptThatCopiedIsPausedWaitsOnNothing) {
+    SetEditorText("local w = window.create({title = 'Copy from me', width = 200, height = 100})\n"
+                  "local e = w:createedit({x = 0, y = 0, width = 180, title = 'from the script'})\n"
+                  "w:settimer(1, 10)\n"
+                  "function w:ontimer()\n"
+                  "  ticks = (ticks or 0) + 1\n"
+                  "end\n"
+                  "while true do window.pumpmessages() end\n");
+    Command(ID_SCRIPT_RUN);
+    HWND edit = nullptr;
+    ASSERT_TRUE(PumpUntil([&] {
+        HWND window = FindWindowA(nullptr, "Copy from me");
+        edit = window != nullptr ? FindWindowExA(window, nullptr, "Edit", nullptr) : nullptr;
+        return edit != nullptr;
+    }));
+    SendMessageA(edit, EM_SETSEL, 0, 100);
+    SendMessageA(edit, WM_COPY, 0, 0);
+    HWND owner = GetClipboardOwner();
+    EXPECT_EQ(GetCurrentThreadId(), GetWindowThreadProcessId(owner, nullptr));
+    EXPECT_EQ("from the script", ClipboardText());
+    ToggleBreakpointAt(5);
+    if (!MenuItemChecked(ID_BREAKPOINTS_ENABLE)) Command(ID_BREAKPOINTS_ENABLE);
+    WaitForPause(5);
+    Editor(SCI_SETSEL, 0, 5);
+    Command(ID_EDIT_COPY);
+    EXPECT_EQ(frame->GetEditor(), GetClipboardOwner());
+    EXPECT_EQ("local", ClipboardText());
+    Command(ID_SCRIPT_HALT);
+    WaitUntilIdle();
 }
 
 TEST_F(IdeDebugTest, TheVariablesWindowLooksWithoutRunningTheScript) {
