@@ -68,7 +68,8 @@ public:
     void Halt(const std::string& reason);
     CScriptEngine& Engine() { return m_engine; }
     // Breakpoints as the front end keeps them: handed to each run as it starts, and to
-    // the running one when they change.
+    // the running one when they change. They are lines of the text the run started with:
+    // a front end whose text moves meanwhile hands them in that numbering.
     void SetBreakpoints(const std::vector<int>& lines, bool enabled);
     // Registers more functions after the script library at every run (tests use it
     // to give scripts ways to drive their windows).

@@ -10,6 +10,7 @@
 
 #include <array>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 struct SCNotification;
@@ -73,6 +74,15 @@ public:
     // line of the call stack level chosen to look at; 0 removes the arrow.
     void SetPausedLine(int line);
     void SetLevelLine(int line);
+    // The lines of the text as a run started with them, followed while the text moves:
+    // each line carries an invisible marker of its own, which Scintilla moves with the
+    // line's start (and gathers on the line above when the line is deleted).
+    // RunLine gives the running line that editor line `line` holds, EditorLine the editor
+    // line where running line `line` now is; both 0 where there is none (a line typed
+    // since, the text replaced, or no run yet). Lines count from 1.
+    void KeepRunLines();
+    int RunLine(int line) const;
+    int EditorLine(int line) const;
     // Brings `line` into view without moving the caret.
     void ShowLine(int line);
     // The Lua name under `position` (letters, digits and underscores), or "".
@@ -130,6 +140,9 @@ private:
     void HighlightBraces();
 
     HWND m_hwnd = nullptr;
+    // The markers of the running lines, by running line - 1, and the other way round.
+    std::vector<int> m_runLineHandles;
+    std::unordered_map<int, int> m_runLineOfHandle;
     int m_marginDigits = 0;
     bool m_bracesShown = false;
 };

@@ -13,6 +13,7 @@ enum Marker {
     kPausedMarker = 2,
     kPausedLineMarker = 3,
     kLevelMarker = 4,
+    kRunLineMarker = 5,
 };
 // The margin of the markers, beside the line numbers.
 const int kSymbolMargin = 1;
@@ -32,6 +33,7 @@ void CEditor::DefineMarkers(const EditorSettings& settings) {
         {kPausedMarker, SC_MARK_SHORTARROW, RGB(120, 90, 0), RGB(255, 220, 0)},
         {kPausedLineMarker, SC_MARK_BACKGROUND, RGB(0, 0, 0), RGB(255, 248, 190)},
         {kLevelMarker, SC_MARK_SHORTARROW, RGB(0, 90, 0), RGB(90, 200, 90)},
+        {kRunLineMarker, SC_MARK_EMPTY, RGB(0, 0, 0), RGB(255, 255, 255)},
     };
     for (const auto& m : kMarkers) {
         Send(SCI_MARKERDEFINE, m.marker, m.symbol);
@@ -81,6 +83,37 @@ void CEditor::SetPausedLine(int line) {
 void CEditor::SetLevelLine(int line) {
     Send(SCI_MARKERDELETEALL, kLevelMarker);
     if (line > 0) Send(SCI_MARKERADD, line - 1, kLevelMarker);
+}
+
+void CEditor::KeepRunLines() {
+    Send(SCI_MARKERDELETEALL, kRunLineMarker);
+    m_runLineHandles.clear();
+    m_runLineOfHandle.clear();
+    for (int line = 1, count = LineCount(); line <= count; ++line) {
+        int handle = static_cast<int>(Send(SCI_MARKERADD, line - 1, kRunLineMarker));
+        m_runLineHandles.push_back(handle);
+        m_runLineOfHandle[handle] = line;
+    }
+}
+
+// A line that took in the markers of deleted lines below it is still its own line, the
+// first of them.
+int CEditor::RunLine(int line) const {
+    if (line < 1) return 0;
+    int found = 0;
+    for (int which = 0;; ++which) {
+        LRESULT handle = Send(SCI_MARKERHANDLEFROMLINE, line - 1, which);
+        if (handle < 0) break;
+        auto known = m_runLineOfHandle.find(static_cast<int>(handle));
+        if (known != m_runLineOfHandle.end() && (found == 0 || known->second < found)) found = known->second;
+    }
+    return found;
+}
+
+int CEditor::EditorLine(int line) const {
+    if (line < 1 || static_cast<size_t>(line) > m_runLineHandles.size()) return 0;
+    LRESULT now = Send(SCI_MARKERLINEFROMHANDLE, m_runLineHandles[static_cast<size_t>(line) - 1]);
+    return now < 0 ? 0 : static_cast<int>(now) + 1;
 }
 
 void CEditor::ShowLine(int line) {

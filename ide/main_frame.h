@@ -68,6 +68,7 @@ public:
     std::vector<DebugValue> Variables(int level) override;
     DebugEntries Entries(DebugNode node, size_t first) override;
     void OnLevelChosen(int level, const DebugFrame& frame) override;
+    int EditorLine(int line) override;
 
     // IFindListener: the Find and Replace dialog's buttons.
     void OnFindAction(FindAction action) override;
@@ -136,9 +137,11 @@ private:
     LRESULT SendEditor(UINT message, WPARAM wParam = 0, LPARAM lParam = 0) const;
 
     // The debugger (main_frame_debug.cpp).
-    // The breakpoints as the editor keeps them go to the run controller.
+    // The breakpoints as the editor keeps them go to the run controller, during a run
+    // as lines of the running text.
     void HandBreakpoints();
     void ResumeScript(CScriptDebugger::Step step);
+    void ShowPauseMessage();
     // Takes away the arrows, the values and the pause message.
     void ClearPause();
     void OnDebugEditorNotify(const SCNotification& notification);
@@ -189,9 +192,8 @@ private:
     EditorSettings m_editorSettings;
     COutputBar m_output;
     CVariablesBar m_variables;
-    // The line the paused script waits at, and that of the level chosen to look at (0 when none).
+    // The running line the paused script waits at (0 when none).
     int m_pausedLine = 0;
-    int m_levelLine = 0;
     bool m_valueTipShown = false;
     CEditor m_editor;
     CFindDialog m_find;

@@ -5,7 +5,18 @@
 
 #include "ide/main_frame.h"
 
-void CMainFrame::HandBreakpoints() { m_run.SetBreakpoints(m_editor.Breakpoints(), m_breakpointsEnabled); }
+// A run knows its lines as they were when it started; a breakpoint on a line typed since
+// stops nowhere.
+void CMainFrame::HandBreakpoints() {
+    std::vector<int> lines = m_editor.Breakpoints();
+    if (m_run.IsBusy()) {
+        std::vector<int> running;
+        for (int line : lines)
+            if (int runLine = m_editor.RunLine(line)) running.push_back(runLine);
+        lines.swap(running);
+    }
+    m_run.SetBreakpoints(lines, m_breakpointsEnabled);
+}
 
 void CMainFrame::BreakAt(const std::vector<int>& lines) {
     for (int line : lines)
@@ -45,11 +56,11 @@ void CMainFrame::ResumeScript(CScriptDebugger::Step step) {
 
 void CMainFrame::OnPaused(int line) {
     m_pausedLine = line;
-    m_levelLine = 0;
+    int shown = EditorLine(line);
     m_editor.SetLevelLine(0);
-    m_editor.SetPausedLine(line);
-    m_editor.ShowLine(line);
-    SetIdleMessage("Paused at line " + std::to_string(line));
+    m_editor.SetPausedLine(shown);
+    m_editor.ShowLine(shown);
+    ShowPauseMessage();
     // The script's windows may cover the frame; the user now works here.
     if (GetForegroundWindow() != m_hwnd) SetForegroundWindow(m_hwnd);
     ShowToolWindow(m_output.GetSafeHwnd(), true);
@@ -58,11 +69,17 @@ void CMainFrame::OnPaused(int line) {
     OnIdle();
 }
 
+// The editor's number of the line the script waits at; the running one when the text
+// that held it was replaced.
+void CMainFrame::ShowPauseMessage() {
+    int shown = EditorLine(m_pausedLine);
+    SetIdleMessage("Paused at line " + std::to_string(shown > 0 ? shown : m_pausedLine));
+}
+
 void CMainFrame::ClearPause() {
     if (m_valueTipShown) SendEditor(SCI_CALLTIPCANCEL);
     m_valueTipShown = false;
     m_pausedLine = 0;
-    m_levelLine = 0;
     m_editor.SetPausedLine(0);
     m_editor.SetLevelLine(0);
     m_variables.Clear();
@@ -91,20 +108,23 @@ DebugEntries CMainFrame::Entries(DebugNode node, size_t first) {
 
 // The chosen level's line gets the green arrow, unless it is the line the script waits at.
 void CMainFrame::OnLevelChosen(int level, const DebugFrame& frame) {
-    m_levelLine = level > 0 ? frame.line : 0;
-    m_editor.SetLevelLine(m_levelLine);
-    if (frame.line > 0) m_editor.ShowLine(frame.line);
+    int shown = EditorLine(frame.line);
+    m_editor.SetLevelLine(level > 0 ? shown : 0);
+    if (shown > 0) m_editor.ShowLine(shown);
 }
+
+int CMainFrame::EditorLine(int line) { return m_editor.EditorLine(line); }
 
 void CMainFrame::OnDebugEditorNotify(const SCNotification& notification) {
     switch (notification.nmhdr.code) {
         case SCN_MARGINCLICK: HandBreakpoints(); break;
         case SCN_MODIFIED:
             if (notification.linesAdded == 0) break;
-            // Breakpoints move with the text; the arrows stay on the lines of the code that runs.
+            // The arrows are markers and move with their statements by themselves. A
+            // deleted line's breakpoint joins the line above, which may run elsewhere.
             if (m_run.IsBusy()) HandBreakpoints();
-            if (m_pausedLine > 0) m_editor.SetPausedLine(m_pausedLine);
-            if (m_levelLine > 0) m_editor.SetLevelLine(m_levelLine);
+            if (m_pausedLine > 0) ShowPauseMessage();
+            m_variables.ShowLinesMoved();
             break;
         case SCN_DWELLSTART: ShowValueTip(notification.position); break;
         case SCN_DWELLEND:

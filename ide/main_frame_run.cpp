@@ -18,6 +18,7 @@ void CMainFrame::OnScriptRun() {
     // The chunk name is shown in the output window with the script's ANSI text.
     std::string chunkName = AnsiFromUtf8(m_title);
     m_runChunkId = ChunkId(chunkName);
+    m_editor.KeepRunLines();
     HandBreakpoints();
     m_run.Run(GetEditorText(m_editor.GetSafeHwnd()), chunkName);
 }
@@ -25,6 +26,8 @@ void CMainFrame::OnScriptRun() {
 void CMainFrame::GoToOutputLine(const std::string& line) {
     int number = ScriptLineOf(line, m_runChunkId);
     if (number <= 0) return;
+    // The run's lines may have moved since; in a text opened since, they are taken as they are.
+    if (int moved = EditorLine(number)) number = moved;
     SendEditor(SCI_ENSUREVISIBLEENFORCEPOLICY, number - 1);
     SendEditor(SCI_GOTOLINE, number - 1);
     SetFocus(m_editor.GetSafeHwnd());
@@ -38,7 +41,8 @@ void CMainFrame::AppendText(const std::string& text, Text) { m_output.AppendText
 
 void CMainFrame::ClearText() { m_output.ClearText(); }
 
-void CMainFrame::SetErrorMarker(int line) { m_editor.SetErrorMarker(line); }
+// A run names lines of its own text, which may have moved since.
+void CMainFrame::SetErrorMarker(int line) { m_editor.SetErrorMarker(line > 0 ? EditorLine(line) : line); }
 
 void CMainFrame::OnRunEnded(bool, const std::string&) {
     ClearPause();

@@ -223,10 +223,12 @@ bool CVariablesBar::OnNotify(NMHDR& header) {
 void CVariablesBar::DescribeFrame(LVITEMA& item) const {
     if (item.iItem < 0 || static_cast<size_t>(item.iItem) >= m_frames.size() || !(item.mask & LVIF_TEXT)) return;
     const DebugFrame& frame = m_frames[item.iItem];
-    if (item.iSubItem == 0)
+    if (item.iSubItem == 0) {
         ShowText(item, frame.function);
-    else
-        ShowText(item, frame.line > 0 ? "line " + std::to_string(frame.line) : std::string());
+        return;
+    }
+    int line = frame.line > 0 ? m_source->EditorLine(frame.line) : 0;
+    ShowText(item, line > 0 ? "line " + std::to_string(line) : std::string());
 }
 
 void CVariablesBar::DescribeRow(LVITEMA& item) const {
@@ -267,6 +269,10 @@ void CVariablesBar::Clear() {
     if (GetSafeHwnd() == nullptr) return;
     SetRowCount(CallStack(), 0);
     SetRowCount(Variables(), 0);
+}
+
+void CVariablesBar::ShowLinesMoved() {
+    if (GetSafeHwnd() != nullptr && !m_frames.empty()) InvalidateRect(CallStack(), nullptr, TRUE);
 }
 
 int CVariablesBar::SelectedLevel() const { return m_level; }

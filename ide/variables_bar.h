@@ -27,6 +27,9 @@ public:
     // The user chose `level`, shown as `frame`, in the Call Stack list (the bar already
     // shows its variables).
     virtual void OnLevelChosen(int level, const DebugFrame& frame) = 0;
+    // Where the frames' lines (lines of the running script) now are in the editor; 0
+    // where they are gone.
+    virtual int EditorLine(int line) { return line; }
 };
 
 class CVariablesBar : public CDialog {
@@ -41,6 +44,8 @@ public:
     // The script went on or ended: both lists empty. The values open at level 0 are
     // remembered by their names, and open again at the next pause where they are found.
     void Clear();
+    // The editor's lines moved: the Call Stack list shows its lines where they are now.
+    void ShowLinesMoved();
     // The level chosen in the Call Stack list; 0 while none.
     int SelectedLevel() const;
     // The window's dialog keys (Escape hides it). Enter, Right and Left open and close the

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "core/script_engine.h"
+#include "platform/edit_clipboard.h"
 #include "platform/gdi_text.h"
 #include "core/script_stack.h"
 #include "windows/script_windows.h"
@@ -146,6 +147,8 @@ void OnCreate(QuestionKind kind, HWND hwnd, Question& q) {
         SetDefaultFont(q.edit);
         SetWindowLongPtrA(q.edit, GWLP_USERDATA, GetWindowLongPtrA(q.edit, GWLP_WNDPROC));
         SetWindowLongPtrA(q.edit, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(PromptEditProc));
+        // A script handler may stop in the debugger while the prompt is open.
+        CopyUnderOwner(q.edit, static_cast<HWND>(CScriptEngine::FromState(q.L)->GetFrameWindow()));
         y += kEditRowHeight;
     }
 

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 
 #include "paint/paint.h"
 #include "core/script_stack.h"
@@ -189,6 +190,14 @@ int KeyState(lua_State* L) {
     return 0;
 }
 
+int ThreadKey(lua_State* L) {
+    BYTE keys[256];
+    GetKeyboardState(keys);
+    keys[static_cast<BYTE>(luaL_checkinteger(L, 1))] = lua_toboolean(L, 2) ? 0x80 : 0;
+    SetKeyboardState(keys);
+    return 0;
+}
+
 int Metrics(lua_State* L) {
     RECT area;
     GetWindowRect(GetDesktopWindow(), &area);
@@ -260,7 +269,7 @@ int SendFromThread(lua_State* L) {
 
 const luaL_Reg kTestFunctions[] = {
     {"post", Post},          {"send", Send},         {"sendrect", SendRect},
-    {"style", Style},        {"keystate", KeyState}, {"metrics", Metrics},
+    {"style", Style},        {"keystate", KeyState}, {"threadkey", ThreadKey}, {"metrics", Metrics},
     {"command", Command},    {"pixel", Pixel},       {"gdicount", GdiCount},
     {"dcstate", DcState},    {"cursor", Cursor},     {"refusewindows", RefuseWindows},
     {"lower", Lower},        {"above", Above},       {"activate", Activate},
@@ -316,6 +325,30 @@ std::string ScriptRunFixture::RunScript(const std::string& script, DWORD timeout
     if (controller.Run(script, "test.lua") != CRunController::StartResult::Started) return "<not started>";
     PumpUntilEnded(timeoutMs);
     return output;
+}
+
+std::wstring ScriptRunFixture::ClipboardText(bool* ownedByThisThread) {
+    std::wstring text;
+    HWND owner = GetClipboardOwner();
+    *ownedByThisThread = owner != nullptr && GetWindowThreadProcessId(owner, nullptr) == GetCurrentThreadId();
+    if (!OpenClipboard(nullptr)) return text;
+    if (HANDLE data = GetClipboardData(CF_UNICODETEXT)) {
+        text = static_cast<const wchar_t*>(GlobalLock(data));
+        GlobalUnlock(data);
+    }
+    CloseClipboard();
+    return text;
+}
+
+void ScriptRunFixture::PutOnClipboard(HWND owner, const std::wstring& text) {
+    size_t bytes = (text.size() + 1) * sizeof(wchar_t);
+    HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, bytes);
+    std::memcpy(GlobalLock(memory), text.c_str(), bytes);
+    GlobalUnlock(memory);
+    ASSERT_TRUE(OpenClipboard(owner));
+    EmptyClipboard();
+    SetClipboardData(CF_UNICODETEXT, memory);
+    CloseClipboard();
 }
 
 void ScriptRunFixture::ExpectPrinted(const std::string& prelude, const ScriptCase& c) {

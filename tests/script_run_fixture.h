@@ -5,7 +5,8 @@
 //   control table w (send returns the result); sendrect(w, message, wParam, l, t, r, b)
 //   sends a message whose lParam points to a RECT and returns the RECT afterwards;
 //   style(w) returns the window's style and extended style bits; keystate(vk, down) presses
-//   or releases a key for GetAsyncKeyState; metrics() returns the desktop's right edge, the
+//   or releases a key for GetAsyncKeyState, threadkey(vk, down) in the script thread's own
+//   key state (GetKeyState), as its key messages would; metrics() returns the desktop's right edge, the
 //   top of a bottom taskbar and SM_CYSIZE + SM_CYFRAME; command(w, control, code) sends the
 //   WM_COMMAND of a control's notification (control nil: a menu command); pixel(w, x, y)
 //   reads a client pixel as "rrggbb"; gdicount() counts the process's GDI objects;
@@ -48,6 +49,10 @@ protected:
     std::string RunScript(const std::string& script, DWORD timeoutMs = 10000);
     // Serves the frame's messages until the run has ended.
     void PumpUntilEnded(DWORD timeoutMs);
+
+    // The clipboard's text, and whether a window of this thread (the frame's) owns it.
+    static std::wstring ClipboardText(bool* ownedByThisThread);
+    static void PutOnClipboard(HWND owner, const std::wstring& text);
 
     void AppendText(const std::string& text, Text kind) override;
     void ClearText() override { output.clear(); }

@@ -6,6 +6,7 @@
 
 #include "core/script_engine.h"
 #include "core/script_stack.h"
+#include "platform/edit_clipboard.h"
 #include "windows/script_windows.h"
 #include "windows/window_events.h"
 #include "windows/window_functions.h"
@@ -266,6 +267,8 @@ int CreateControl(lua_State* L, const ControlKind& k) {
     if (control == nullptr)
         return s.PushFailure("failed to create " + std::string(k.typeName) + " (error " + std::to_string(error) + ")");
     SendMessageA(control, WM_SETFONT, reinterpret_cast<WPARAM>(GetStockObject(DEFAULT_GUI_FONT)), 0);
+    // The control must not stay the clipboard's owner once the script stops answering.
+    if (k.kind == kKindEdit) CopyUnderOwner(control, static_cast<HWND>(s.Engine().GetFrameWindow()));
     WindowRunState& windows = ScriptWindows(L);
     int typeId = windows.TypeId(k.kind);
     s.Engine().AddHandle(control, typeId);

@@ -10,6 +10,7 @@ namespace {
 
 // The editor's marker numbers of a breakpoint, the paused line's arrow and the arrow of
 // the level chosen in the call stack.
+const int kErrorMarker = 0;
 const int kBreakpointMarker = 1;
 const int kPausedMarker = 2;
 const int kLevelMarker = 4;
@@ -43,6 +44,16 @@ protected:
         return lines.size() == 1 ? lines[0] : 0;
     }
     std::string StatusText() { return frame->GetStatusBar().GetPaneText(0); }
+    static std::string ClipboardText() {
+        std::string text;
+        if (!OpenClipboard(nullptr)) return text;
+        if (HANDLE data = GetClipboardData(CF_TEXT)) {
+            text = static_cast<const char*>(GlobalLock(data));
+            GlobalUnlock(data);
+        }
+        CloseClipboard();
+        return text;
+    }
     void Step(UINT command, int line) {
         ASSERT_TRUE(MenuItemEnabled(command));
         Command(command);
@@ -203,20 +214,94 @@ TEST_F(IdeDebugTest, ClosingTheFrameEndsAPausedRun) {
     EXPECT_EQ(std::vector<std::string>{"Save changes to Untitled?"}, dialogs.messages);
 }
 
-TEST_F(IdeDebugTest, EditingWhilePausedKeepsTheArrowOnTheRunningLine) {
-    RunToBreakpoint("local a = 1\nlocal b = 2\nlocal c = 3\nlocal d = 4\n", {2}, 2);
-    // A line inserted above: the arrow stays on line 2 of the running code, while the
-    // breakpoint moves down with its text. Breakpoints name lines of the running code,
-    // so the moved one now stops at line 3, and one set now on line 4 stops there.
+const char kCalls[] =
+    "local function add(x)\n"    // 1
+    "  local y = x + 1\n"        // 2
+    "  return y\n"               // 3
+    "end\n"                      // 4
+    "for i = 1, 2 do\n"          // 5
+    "  local a = add(i)\n"       // 6
+    "end\n"                      // 7
+    "local c = 3\n"              // 8
+    "print('done', c)\n";        // 9
+
+// The run goes by the text it started with; the editor shows each of its lines where that
+// statement is now, and hands the run its breakpoints in the run's own numbering.
+TEST_F(IdeDebugTest, EditingWhilePausedMovesTheArrowWithItsStatement) {
+    RunToBreakpoint(kCalls, {2}, 2);
+    Choose(IDC_CALL_STACK, 1);
+    ASSERT_EQ(std::vector<int>{6}, MarkedLines(kLevelMarker));
+    // A line inserted above moves everything down: both arrows, the breakpoint and the
+    // call stack's lines.
     Editor(SCI_INSERTTEXT, 0, reinterpret_cast<LPARAM>("-- a note\n"));
-    EXPECT_EQ(2, PausedLine());
+    EXPECT_EQ(3, PausedLine());
+    EXPECT_EQ(std::vector<int>{7}, MarkedLines(kLevelMarker));
     EXPECT_EQ(std::vector<int>{3}, MarkedLines(kBreakpointMarker));
-    ToggleBreakpointAt(4);
+    EXPECT_EQ("Paused at line 3", StatusText());
+    std::vector<std::string> stack = Rows(IDC_CALL_STACK);
+    ASSERT_EQ(2u, stack.size());
+    EXPECT_NE(std::string::npos, stack.front().find("| line 3")) << stack.front();
+    EXPECT_EQ("main chunk | line 7", stack.back());
+    // A line split in the middle ("local c" and " = 3") keeps its statement where the
+    // statement starts.
+    Editor(SCI_INSERTTEXT, Editor(SCI_POSITIONFROMLINE, 8) + 7, reinterpret_cast<LPARAM>("\n"));
+    // Breakpoints on typed lines (the note, the split-off part) stop nowhere; one on a
+    // moved statement stops there.
+    for (int line : {1, 10, 11}) ToggleBreakpointAt(line);
     Command(ID_DEBUG_CONTINUE);
     WaitForPause(3);
+    EXPECT_EQ("Paused at line 3", StatusText());
     Command(ID_DEBUG_CONTINUE);
-    WaitForPause(4);
+    WaitForPause(11);
+    // A line deleted above moves the arrow up again.
+    ToggleBreakpointAt(1);
+    Editor(SCI_DELETERANGE, 0, Editor(SCI_POSITIONFROMLINE, 1));
+    EXPECT_EQ(10, PausedLine());
+    EXPECT_EQ("Paused at line 10", StatusText());
     ContinueToEnd();
+    EXPECT_NE(std::string::npos, Output().find("done\t3\r\n\r\nScript finished."));
+}
+
+TEST_F(IdeDebugTest, AnErrorAfterEditingIsMarkedOnItsMovedLine) {
+    RunToBreakpoint("local a = 1\nlocal b = 2\nerror('stop here')\n", {2}, 2);
+    Editor(SCI_INSERTTEXT, 0, reinterpret_cast<LPARAM>("-- one\n-- two\n"));
+    ContinueToEnd();
+    EXPECT_NE(std::string::npos, Output().find("ERROR: line 3, stop here"));
+    EXPECT_EQ(std::vector<int>{5}, MarkedLines(kErrorMarker));
+}
+
+// A script's edit box lives on the script's thread, which does not answer while the
+// script is paused; what it copied stays on the clipboard under the frame, so the editor's
+// Copy (which empties the clipboard, telling its owner) waits on nobody.
+TEST_F(IdeDebugTest, CopyingWhileAScriptThatCopiedIsPausedWaitsOnNothing) {
+    SetEditorText("local w = window.create({title = 'Copy from me', width = 200, height = 100})\n"
+                  "local e = w:createedit({x = 0, y = 0, width = 180, title = 'from the script'})\n"
+                  "w:settimer(1, 10)\n"
+                  "function w:ontimer()\n"
+                  "  ticks = (ticks or 0) + 1\n"
+                  "end\n"
+                  "while true do window.pumpmessages() end\n");
+    Command(ID_SCRIPT_RUN);
+    HWND edit = nullptr;
+    ASSERT_TRUE(PumpUntil([&] {
+        HWND window = FindWindowA(nullptr, "Copy from me");
+        edit = window != nullptr ? FindWindowExA(window, nullptr, "Edit", nullptr) : nullptr;
+        return edit != nullptr;
+    }));
+    SendMessageA(edit, EM_SETSEL, 0, 100);
+    SendMessageA(edit, WM_COPY, 0, 0);
+    HWND owner = GetClipboardOwner();
+    EXPECT_EQ(GetCurrentThreadId(), GetWindowThreadProcessId(owner, nullptr));
+    EXPECT_EQ("from the script", ClipboardText());
+    ToggleBreakpointAt(5);
+    if (!MenuItemChecked(ID_BREAKPOINTS_ENABLE)) Command(ID_BREAKPOINTS_ENABLE);
+    WaitForPause(5);
+    Editor(SCI_SETSEL, 0, 5);
+    Command(ID_EDIT_COPY);
+    EXPECT_EQ(frame->GetEditor(), GetClipboardOwner());
+    EXPECT_EQ("local", ClipboardText());
+    Command(ID_SCRIPT_HALT);
+    WaitUntilIdle();
 }
 
 TEST_F(IdeDebugTest, TheVariablesWindowLooksWithoutRunningTheScript) {

@@ -137,6 +137,25 @@ TEST_F(QuestionWindowsTest, EveryWayOfClosingAPrompt) {
         out);
 }
 
+// The prompt's field lives on the script's thread, whose handlers may stop in the
+// debugger while the prompt is open: what it copies stays on the clipboard under the frame.
+TEST_F(QuestionWindowsTest, ThePromptsFieldCopiesUnderTheFrame) {
+    PutOnClipboard(frame, L"before");
+    std::wstring copied;
+    bool ownedHere = false;
+    Action copy = [&](HWND q) {
+        HWND edit = GetDlgItem(q, kIdEdit);
+        SendMessageA(edit, WM_SETTEXT, 0, reinterpret_cast<LPARAM>("copy me"));
+        SendMessageA(edit, EM_SETSEL, 0, 4);
+        SendMessageA(edit, WM_COPY, 0, 0);
+        copied = ClipboardText(&ownedHere);
+    };
+    std::string out = RunAnswering("show(prompt())", {{kPrompt, Then(copy, Click(kIdOk))}});
+    EXPECT_EQ("1 string:copy me\n\nScript finished.", out);
+    EXPECT_EQ(L"copy", copied);
+    EXPECT_TRUE(ownedHere);
+}
+
 TEST_F(QuestionWindowsTest, EveryWayOfClosingAnAlert) {
     std::string out = RunAnswering("for i = 1, 5 do show(alert('m')) end",
                                    {{kAlert, Click(kIdOk)},

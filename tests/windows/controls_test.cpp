@@ -1,5 +1,6 @@
 // Child controls end to end: the styles each parameter gives, the control tables and
-// their registration, parameter errors, and notifications arriving on the control.
+// their registration, parameter errors, notifications arriving on the control, and copying
+// from edit boxes.
 #include <sstream>
 #include <string>
 
@@ -257,6 +258,59 @@ TEST_F(ControlsTest, NotificationsArriveOnTheControl) {
          "over window\tnil\nout window\tnil\nover button\ttrue\tmouseover\nout button\ttrue\tmouseout\n"},
     };
     for (const ScriptCase& c : cases) Check(c);
+}
+
+// An edit box lives on the script's thread, which stops answering while the script is
+// paused or busy; whoever empties the clipboard next would wait on its owner. So what the
+// box copies goes on the clipboard under the frame, whole, and its run ends with the frame
+// still the owner.
+TEST_F(ControlsTest, EditBoxesCopyUnderTheFrame) {
+    const struct {
+        ScriptCase run;
+        const wchar_t* clipboard;
+    } cases[] = {
+        {{"copy of a part of a multiline box",
+          "local e = w:createedit({x = 0, y = 0, width = 200, height = 60, multiline = true,\n"
+          "                        title = 'one\\r\\ntwo three'})\n"
+          "send(e, EM_SETSEL, 5, 8) send(e, WM_COPY) print(e:gettitle() == 'one\\r\\ntwo three')",
+          "true\n"},
+         L"two"},
+        {{"cut takes the selection out",
+          "local e = w:createedit({x = 0, y = 0, title = 'keep cut keep'})\n"
+          "e.onchange = function(self) print('changed', self:gettitle()) end\n"
+          "send(e, EM_SETSEL, 5, 9) send(e, WM_CUT) drain()",
+          "changed\tkeep keep\n"},
+         L"cut "},
+        {{"the keys Ctrl+Insert and Shift+Delete",
+          "local e = w:createedit({x = 0, y = 0, title = 'alpha beta'})\n"
+          "send(e, EM_SETSEL, 0, 5)\n"
+          "threadkey(VK_CONTROL, true) send(e, WM_KEYDOWN, VK_INSERT, 1) threadkey(VK_CONTROL, false)\n"
+          "send(e, EM_SETSEL, 6, 10)\n"
+          "threadkey(VK_SHIFT, true) send(e, WM_KEYDOWN, VK_DELETE, 1) threadkey(VK_SHIFT, false)\n"
+          "print(e:gettitle())",
+          "alpha \n"},
+         L"beta"},
+        {{"a password box copies and cuts nothing",
+          "local e = w:createedit({x = 0, y = 0, password = true, title = 'secret'})\n"
+          "send(e, EM_SETSEL, 0, 6) send(e, WM_COPY) send(e, WM_CUT) print(e:gettitle())",
+          "secret\n"},
+         L"before"},
+        {{"nothing selected, nothing copied",
+          "local e = w:createedit({x = 0, y = 0, title = 'text'})\n"
+          "send(e, EM_SETSEL, 2, 2) send(e, WM_COPY) send(e, WM_CUT) print(e:gettitle())",
+          "text\n"},
+         L"before"},
+    };
+    const std::string prelude = std::string(kPrelude) +
+                                "WM_CUT, WM_COPY, WM_KEYDOWN, EM_SETSEL = 0x300, 0x301, 0x100, 0xB1\n"
+                                "VK_SHIFT, VK_CONTROL, VK_INSERT, VK_DELETE = 16, 17, 45, 46\n";
+    for (const auto& c : cases) {
+        PutOnClipboard(frame, L"before");
+        ExpectPrinted(prelude, c.run);
+        bool ownedHere = false;
+        EXPECT_EQ(c.clipboard, ClipboardText(&ownedHere)) << c.run.name;
+        EXPECT_TRUE(ownedHere) << c.run.name;
+    }
 }
 
 }  // namespace
