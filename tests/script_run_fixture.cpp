@@ -189,6 +189,16 @@ int KeyState(lua_State* L) {
     return 0;
 }
 
+// The key's state as the script's thread last took it from its queue (GetKeyState),
+// which an input message would have brought; GetAsyncKeyState is left alone.
+int QueueKeyState(lua_State* L) {
+    BYTE keys[256];
+    GetKeyboardState(keys);
+    keys[luaL_checkinteger(L, 1) & 0xFF] = lua_toboolean(L, 2) ? 0x80 : 0;
+    SetKeyboardState(keys);
+    return 0;
+}
+
 int Metrics(lua_State* L) {
     RECT area;
     GetWindowRect(GetDesktopWindow(), &area);
@@ -264,7 +274,7 @@ const luaL_Reg kTestFunctions[] = {
     {"command", Command},    {"pixel", Pixel},       {"gdicount", GdiCount},
     {"dcstate", DcState},    {"cursor", Cursor},     {"refusewindows", RefuseWindows},
     {"lower", Lower},        {"above", Above},       {"activate", Activate},
-    {"sendpair", SendPair},  {"sendfromthread", SendFromThread},
+    {"sendpair", SendPair},  {"sendfromthread", SendFromThread}, {"queuekeystate", QueueKeyState},
 };
 
 void RegisterTestFunctions(CScriptStack& s) { s.RegisterFunctions(kTestFunctions); }
