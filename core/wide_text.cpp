@@ -30,6 +30,8 @@ std::string Utf8FromWide(const std::wstring& wide) { return BytesFrom(CP_UTF8, w
 
 std::string AnsiFromUtf8(const std::string& utf8) { return BytesFrom(CP_ACP, WideFromUtf8(utf8)); }
 
+std::string Utf8FromAnsi(const std::string& ansi) { return Utf8FromWide(WideFrom(CP_ACP, ansi)); }
+
 std::vector<std::string> CommandLineArguments() {
     std::vector<std::string> arguments;
     int count = 0;

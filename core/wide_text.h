@@ -10,6 +10,7 @@ std::wstring WideFromUtf8(const std::string& utf8);
 std::string Utf8FromWide(const std::wstring& wide);
 // The ANSI code page's bytes for `utf8`; a character it lacks becomes '?'.
 std::string AnsiFromUtf8(const std::string& utf8);
+std::string Utf8FromAnsi(const std::string& ansi);
 
 // This process's command line arguments after the program's name, in UTF-8.
 std::vector<std::string> CommandLineArguments();

@@ -64,6 +64,7 @@ CRunController::StartResult CRunController::Run(const std::string& text, const s
     if (m_busy || m_engine.IsRunning()) return StartResult::Busy;
     m_view.SetErrorMarker(-1);
     m_view.AppendText(RunHeader(title), IRunView::Text::Header);
+    m_chunkId = ChunkId(title);
     auto registration = [this](CScriptStack& s) {
         RegisterScriptLibrary(s.Engine());
         if (m_registrationHook != nullptr) m_registrationHook(s);
@@ -201,7 +202,7 @@ void CRunController::EndRun() {
         std::string result;
         m_engine.GetResultText(result);
         int line = -1;
-        report = ReportText(result, &line);
+        report = ReportText(result, m_chunkId, &line);
         if (line >= 0) m_view.SetErrorMarker(line);
     }
     m_view.AppendText("\n" + report, IRunView::Text::Report);

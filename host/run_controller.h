@@ -65,6 +65,9 @@ public:
     StartResult Run(const std::string& text, const std::string& title);
     // True from a started Run until the frame has handled its end message.
     bool IsBusy() const { return m_busy; }
+    // How Lua names the chunk of the last run started (ChunkId of its title): positions
+    // in it are the script's own lines.
+    const std::string& RunChunkId() const { return m_chunkId; }
     void Halt(const std::string& reason);
     CScriptEngine& Engine() { return m_engine; }
     // Breakpoints as the front end keeps them: handed to each run as it starts, and to
@@ -111,4 +114,5 @@ private:
     void (*m_registrationHook)(CScriptStack&) = nullptr;
     std::vector<int> m_breakpoints;
     bool m_breakpointsEnabled = false;
+    std::string m_chunkId;
 };

@@ -152,6 +152,9 @@ private:
     bool SaveDocument();
     bool SaveDocumentAs();
     void ResetDocument(const std::string& path, const std::string& title, const std::string& text);
+    // Puts a file the last run loaded in the editor, named as Lua shows it; false when it
+    // is not to be found or was not opened.
+    bool OpenLoadedFile(const std::string& name);
     void UpdateTitle();
     void OnDropFiles(HDROP drop);
     // The recent files: the list, its menu items and opening one of them.
@@ -181,8 +184,9 @@ private:
     // The memory limit kept in the settings; a command line may override it for a session.
     DWORD m_memoryLimitMegabytes = IdeSettings().memoryLimitMegabytes;
     bool m_startMaximized = false;
-    // The chunk id of the last run, whose positions in the output lead to script lines.
-    std::string m_runChunkId;
+    // The current folder when the last run started, from which it loaded files by
+    // relative names.
+    std::string m_runFolder;
     // The recovery copy written or restored for the current script, the lock that keeps it
     // this instance's, and the script path it is a copy of; empty when none.
     std::string m_recoveryFile;

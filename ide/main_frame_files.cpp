@@ -19,6 +19,19 @@ std::string FolderPart(const std::string& path) {
     return separator == std::string::npos ? std::string() : path.substr(0, separator);
 }
 
+// The full form of a path, so that two names of one file compare equal.
+std::wstring FullPath(const std::wstring& path) {
+    std::wstring full(GetFullPathNameW(path.c_str(), 0, nullptr, nullptr), L'\0');
+    if (full.empty()) return path;
+    full.resize(GetFullPathNameW(path.c_str(), static_cast<DWORD>(full.size()), &full[0], nullptr));
+    return full;
+}
+
+bool IsRelativePath(const std::wstring& path) {
+    bool rooted = !path.empty() && (path[0] == L'\\' || path[0] == L'/');
+    return !rooted && !(path.size() >= 2 && path[1] == L':');
+}
+
 bool IsLuaScript(const std::string& path) {
     std::string name = FileNamePart(path);
     return name.size() > 4 && CompareStringOrdinal(WideFromUtf8(name.substr(name.size() - 4)).c_str(), -1, L".lua",
@@ -98,6 +111,18 @@ bool CMainFrame::OpenDocument(const std::string& path) {
     RememberFile(path);
     OfferRecovery();
     return true;
+}
+
+// Lua shows a file's name in the ANSI code page, as the script gave it.
+bool CMainFrame::OpenLoadedFile(const std::string& name) {
+    std::wstring path = WideFromUtf8(Utf8FromAnsi(name));
+    if (IsRelativePath(path)) path = WideFromUtf8(m_runFolder) + L"\\" + path;
+    path = FullPath(path);
+    // The editor's own file keeps its unsaved changes: only the caret moves.
+    if (!m_path.empty() && CompareStringOrdinal(path.c_str(), -1, FullPath(WideFromUtf8(m_path)).c_str(), -1,
+                                                TRUE) == CSTR_EQUAL)
+        return true;
+    return FileExists(Utf8FromWide(path)) && OpenDocument(Utf8FromWide(path));
 }
 
 void CMainFrame::OnFileSave() { SaveDocument(); }

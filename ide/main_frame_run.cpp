@@ -6,6 +6,16 @@
 #include "core/wide_text.h"
 #include "ide/main_frame.h"
 
+namespace {
+
+std::string CurrentFolder() {
+    std::wstring folder(GetCurrentDirectoryW(0, nullptr), L'\0');
+    folder.resize(GetCurrentDirectoryW(static_cast<DWORD>(folder.size()), &folder[0]));
+    return Utf8FromWide(folder);
+}
+
+}  // namespace
+
 void CMainFrame::OnScriptRun() {
     // Busy covers the whole run, from its start to the frame's handling of its end, so
     // no run can begin on an engine the previous one still holds.
@@ -15,19 +25,25 @@ void CMainFrame::OnScriptRun() {
     }
     // A crash during the run loses nothing: the changes are copied first.
     WriteRecovery();
-    // The chunk name is shown in the output window with the script's ANSI text.
-    std::string chunkName = AnsiFromUtf8(m_title);
-    m_runChunkId = ChunkId(chunkName);
+    // Files the script loads by relative names are found from the folder it runs in.
+    m_runFolder = CurrentFolder();
     m_editor.KeepRunLines();
     HandBreakpoints();
-    m_run.Run(GetEditorText(m_editor.GetSafeHwnd()), chunkName);
+    // The chunk name is shown in the output window with the script's ANSI text.
+    m_run.Run(GetEditorText(m_editor.GetSafeHwnd()), AnsiFromUtf8(m_title));
 }
 
 void CMainFrame::GoToOutputLine(const std::string& line) {
-    int number = ScriptLineOf(line, m_runChunkId);
-    if (number <= 0) return;
-    // The run's lines may have moved since; in a text opened since, they are taken as they are.
-    if (int moved = EditorLine(number)) number = moved;
+    int number = ScriptLineOf(line, m_run.RunChunkId());
+    if (number > 0) {
+        // The run's lines may have moved since; in a text opened since, they are taken as they are.
+        if (int moved = EditorLine(number)) number = moved;
+    } else {
+        // A line of a file the script loaded: that file is opened in the editor.
+        std::string file;
+        number = FileLineOf(line, m_run.RunChunkId(), &file);
+        if (number <= 0 || !OpenLoadedFile(file)) return;
+    }
     SendEditor(SCI_ENSUREVISIBLEENFORCEPOLICY, number - 1);
     SendEditor(SCI_GOTOLINE, number - 1);
     SetFocus(m_editor.GetSafeHwnd());

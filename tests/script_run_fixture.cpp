@@ -190,10 +190,12 @@ int KeyState(lua_State* L) {
     return 0;
 }
 
+// The key's state as the script's thread last took it from its queue (GetKeyState),
+// which an input message would have brought; GetAsyncKeyState is left alone.
 int ThreadKey(lua_State* L) {
     BYTE keys[256];
     GetKeyboardState(keys);
-    keys[static_cast<BYTE>(luaL_checkinteger(L, 1))] = lua_toboolean(L, 2) ? 0x80 : 0;
+    keys[luaL_checkinteger(L, 1) & 0xFF] = lua_toboolean(L, 2) ? 0x80 : 0;
     SetKeyboardState(keys);
     return 0;
 }

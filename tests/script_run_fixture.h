@@ -5,8 +5,9 @@
 //   control table w (send returns the result); sendrect(w, message, wParam, l, t, r, b)
 //   sends a message whose lParam points to a RECT and returns the RECT afterwards;
 //   style(w) returns the window's style and extended style bits; keystate(vk, down) presses
-//   or releases a key for GetAsyncKeyState, threadkey(vk, down) in the script thread's own
-//   key state (GetKeyState), as its key messages would; metrics() returns the desktop's right edge, the
+//   or releases a key as the user would (SendInput); threadkey(vk, down) sets only the
+//   script thread's own view of a key (GetKeyState), as an input message taken from its
+//   queue would; metrics() returns the desktop's right edge, the
 //   top of a bottom taskbar and SM_CYSIZE + SM_CYFRAME; command(w, control, code) sends the
 //   WM_COMMAND of a control's notification (control nil: a menu command); pixel(w, x, y)
 //   reads a client pixel as "rrggbb"; gdicount() counts the process's GDI objects;

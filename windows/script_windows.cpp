@@ -465,20 +465,9 @@ int WindowDestroy(lua_State* L) {
         for (int i = 0; i < 3; ++i)
             if (windows.typeIds[i + 1] == kind) RemoveFirst(windows.controls[i], hwnd);
         windows.Forget(hwnd);
-        // The control's table now names nothing and leaves its window's children, as a
-        // destroyed window's table leaves window.openwindows.
-        CScriptStack s(L);
-        PushOpenWindows(s);
-        s.PushHandle(parent, windows.TypeId(kKindWindow));
-        s.GetTable(-2);
-        s.PushTableField("children", -1);
-        if (s.IsTable(-1)) {
-            s.PushHandle(hwnd, kind);
-            s.PushNil();
-            s.SetTable(-3);
-        }
-        s.Pop(3);
-        s.Engine().RemoveHandle(hwnd, kind);
+        // The control's table now names nothing, so every function given it raises, but it
+        // stays in its window's children for scripts that walk them.
+        CScriptStack(L).Engine().RemoveHandle(hwnd, kind);
     }
     DestroyWindow(hwnd);
     RaisePendingWindowError(L);

@@ -287,12 +287,12 @@ const char* MouseMessageName(UINT code) {
 
 void SetKeyStateFields(lua_State* L) {
     CScriptStack s(L);
-    s.SetFieldBoolean("alt", KeyDown(VK_MENU));
-    s.SetFieldBoolean("ctrl", KeyDown(VK_CONTROL));
+    s.SetFieldBoolean("alt", KeyDownAtMessage(VK_MENU));
+    s.SetFieldBoolean("ctrl", KeyDownAtMessage(VK_CONTROL));
     s.SetFieldBoolean("lbutton", KeyDown(VK_LBUTTON));
     s.SetFieldBoolean("mbutton", KeyDown(VK_MBUTTON));
     s.SetFieldBoolean("rbutton", KeyDown(VK_RBUTTON));
-    s.SetFieldBoolean("shift", KeyDown(VK_SHIFT));
+    s.SetFieldBoolean("shift", KeyDownAtMessage(VK_SHIFT));
 }
 
 void PushMouseEventArgs(lua_State* L, HWND target, UINT code, WPARAM keyState, LPARAM position) {
@@ -325,7 +325,7 @@ void PushMouseEventArgs(lua_State* L, HWND target, UINT code, WPARAM keyState, L
     s.SetFieldInteger("y", HIWORD(position));
     s.SetFieldInteger("screenx", cursor.x);
     s.SetFieldInteger("screeny", cursor.y);
-    s.SetFieldBoolean("alt", KeyDown(VK_MENU));
+    s.SetFieldBoolean("alt", KeyDownAtMessage(VK_MENU));
     s.SetFieldBoolean("ctrl", (keyState & MK_CONTROL) != 0);
     s.SetFieldBoolean("lbutton", (keyState & MK_LBUTTON) != 0);
     s.SetFieldBoolean("mbutton", (keyState & MK_MBUTTON) != 0);

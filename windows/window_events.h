@@ -25,8 +25,8 @@ bool FireWindowEvent(lua_State* L, HWND hwnd, const std::string& eventName, int 
 // The usual firing of a message's event: argument table on top, fire, raise a failure.
 // Leaves the `nresults` results on the stack.
 void FireWindowEventOrRaise(lua_State* L, HWND hwnd, const std::string& eventName, int nresults);
-// Sets alt, ctrl, lbutton, mbutton, rbutton and shift on the table on top from the
-// keys' state now.
+// Sets alt, ctrl, lbutton, mbutton, rbutton and shift on the table on top: the modifier
+// keys as they were when the message being handled was made, the buttons as they are now.
 void SetKeyStateFields(lua_State* L);
 void PushMouseEventArgs(lua_State* L, HWND target, UINT messageCode, WPARAM keyState,
                         LPARAM position);

@@ -2,6 +2,7 @@
 // lines move the editor's caret, and its context menu copies, selects all and clears.
 #include <Scintilla.h>
 
+#include "core/wide_text.h"
 #include "ide/resource.h"
 #include "tests/ide/ide_fixture.h"
 
@@ -63,6 +64,50 @@ TEST_F(IdeOutputTest, DoubleClickedReportAndTracebackLinesLeadToTheirScriptLines
         EXPECT_EQ(c.line, CaretLine()) << c.why;
         EXPECT_EQ(c.line != 1, GetFocus() == frame->GetEditor()) << c.why;
     }
+}
+
+TEST_F(IdeOutputTest, DoubleClickedLinesOfALoadedFileOpenItAtTheirLines) {
+    std::string lib = TempFile("lib.lua");
+    WriteFile(lib,
+              "local function inner()\n"
+              "  print(debug.traceback('where'))\n"
+              "end\n"
+              "inner()\n"
+              "error('boom')\n");
+    // The script loads the file by a relative name. The IDE's current folder changes
+    // before the double-clicks (a file dialog may change it), and the file is found all the same.
+    std::wstring before(MAX_PATH, L'\0');
+    before.resize(GetCurrentDirectoryW(MAX_PATH, &before[0]));
+    SetCurrentDirectoryW(WideFromUtf8(lib.substr(0, lib.find_last_of('\\'))).c_str());
+    RunScript("print('\\tgone.lua:3: in main chunk')\ndofile('lib.lua')\n");
+    SetCurrentDirectoryW(before.c_str());
+    ASSERT_NE(std::string::npos, Output().find("\r\nERROR: lib.lua:5: boom")) << Output();
+    // The changes to Untitled are not saved.
+    dialogs.answers.push_back(IDNO);
+    const struct {
+        const char* text;  // a piece of the output line double-clicked
+        int line;          // where the caret goes; 1 when it stays on the first line
+        const char* title;
+        const char* why;
+    } cases[] = {
+        {"gone.lua:3:", 1, "Torvale - Untitled *", "a file that is not there opens nothing"},
+        {"[C]: in function 'dofile'", 1, "Torvale - Untitled *", "a C function has no file"},
+        {"ERROR: lib.lua:5: boom", 5, "Torvale - lib.lua", "the report opens the file"},
+        {"lib.lua:2: in function 'inner'", 2, "Torvale - lib.lua", "a traceback line of the file, open already"},
+    };
+    for (const auto& c : cases) {
+        Editor(SCI_GOTOPOS, 0);
+        SetFocus(OutputText());
+        int line = OutputLineWith(c.text);
+        ASSERT_GE(line, 0) << c.why << "\n" << Output();
+        DoubleClickOutputLine(line);
+        EXPECT_EQ(c.title, Title()) << c.why;
+        EXPECT_EQ(c.line, CaretLine()) << c.why;
+        EXPECT_EQ(c.line != 1, GetFocus() == frame->GetEditor()) << c.why;
+    }
+    EXPECT_EQ(std::vector<std::string>{"Save changes to Untitled?"}, dialogs.messages)
+        << "the open file is not opened again";
+    EXPECT_EQ(ReadFile(lib), EditorText());
 }
 
 // The context menu's items as shown: text, and "(grey)" when disabled; "-" a separator.

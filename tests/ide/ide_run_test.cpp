@@ -6,7 +6,9 @@
 #include <fstream>
 #include <functional>
 
+#include "core/run_text.h"
 #include "core/script_stack.h"
+#include "core/wide_text.h"
 #include "ide/resource.h"
 #include "ide/script_app.h"
 #include "tests/ide/ide_fixture.h"
@@ -131,6 +133,16 @@ TEST_F(IdeRunTest, ErrorMarksTheFailingLineUntilTheNextRun) {
         EXPECT_TRUE(EndsWith(Output(), std::string("\r\n") + c.report)) << c.why << ": " << Output();
         EXPECT_EQ(c.marked, MarkedLines()) << c.why;
     }
+}
+
+TEST_F(IdeRunTest, AnErrorInALoadedFileKeepsItsNameAndMarksNoLineOfTheScript) {
+    std::string lib = TempFile("lib.lua");
+    WriteFile(lib, "\n\nerror('boom')\n");
+    RunScript("local x = 1\n\ndofile[[" + lib + "]]\n");
+    // Lua names the file as the script gave it, shortened when long.
+    std::string report = "ERROR: " + ChunkId("@" + AnsiFromUtf8(lib)) + ":3: boom";
+    EXPECT_TRUE(EndsWith(Output(), "\r\n" + report)) << Output();
+    EXPECT_TRUE(MarkedLines().empty()) << "line 3 of the script is another statement";
 }
 
 TEST_F(IdeRunTest, NextRunRemovesTheMarkerAsItStarts) {

@@ -75,13 +75,18 @@ Outcome RunFile(const std::string& path, const std::string& options) {
     return outcome;
 }
 
-// Writes `script` to a file named `name` (UTF-8) in a scratch folder and runs the runner on it.
-Outcome RunScript(const std::string& name, const std::string& script, const std::string& options) {
+// Writes `text` to a file named `name` (UTF-8) in a scratch folder and returns its path.
+std::string WriteScratchFile(const std::string& name, const std::string& text) {
     std::string path = ScratchDirectory() + name;
     std::FILE* file = _wfopen(WideFromUtf8(path).c_str(), L"wb");
-    std::fwrite(script.data(), 1, script.size(), file);
+    std::fwrite(text.data(), 1, text.size(), file);
     std::fclose(file);
-    return RunFile(path, options);
+    return path;
+}
+
+// Writes `script` to a file named `name` (UTF-8) in a scratch folder and runs the runner on it.
+Outcome RunScript(const std::string& name, const std::string& script, const std::string& options) {
+    return RunFile(WriteScratchFile(name, script), options);
 }
 
 const std::string kHeader = "\n___________________\nExecuting t.lua...\n\n";
@@ -135,6 +140,31 @@ TEST(Runner, Transcripts) {
         EXPECT_EQ(c.transcript, o.out) << c.why;
         EXPECT_EQ(c.exitCode, o.exitCode) << c.why;
     }
+}
+
+// An error in a file the script loads is no line of the script: the report names the
+// file as Lua does, here as the script gave it, from the folder the runner starts in.
+TEST(Runner, AnErrorInALoadedFileKeepsTheFilesName) {
+    const struct {
+        const char* file;
+        const char* report;
+        const char* why;
+    } cases[] = {
+        {"local y = 1\nerror('boom')\n", "ERROR: lib.lua:2: boom", "a run-time error"},
+        {"\n\nx = = 1\n", "ERROR: lib.lua:3: unexpected symbol near '='", "a syntax error"},
+    };
+    char before[MAX_PATH] = {};
+    GetCurrentDirectoryA(MAX_PATH, before);
+    SetCurrentDirectoryA(ScratchDirectory().c_str());
+    for (const auto& c : cases) {
+        WriteScratchFile("lib.lua", c.file);
+        Outcome o = RunScript("t.lua", "local x = 1\ndofile('lib.lua')\n", "--transcript");
+        EXPECT_EQ(kHeader + "\n" + c.report, o.out) << c.why;
+        EXPECT_EQ(1u, o.exitCode) << c.why;
+        o = RunScript("t.lua", "local x = 1\ndofile('lib.lua')\n", "");
+        EXPECT_EQ(std::string(c.report) + "\n", o.err) << c.why;
+    }
+    SetCurrentDirectoryA(before);
 }
 
 TEST(Runner, AScriptNamedOutsideTheAnsiCodePageRunsUnderItsAnsiName) {

@@ -157,12 +157,13 @@ TEST_F(ControlsTest, TablesAndRegistration) {
          "local n = 0 for k, v in pairs(w.children) do n = n + 1 end\n"
          "print(n, w.children[b.hwnd] == b, w.children[e.hwnd] == e, w.children[s.hwnd] == s, window.getcount())\n"
          "window.destroy(b)\n"
-         "print(w.children[b.hwnd], try(b.gettitle, b))\n"
+         "n = 0 for k, v in pairs(w.children) do n = n + 1 end\n"
+         "print(n, w.children[b.hwnd] == b, try(b.gettitle, b))\n"
          "print(try(b.getposition, b))\n"
          "w:destroy()\n"
          "print(try(e.gettitle, e))",
          "3\ttrue\ttrue\ttrue\t1\n"
-         "nil\tbad argument #1 to '?' (expecting object of type window, button, edit, or static)\n"
+         "3\ttrue\tbad argument #1 to '?' (expecting object of type window, button, edit, or static)\n"
          "bad argument #1 to '?' (expecting object of type window, button, edit, or static)\n"
          "bad argument #1 to '?' (expecting object of type window, button, edit, or static)\n"},
         {"a control the platform refuses",

@@ -244,6 +244,34 @@ TEST_F(WindowsTest, SizeMoveAndMethods) {
     for (const Case& c : cases) Check(c);
 }
 
+// The modifier keys an event reports are those that went with its message, however long
+// the script took to handle it: the keys may be up again by then.
+TEST_F(WindowsTest, ModifierKeysAreThoseOfTheMessage) {
+    const Case cases[] = {
+        {"a quick Shift+B handled once the keys are up again",
+         "local w = window.create('S', 0, 0, 200, 100)\n"
+         "activate(w) drain()\n"
+         "w.onkeydown = function(self, a) if a.key == 66 then print('down', a.shift, a.ctrl, a.alt) end end\n"
+         "w.onchar = function(self, a) print('char', a.char, a.shift) end\n"
+         "w.onkeyup = function(self, a) if a.key == 66 then print('up', a.shift) end end\n"
+         "keystate(16, true) keystate(66, true) keystate(66, false) keystate(16, false)\n"
+         "drain()",
+         "down\ttrue\tfalse\tfalse\nchar\tB\ttrue\nup\ttrue\n"},
+        {"keys down with the messages but not now, then the other way round",
+         "local w = window.create('Q')\n"
+         "w.onkeydown = function(self, a) if a.key == 66 then print('key', a.shift, a.ctrl, a.alt) end end\n"
+         "w.onmousedown = function(self, a) print('mouse', a.shift, a.ctrl, a.alt) end\n"
+         "threadkey(16, true) threadkey(17, true) threadkey(18, true)\n"
+         "post(w, WM_KEYDOWN, 66, 0) post(w, WM_LBUTTONDOWN, 1 + 4 + 8, 0) drain()\n"
+         "keystate(16, true) keystate(17, true)\n"
+         "threadkey(16, false) threadkey(17, false) threadkey(18, false)\n"
+         "post(w, WM_KEYDOWN, 66, 0) post(w, WM_LBUTTONDOWN, 1, 0) drain()\n"
+         "keystate(16, false) keystate(17, false) drain()",
+         "key\ttrue\ttrue\ttrue\nmouse\ttrue\ttrue\ttrue\nkey\tfalse\tfalse\tfalse\nmouse\tfalse\tfalse\tfalse\n"},
+    };
+    for (const Case& c : cases) Check(c);
+}
+
 TEST_F(WindowsTest, HaltReachesAScriptWaitingForMessages) {
     std::string out = RunScript("local w = window.create('H') while window.getcount() > 0 do window.pumpmessages() end",
                                 300);
