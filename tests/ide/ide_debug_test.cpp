@@ -44,16 +44,6 @@ protected:
         return lines.size() == 1 ? lines[0] : 0;
     }
     std::string StatusText() { return frame->GetStatusBar().GetPaneText(0); }
-    static std::string ClipboardText() {
-        std::string text;
-        if (!OpenClipboard(nullptr)) return text;
-        if (HANDLE data = GetClipboardData(CF_TEXT)) {
-            text = static_cast<const char*>(GlobalLock(data));
-            GlobalUnlock(data);
-        }
-        CloseClipboard();
-        return text;
-    }
     void Step(UINT command, int line) {
         ASSERT_TRUE(MenuItemEnabled(command));
         Command(command);

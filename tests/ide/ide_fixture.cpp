@@ -218,3 +218,14 @@ std::string IdeTest::ReadFile(const std::string& path) {
     std::fclose(file);
     return bytes;
 }
+
+std::string IdeTest::ClipboardText() {
+    std::string text;
+    if (!OpenClipboard(nullptr)) return text;
+    if (HANDLE data = GetClipboardData(CF_TEXT)) {
+        text = static_cast<const char*>(GlobalLock(data));
+        GlobalUnlock(data);
+    }
+    CloseClipboard();
+    return text;
+}

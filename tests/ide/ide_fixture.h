@@ -72,6 +72,8 @@ protected:
     std::string TempFile(const std::string& name);
     static void WriteFile(const std::string& path, const std::string& bytes);
     static std::string ReadFile(const std::string& path);
+    // The clipboard's text, as the IDE's paste would take it.
+    static std::string ClipboardText();
 
     ScriptedDialogs dialogs;
     std::unique_ptr<CMainFrame> frame;

@@ -74,16 +74,6 @@ protected:
         LRESULT target = OutputText(SCI_GETLINECOUNT) + more;
         return PumpUntil([&] { return OutputText(SCI_GETLINECOUNT) >= target; });
     }
-    static std::string Clipboard() {
-        std::string text;
-        if (!OpenClipboard(nullptr)) return text;
-        if (HANDLE data = GetClipboardData(CF_TEXT)) {
-            text = static_cast<const char*>(GlobalLock(data));
-            GlobalUnlock(data);
-        }
-        CloseClipboard();
-        return text;
-    }
 };
 
 // "line number 1" to "line number N", each followed by "\r\n".
@@ -388,7 +378,7 @@ TEST_F(IdeRunTest, AFloodOfOutputLeavesTheWindowUsable) {
     EXPECT_EQ(0, OutputText(SCI_GETSELECTIONSTART));
     EXPECT_EQ(13, OutputText(SCI_GETSELECTIONEND));
     OutputText(SCI_COPY);
-    EXPECT_EQ("line number 1", Clipboard());
+    EXPECT_EQ("line number 1", ClipboardText());
 
     OutputText(SCI_SETFIRSTVISIBLELINE, 0);
     ASSERT_TRUE(PumpUntilMoreLines(1000));
