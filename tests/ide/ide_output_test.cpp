@@ -14,14 +14,15 @@ protected:
     LRESULT Text(UINT message, WPARAM wParam = 0, LPARAM lParam = 0) {
         return SendMessageA(OutputText(), message, wParam, lParam);
     }
-    // The output line holding `text`; -1 when there is none.
-    int OutputLineWith(const std::string& text) {
-        std::string all = Output();
-        size_t at = all.find(text);
-        return at == std::string::npos ? -1 : static_cast<int>(Text(SCI_LINEFROMPOSITION, at));
-    }
-    // Two clicks of the left button at the start of output line `line`, as the mouse sends them.
-    void DoubleClickOutputLine(int line) {
+    // With the caret at the editor's start and the focus in the output window, two clicks of
+    // the left button at the start of the output line holding `text`, as the mouse sends
+    // them; false when no line holds it.
+    bool DoubleClickOutputLineWith(const std::string& text) {
+        Editor(SCI_GOTOPOS, 0);
+        SetFocus(OutputText());
+        size_t at = Output().find(text);
+        if (at == std::string::npos) return false;
+        LRESULT line = Text(SCI_LINEFROMPOSITION, at);
         Text(SCI_SETFIRSTVISIBLELINE, line);
         LRESULT position = Text(SCI_POSITIONFROMLINE, line);
         LPARAM point = MAKELPARAM(Text(SCI_POINTXFROMPOSITION, 0, position) + 2,
@@ -31,6 +32,7 @@ protected:
             PostMessageA(OutputText(), WM_LBUTTONUP, 0, point);
         }
         PumpFor(50);
+        return true;
     }
     int CaretLine() { return static_cast<int>(Editor(SCI_LINEFROMPOSITION, Editor(SCI_GETCURRENTPOS))) + 1; }
 };
@@ -56,11 +58,7 @@ TEST_F(IdeOutputTest, DoubleClickedReportAndTracebackLinesLeadToTheirScriptLines
         {"Executing Untitled", 1, "the run header"},
     };
     for (const auto& c : cases) {
-        Editor(SCI_GOTOPOS, 0);
-        SetFocus(OutputText());
-        int line = OutputLineWith(c.text);
-        ASSERT_GE(line, 0) << c.why << "\n" << Output();
-        DoubleClickOutputLine(line);
+        ASSERT_TRUE(DoubleClickOutputLineWith(c.text)) << c.why << "\n" << Output();
         EXPECT_EQ(c.line, CaretLine()) << c.why;
         EXPECT_EQ(c.line != 1, GetFocus() == frame->GetEditor()) << c.why;
     }
@@ -96,11 +94,7 @@ TEST_F(IdeOutputTest, DoubleClickedLinesOfALoadedFileOpenItAtTheirLines) {
         {"lib.lua:2: in function 'inner'", 2, "Torvale - lib.lua", "a traceback line of the file, open already"},
     };
     for (const auto& c : cases) {
-        Editor(SCI_GOTOPOS, 0);
-        SetFocus(OutputText());
-        int line = OutputLineWith(c.text);
-        ASSERT_GE(line, 0) << c.why << "\n" << Output();
-        DoubleClickOutputLine(line);
+        ASSERT_TRUE(DoubleClickOutputLineWith(c.text)) << c.why << "\n" << Output();
         EXPECT_EQ(c.title, Title()) << c.why;
         EXPECT_EQ(c.line, CaretLine()) << c.why;
         EXPECT_EQ(c.line != 1, GetFocus() == frame->GetEditor()) << c.why;
