@@ -181,7 +181,7 @@ int CScriptDebugger::Resume(lua_State* L) {
     } onChain{m_resumed};
     lua_State* thread = lua_tothread(L, 1);
     m_resumed.push_back(thread);
-    if (thread != nullptr) CScriptEngine::FromState(L)->BringHookInStep(thread);
+    if (thread != nullptr) CScriptEngine::FromState(L)->InstallHook(thread);
     return m_coroutineResume(L);
 }
 

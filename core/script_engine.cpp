@@ -194,8 +194,14 @@ int CScriptEngine::CloseFileAtEnd(lua_State* L) {
     FILE** file = static_cast<FILE**>(lua_touserdata(L, 1));
     if (file == nullptr || *file == nullptr) return 0;
     const auto& closers = FromState(L)->m_fileClosers;
+    // Read raw: a metatable the script gave the environment runs nothing either.
+    lua_CFunction closer = nullptr;
     lua_getfenv(L, 1);
-    lua_CFunction closer = lua_istable(L, -1) ? (lua_getfield(L, -1, "__close"), lua_tocfunction(L, -1)) : nullptr;
+    if (lua_istable(L, -1)) {
+        lua_pushliteral(L, "__close");
+        lua_rawget(L, -2);
+        closer = lua_tocfunction(L, -1);
+    }
     lua_settop(L, 1);
     if (*file == stdin || *file == stdout || *file == stderr) return 0;
     if (closer != nullptr && std::find(closers.begin(), closers.end(), closer) != closers.end()) return closer(L);
@@ -352,13 +358,8 @@ int CScriptEngine::WantedMask(lua_State* thread, int* count) const {
     return mask | it->second.mask;
 }
 
+// A hook already as wanted is left alone: setting it again would restart its count.
 void CScriptEngine::InstallHook(lua_State* thread) {
-    int count = 0;
-    int mask = WantedMask(thread, &count);
-    lua_sethook(thread, &CScriptEngine::HookProc, mask, count);
-}
-
-void CScriptEngine::BringHookInStep(lua_State* thread) {
     int count = 0;
     int mask = WantedMask(thread, &count);
     if (lua_gethook(thread) != &CScriptEngine::HookProc || lua_gethookmask(thread) != mask ||
@@ -396,20 +397,21 @@ void CScriptEngine::OnDebuggerEvent(lua_State* L, lua_Debug* ar) {
 // a halt and the memory limit reach it, through the engine's hook let in meanwhile.
 void CScriptEngine::OnScriptHookEvent(lua_State* L, lua_Debug* ar) {
     auto it = m_scriptHooks.find(L);
-    if (it != m_scriptHooks.end() && it->second.running) return;
+    ScriptHook* h = it != m_scriptHooks.end() ? &it->second : nullptr;
+    if (h != nullptr && h->running) return;
+    // Stopping and looking at the script leave the records as they are.
     OnDebuggerEvent(L, ar);
-    RunScriptHook(L, ar);
+    RunScriptHook(L, ar, h);
 }
 
 // The script's own hook gets exactly the events it asked for, as if it were alone.
-void CScriptEngine::RunScriptHook(lua_State* L, lua_Debug* ar) {
-    auto it = m_scriptHooks.find(L);
-    if (it == m_scriptHooks.end()) {
+void CScriptEngine::RunScriptHook(lua_State* L, lua_Debug* ar, ScriptHook* record) {
+    if (record == nullptr) {
         // A thread made by one whose count was short inherited that count.
         if (ar->event == LUA_HOOKCOUNT && lua_gethookcount(L) != kHookCount) InstallHook(L);
         return;
     }
-    ScriptHook& h = it->second;
+    ScriptHook& h = *record;
     if ((h.mask & EventBit(ar->event)) == 0) return;
     if (ar->event == LUA_HOOKCOUNT) {
         h.remaining -= lua_gethookcount(L);

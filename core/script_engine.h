@@ -97,8 +97,9 @@ public:
     void RemoveBreakpoint(int line);
     void RemoveAllBreakpoints();
     CScriptDebugger& Debugger() { return m_debugger; }
-    // Worker: a thread about to run again takes the events wanted now, when its own differ.
-    void BringHookInStep(lua_State* thread);
+    // Worker: the engine's hook on `thread`, with the events the debugger and the script's
+    // own hook there need now (a thread about to run again takes them so).
+    void InstallHook(lua_State* thread);
     virtual void OnHalt();
 
     // Handles: native pointers handed to scripts as light userdata and checked by type
@@ -134,13 +135,10 @@ private:
 
     static void HookProc(lua_State* L, lua_Debug* ar);
     [[noreturn]] void RaiseHalt(lua_State* L);
-    // The engine's hook on `thread`, with the events the debugger and the script's own
-    // hook there need.
-    void InstallHook(lua_State* thread);
     int WantedMask(lua_State* thread, int* count) const;
     void OnDebuggerEvent(lua_State* L, lua_Debug* ar);
     void OnScriptHookEvent(lua_State* L, lua_Debug* ar);
-    void RunScriptHook(lua_State* L, lua_Debug* ar);
+    void RunScriptHook(lua_State* L, lua_Debug* ar, ScriptHook* record);
     // A full collection from the hook once usage passes the point set after the last one.
     void CollectNearLimit(lua_State* L);
     void SetCollectPoint();

@@ -644,6 +644,9 @@ TEST(EngineClose, NoScriptFinaliserRunsOnceTheScriptHasEnded) {
         {"local f = io.tmpfile() getmetatable(f).__call = function() while true do end end "
          "debug.setfenv(f, {__close = pcall})",
          "a file given an environment of the script's own"},
+        {"local f = io.tmpfile() "
+         "debug.setfenv(f, setmetatable({}, {__index = function() while true do end end}))",
+         "an environment whose missing closer would be looked up in the script"},
         {"getmetatable(io.stdout).__call = function() while true do end end "
          "for _, record in pairs(debug.getregistry()) do\n"
          "  if type(record) == 'table' then\n"
