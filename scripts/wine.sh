@@ -1,7 +1,15 @@
 # Wine and X for running the Windows programs: a prefix of our own in the cache, an
 # Xvfb display when there is none, and one wineserver kept alive through a session so
 # every program starts fast.
-export WINEPREFIX="${TORVALE_WINEPREFIX:-$TORVALE_CACHE/wine}"
+# The screen's DPI is the prefix's (the LogPixels value wine_start sets): 96, 100 %, in the
+# prefix itself; any other, such as 144 for 150 %, in a prefix of its own beside it, so
+# the two never mix. TORVALE_DPI chooses for a whole command.
+wine_dpi() {
+  TORVALE_DPI=$1
+  local base="${TORVALE_WINEPREFIX:-$TORVALE_CACHE/wine}"
+  if [ "$1" = 96 ]; then export WINEPREFIX="$base"; else export WINEPREFIX="$base-dpi$1"; fi
+}
+wine_dpi "${TORVALE_DPI:-96}"
 export WINEDEBUG=-all
 export WINEDLLOVERRIDES="mscoree,mshtml="
 export WINEARCH=win64
@@ -36,6 +44,10 @@ wine_start() {
   if [ ! -f "$WINEPREFIX/.no-crash-dialog" ]; then
     wine reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f >/dev/null 2>&1
     touch "$WINEPREFIX/.no-crash-dialog"
+  fi
+  if [ "$(cat "$WINEPREFIX/.dpi" 2>/dev/null)" != "$TORVALE_DPI" ]; then
+    wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$TORVALE_DPI" /f >/dev/null 2>&1
+    echo "$TORVALE_DPI" >"$WINEPREFIX/.dpi"
   fi
   # Every program of the prefix runs inside a virtual desktop of Wine's, named after the
   # display: with no window manager on the X server, Wine would otherwise wait two seconds
