@@ -7,9 +7,11 @@
 #include <cstdlib>
 
 #include "core/lua.hpp"
+#include "core/utf8_text.h"
 
+// The rule is as long as the line under it, in characters.
 std::string RunHeader(const std::string& title) {
-    return "\n______________" + std::string(title.size(), '_') + "\nExecuting " + title + "...\n\n";
+    return "\n______________" + std::string(CharacterCount(title), '_') + "\nExecuting " + title + "...\n\n";
 }
 
 namespace {

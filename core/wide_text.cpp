@@ -3,14 +3,20 @@
 #include <windows.h>
 #include <shellapi.h>
 
+#include "core/utf8_text.h"
+
 namespace {
 
-std::wstring WideFrom(UINT codePage, const std::string& text) {
-    if (text.empty()) return std::wstring();
-    int length = MultiByteToWideChar(codePage, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
-    std::wstring wide(static_cast<size_t>(length), L'\0');
-    MultiByteToWideChar(codePage, 0, text.data(), static_cast<int>(text.size()), &wide[0], length);
-    return wide;
+// With `flags` MB_ERR_INVALID_CHARS, false when `text` holds bytes that are no character
+// of the code page; without, such bytes become U+FFFD or the code page's default.
+bool WideFrom(UINT codePage, DWORD flags, const std::string& text, std::wstring& wide) {
+    wide.clear();
+    if (text.empty()) return true;
+    int length = MultiByteToWideChar(codePage, flags, text.data(), static_cast<int>(text.size()), nullptr, 0);
+    if (length <= 0) return false;
+    wide.assign(static_cast<size_t>(length), L'\0');
+    MultiByteToWideChar(codePage, flags, text.data(), static_cast<int>(text.size()), &wide[0], length);
+    return true;
 }
 
 std::string BytesFrom(UINT codePage, const std::wstring& wide) {
@@ -24,13 +30,38 @@ std::string BytesFrom(UINT codePage, const std::wstring& wide) {
 
 }  // namespace
 
-std::wstring WideFromUtf8(const std::string& utf8) { return WideFrom(CP_UTF8, utf8); }
+std::wstring WideFromUtf8(const std::string& utf8) {
+    std::wstring wide;
+    WideFrom(CP_UTF8, 0, utf8, wide);
+    return wide;
+}
 
 std::string Utf8FromWide(const std::wstring& wide) { return BytesFrom(CP_UTF8, wide); }
 
-std::string AnsiFromUtf8(const std::string& utf8) { return BytesFrom(CP_ACP, WideFromUtf8(utf8)); }
+unsigned LegacyCodePage() {
+    UINT codePage = 0;
+    GetLocaleInfoW(LOCALE_SYSTEM_DEFAULT, LOCALE_IDEFAULTANSICODEPAGE | LOCALE_RETURN_NUMBER,
+                   reinterpret_cast<LPWSTR>(&codePage), sizeof codePage / sizeof(wchar_t));
+    // A system set to UTF-8 for every program leaves no older code page to read in: the
+    // Western one is the likeliest origin of a file that is not UTF-8.
+    return codePage == 0 || codePage == CP_UTF8 ? 1252 : codePage;
+}
 
-std::string Utf8FromAnsi(const std::string& ansi) { return Utf8FromWide(WideFrom(CP_ACP, ansi)); }
+ScriptFileText ScriptTextFromFile(const std::string& bytes) {
+    ScriptFileText file;
+    const size_t markSize = sizeof kUtf8ByteOrderMark - 1;
+    file.byteOrderMark = bytes.compare(0, markSize, kUtf8ByteOrderMark) == 0;
+    if (file.byteOrderMark || IsUtf8(bytes)) {
+        file.text = bytes.substr(file.byteOrderMark ? markSize : 0);
+        return file;
+    }
+    file.legacyCodePage = LegacyCodePage();
+    std::wstring wide;
+    file.unreadable = !WideFrom(file.legacyCodePage, MB_ERR_INVALID_CHARS, bytes, wide);
+    if (file.unreadable) WideFrom(file.legacyCodePage, 0, bytes, wide);
+    file.text = Utf8FromWide(wide);
+    return file;
+}
 
 std::vector<std::string> CommandLineArguments() {
     std::vector<std::string> arguments;

@@ -1,6 +1,6 @@
-// Text between the platform's wide strings, UTF-8 and the ANSI code page. Paths travel
-// through Torvale as UTF-8, so a file name in any language survives; they become wide
-// strings at each call into the platform. Script text stays in the ANSI code page.
+// Text between the platform's wide strings, UTF-8 and the code pages of older files. All
+// text travels through Torvale as UTF-8, paths and scripts alike, so a name or a line in
+// any language survives; it becomes wide strings at calls into the platform that need them.
 #pragma once
 
 #include <string>
@@ -8,9 +8,21 @@
 
 std::wstring WideFromUtf8(const std::string& utf8);
 std::string Utf8FromWide(const std::wstring& wide);
-// The ANSI code page's bytes for `utf8`; a character it lacks becomes '?'.
-std::string AnsiFromUtf8(const std::string& utf8);
-std::string Utf8FromAnsi(const std::string& ansi);
+
+// The ANSI code page the system's language gave programs before UTF-8 (1252 in Western
+// Europe, 1251 for Russian, 932 for Japanese): what an older editor wrote a script in.
+// Torvale's own code page is UTF-8 (the programs' manifest), so GetACP cannot tell it.
+unsigned LegacyCodePage();
+
+// A script file's bytes as the UTF-8 text an editor shows. Bytes that are not UTF-8 are
+// read in the legacy code page.
+struct ScriptFileText {
+    std::string text;
+    bool byteOrderMark = false;   // the file began with one; it is not in `text`
+    unsigned legacyCodePage = 0;  // the code page the bytes were read in; 0 when UTF-8
+    bool unreadable = false;      // some bytes were not text in that code page either
+};
+ScriptFileText ScriptTextFromFile(const std::string& bytes);
 
 // This process's command line arguments after the program's name, in UTF-8.
 std::vector<std::string> CommandLineArguments();

@@ -57,9 +57,9 @@ bool CEditor::Create(HWND parent, UINT id, const EditorSettings& settings) {
                              0, 200, 200, parent, reinterpret_cast<HMENU>(static_cast<UINT_PTR>(id)),
                              ResourceInstance(), nullptr);
     if (m_hwnd == nullptr) return false;
-    // The text is bytes of the ANSI code page, as the output window, the script library
-    // and the files take it: what is typed is what is saved, run and shown.
-    Send(SCI_SETCODEPAGE, 0);
+    // The text is UTF-8, as the output window, the script library and the files take it:
+    // what is typed in any language is what is saved, run and shown.
+    Send(SCI_SETCODEPAGE, SC_CP_UTF8);
     // Scintilla 5 takes the lexer object itself and always keeps 8 style bits.
     Send(SCI_SETILEXER, 0, Pointer(lmLua.Create()));
     Send(SCI_SETKEYWORDS, 0, Pointer(kLuaKeywords));

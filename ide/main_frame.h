@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "core/wide_text.h"
 #include "host/run_controller.h"
 #include "ide/editor.h"
 #include "ide/find_dialog.h"
@@ -155,6 +156,7 @@ private:
     // Puts a file the last run loaded in the editor, named as Lua shows it; false when it
     // is not to be found or was not opened.
     bool OpenLoadedFile(const std::string& name);
+    void ShowLegacyFileMessage(const ScriptFileText& file);
     void UpdateTitle();
     void OnDropFiles(HDROP drop);
     // The recent files: the list, its menu items and opening one of them.
@@ -176,6 +178,8 @@ private:
     CRunController m_run;
     std::string m_path;
     std::string m_title = "Untitled";
+    // The file began with UTF-8's byte-order mark, which saving keeps.
+    bool m_byteOrderMark = false;
     bool m_modified = false;
     std::vector<std::string> m_recentFiles;
     std::wstring m_recentPlaceholder;  // the menu text of the first recent item while the list is empty

@@ -3,6 +3,7 @@
 #include <Scintilla.h>
 
 #include "core/script_file.h"
+#include "core/utf8_text.h"
 #include "core/wide_text.h"
 #include "ide/main_frame.h"
 #include "ide/recent_files.h"
@@ -62,6 +63,7 @@ void CMainFrame::ResetDocument(const std::string& path, const std::string& title
     m_path = path;
     m_title = title;
     m_modified = false;
+    m_byteOrderMark = false;
     SetEditorText(m_editor.GetSafeHwnd(), text);
     SetErrorMarker(-1);
     // Breakpoints belong to the text they were set in.
@@ -102,20 +104,31 @@ bool CMainFrame::OpenDocument(const std::string& path) {
     if (!NewDocument()) return false;
     // The document only takes the file's name once its text is in: a file that cannot
     // be read leaves an Untitled document, which Save cannot write over the file.
-    std::string text;
-    if (!ReadScriptFile(path, text)) {
+    std::string bytes;
+    if (!ReadScriptFile(path, bytes)) {
         m_dialogs.ShowMessage(m_hwnd, "Error reading from file " + path, MB_OK);
         return false;
     }
-    ResetDocument(path, FileNamePart(path), text);
+    ScriptFileText file = ScriptTextFromFile(bytes);
+    ResetDocument(path, FileNamePart(path), file.text);
+    m_byteOrderMark = file.byteOrderMark;
+    if (file.legacyCodePage != 0) ShowLegacyFileMessage(file);
     RememberFile(path);
     OfferRecovery();
     return true;
 }
 
-// Lua shows a file's name in the ANSI code page, as the script gave it.
+// The text stays as it was read until the user saves it, in UTF-8 then; what could not be
+// read is said too, since saving would keep only what the editor shows.
+void CMainFrame::ShowLegacyFileMessage(const ScriptFileText& file) {
+    std::string message = "The file is not UTF-8: it was read in code page " + std::to_string(file.legacyCodePage) +
+                          " and will be saved as UTF-8.";
+    if (file.unreadable) message += " Some of its bytes are no text in that code page: others stand in their place.";
+    m_statusBar.SetPaneText(0, message);
+}
+
 bool CMainFrame::OpenLoadedFile(const std::string& name) {
-    std::wstring path = WideFromUtf8(Utf8FromAnsi(name));
+    std::wstring path = WideFromUtf8(name);
     if (IsRelativePath(path)) path = WideFromUtf8(m_runFolder) + L"\\" + path;
     path = FullPath(path);
     // The editor's own file keeps its unsaved changes: only the caret moves.
@@ -129,7 +142,8 @@ void CMainFrame::OnFileSave() { SaveDocument(); }
 
 bool CMainFrame::SaveDocument() {
     if (m_path.empty()) return SaveDocumentAs();
-    if (!WriteScriptFile(m_path, GetEditorText(m_editor.GetSafeHwnd()))) {
+    std::string text = GetEditorText(m_editor.GetSafeHwnd());
+    if (!WriteScriptFile(m_path, m_byteOrderMark ? kUtf8ByteOrderMark + text : text)) {
         m_dialogs.ShowMessage(m_hwnd, "Error writing to file " + m_path, MB_OK);
         return false;
     }

@@ -29,8 +29,7 @@ void CMainFrame::OnScriptRun() {
     m_runFolder = CurrentFolder();
     m_editor.KeepRunLines();
     HandBreakpoints();
-    // The chunk name is shown in the output window with the script's ANSI text.
-    m_run.Run(GetEditorText(m_editor.GetSafeHwnd()), AnsiFromUtf8(m_title));
+    m_run.Run(GetEditorText(m_editor.GetSafeHwnd()), m_title);
 }
 
 void CMainFrame::GoToOutputLine(const std::string& line) {

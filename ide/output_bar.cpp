@@ -20,8 +20,8 @@ LRESULT COutputBar::SendText(UINT message, WPARAM wParam, LPARAM lParam) const {
 }
 
 bool COutputBar::OnInitDialog() {
-    // Printed text is bytes of the ANSI code page, as the editor's.
-    SendText(SCI_SETCODEPAGE, 0);
+    // Printed text is UTF-8, as the editor's.
+    SendText(SCI_SETCODEPAGE, SC_CP_UTF8);
     SendText(SCI_STYLESETFONT, STYLE_DEFAULT, reinterpret_cast<LPARAM>("Lucida Console"));
     SendText(SCI_STYLESETSIZE, STYLE_DEFAULT, 9);
     SendText(SCI_STYLECLEARALL);

@@ -147,11 +147,13 @@ int main() {
     const char* problem = nullptr;
     // The script's path may hold any character: it is read from the wide command line.
     if (!ParseOptions(CommandLineArguments(), options, &problem)) return Usage(problem);
-    std::string text;
-    if (!ReadScriptFile(options.script, text)) {
+    std::string bytes;
+    if (!ReadScriptFile(options.script, bytes)) {
         std::fprintf(stderr, "torvale-run: cannot read %s\n", options.script.c_str());
         return kUsage;
     }
+    // A script an older editor wrote in the system's code page runs as the IDE shows it.
+    std::string text = ScriptTextFromFile(bytes).text;
 
     HINSTANCE instance = GetModuleHandleA(nullptr);
     WNDCLASSA wc = {};
@@ -172,8 +174,7 @@ int main() {
     controller.Engine().SetMemoryLimit(options.memoryLimit);
     SetConsoleCtrlHandler(OnConsoleBreak, TRUE);
 
-    // The chunk name is shown with the script's ANSI text.
-    if (controller.Run(text, AnsiFromUtf8(FileNamePart(options.script))) == CRunController::StartResult::Started) {
+    if (controller.Run(text, FileNamePart(options.script)) == CRunController::StartResult::Started) {
         if (options.timeoutSeconds >= 0)
             SetTimer(g_frame, kTimeoutTimer, static_cast<UINT>(options.timeoutSeconds * 1000 + 0.5), nullptr);
         MSG msg;

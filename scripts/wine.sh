@@ -10,6 +10,19 @@ wine_dpi() {
   if [ "$1" = 96 ]; then export WINEPREFIX="$base"; else export WINEPREFIX="$base-dpi$1"; fi
 }
 wine_dpi "${TORVALE_DPI:-96}"
+
+# The environment that runs Wine as a system of `locale` (such as ru_RU.UTF-8): Wine takes
+# its language and code pages from LC_ALL, and its file names' character set from the C
+# library's locale, which without that locale would be ASCII. The locales are built into
+# the cache, so the machine's own stay as they are.
+wine_locale_env() {
+  local dir="$TORVALE_CACHE/locales"
+  if [ ! -d "$dir/$1" ]; then
+    mkdir -p "$dir"
+    localedef -i "${1%%.*}" -f UTF-8 "$dir/$1" >/dev/null 2>&1 || die "cannot build the locale $1"
+  fi
+  echo "LC_ALL=$1" "LOCPATH=$dir"
+}
 export WINEDEBUG=-all
 export WINEDLLOVERRIDES="mscoree,mshtml="
 export WINEARCH=win64

@@ -227,9 +227,7 @@ bool CFrameWindow::OnBarNotify(NMHDR* header, LRESULT& result) {
     if (header->code == TTN_GETDISPINFOW) {
         auto* info = reinterpret_cast<NMTTDISPINFOW*>(header);
         if (info->uFlags & TTF_IDISHWND) return false;
-        std::string tip = TooltipPart(LoadResourceString(static_cast<UINT>(header->idFrom)));
-        m_tipTextWide.assign(static_cast<size_t>(MultiByteToWideChar(CP_ACP, 0, tip.c_str(), -1, nullptr, 0)), L'\0');
-        MultiByteToWideChar(CP_ACP, 0, tip.c_str(), -1, &m_tipTextWide[0], static_cast<int>(m_tipTextWide.size()));
+        m_tipTextWide = WideFromUtf8(TooltipPart(LoadResourceString(static_cast<UINT>(header->idFrom))));
         info->lpszText = &m_tipTextWide[0];
         info->hinst = nullptr;
         return true;

@@ -1,5 +1,7 @@
 #include "ide/framework/resources.h"
 
+#include "core/wide_text.h"
+
 HINSTANCE ResourceInstance() { return GetModuleHandleA(nullptr); }
 
 std::string LoadResourceString(UINT id) {
@@ -8,8 +10,5 @@ std::string LoadResourceString(UINT id) {
     const wchar_t* text = nullptr;
     int length = LoadStringW(ResourceInstance(), id, reinterpret_cast<LPWSTR>(&text), 0);
     if (length <= 0 || text == nullptr) return std::string();
-    int size = WideCharToMultiByte(CP_ACP, 0, text, length, nullptr, 0, nullptr, nullptr);
-    std::string result(static_cast<size_t>(size), '\0');
-    WideCharToMultiByte(CP_ACP, 0, text, length, &result[0], size, nullptr, nullptr);
-    return result;
+    return Utf8FromWide(std::wstring(text, static_cast<size_t>(length)));
 }

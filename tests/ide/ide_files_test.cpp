@@ -7,6 +7,7 @@
 
 #include <cstring>
 
+#include "core/utf8_text.h"
 #include "core/wide_text.h"
 #include "ide/resource.h"
 
@@ -36,8 +37,8 @@ TEST_F(IdeFilesTest, TitleMarksChangesUntilTheSavePoint) {
 }
 
 TEST_F(IdeFilesTest, OpenAndSaveKeepTheBytesExactly) {
-    // CR LF, lone LF and CR, a zero byte and bytes above 127 all survive the round trip.
-    const char raw[] = "-- mixed\r\nprint(1)\nprint(2)\r\r\nx = '\0'\r\n\xE9\xFF\r\n";
+    // CR LF, lone LF and CR, a zero byte and characters beyond ASCII all survive the round trip.
+    const char raw[] = "-- mixed\r\nprint(1)\nprint(2)\r\r\nx = '\0'\r\n\xC3\xA9\xF0\x9F\x8E\xAE\r\n";
     const std::string bytes(raw, sizeof raw - 1);
     std::string original = TempFile("original.lua");
     std::string copy = TempFile("copy.lua");
@@ -305,16 +306,28 @@ TEST_F(IdeFilesTest, ADroppedScriptOpensAfterTheSavePrompt) {
     }
 }
 
-TEST_F(IdeFilesTest, AScriptNamedOutsideTheAnsiCodePageIsOpenedSavedAndRun) {
-    // Cyrillic and Greek: no Western code page has them, so only wide calls reach the file.
+TEST_F(IdeFilesTest, AScriptInAnyLanguageIsOpenedSavedReopenedAndRun) {
+    // Cyrillic, Greek, Japanese and an emoji beyond the Basic Multilingual Plane, in the
+    // file's name and its text: no code page but UTF-8 has them all.
+    const std::string words = "\xD0\xBF\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82 \xCE\xB3\xCE\xB5\xCE\xB9\xCE\xAC "
+                              "\xE3\x81\x93\xE3\x82\x93\xE3\x81\xAB\xE3\x81\xA1\xE3\x81\xAF \xF0\x9F\x8E\xAE";
     const std::string name = "\xD0\xA1\xD0\xBA\xD1\x80\xD0\xB8\xD0\xBF\xD1\x82-\xCE\xB1\xCE\xB2.lua";
     std::string path = TempFile(name);
-    const std::string bytes = "local t = '\xE9'\r\nprint(#t)\r\n";
+    std::string data = TempFile("\xD0\xBC\xD0\xB8\xD1\x80.txt");
+    // The words go through the library's windows, an edit box and a file, and come back.
+    const std::string bytes = "local s = '" + words + "'\r\n"
+                              "print(s)\r\n"
+                              "local w = window.create(s, 10, 10, 300, 100)\r\n"
+                              "local e = w:createedit({x = 5, y = 5, width = 200, height = 22})\r\n"
+                              "e:settitle(s)\r\n"
+                              "local f = assert(io.open([[" + data + "]], 'wb')) f:write(s) f:close()\r\n"
+                              "f = assert(io.open([[" + data + "]], 'rb'))\r\n"
+                              "print(w:gettitle() == s, e:gettitle() == s, f:read('*a') == s)\r\n"
+                              "f:close() w:destroy()\r\n";
     WriteFile(path, bytes);
     dialogs.paths = {path};
     Command(ID_FILE_OPEN);
     EXPECT_EQ(bytes, EditorText());
-    EXPECT_EQ(path, frame->GetDocumentPath());
     wchar_t title[256] = {};
     GetWindowTextW(hwnd, title, 256);
     EXPECT_EQ(L"Torvale - " + WideFromUtf8(name), title);
@@ -324,16 +337,85 @@ TEST_F(IdeFilesTest, AScriptNamedOutsideTheAnsiCodePageIsOpenedSavedAndRun) {
     Command(ID_FILE_SAVE);
     EXPECT_EQ(bytes + "error('x')\n", ReadFile(path));
     EXPECT_TRUE(dialogs.messages.empty());
+    Command(ID_FILE_NEW);
+    dialogs.paths = {path};
+    Command(ID_FILE_OPEN);
+    EXPECT_EQ(bytes + "error('x')\n", EditorText());
 
     Command(ID_SCRIPT_RUN);
     WaitUntilIdle();
-    std::string shown = AnsiFromUtf8(name);
-    EXPECT_NE(std::string::npos, Output().find("Executing " + shown + "...\r\n\r\n1\r\n")) << Output();
-    EXPECT_EQ(Output().size() - 16, Output().rfind("\r\nERROR: line 3, x") + 2) << Output();
+    EXPECT_NE(std::string::npos, Output().find("Executing " + name + "...\r\n\r\n" + words + "\r\ntrue\ttrue\ttrue\r\n"))
+        << Output();
+    EXPECT_TRUE(EndsWith(Output(), "\r\nERROR: line 10, x")) << Output();
+    EXPECT_EQ(words, ReadFile(data));
 
     std::string copy = TempFile("\xCE\xB3-" + name);
     dialogs.paths = {copy};
     Command(ID_FILE_SAVE_AS);
     EXPECT_EQ(bytes + "error('x')\n", ReadFile(copy));
     EXPECT_EQ(copy, frame->GetRecentFiles().front());
+}
+
+TEST_F(IdeFilesTest, AFileOfTheSystemsOlderCodePageOpensAsItsText) {
+    // What an older editor saved in the system's own code page: one language's words per
+    // code page the tests run under, as that code page writes them.
+    const struct {
+        unsigned codePage;
+        const wchar_t* words;
+    } systems[] = {
+        {1252, L"-- caf\xE9 na\xEFve \x20AC"},
+        {1251, L"-- \x43F\x440\x438\x432\x435\x442"},
+        {932, L"-- \x3053\x3093\x306B\x3061\x306F"},
+    };
+    unsigned codePage = LegacyCodePage();
+    const wchar_t* words = nullptr;
+    for (const auto& system : systems)
+        if (system.codePage == codePage) words = system.words;
+    ASSERT_NE(nullptr, words) << "no words for code page " << codePage;
+    std::string legacy(WideCharToMultiByte(codePage, 0, words, -1, nullptr, 0, nullptr, nullptr) - 1, '\0');
+    WideCharToMultiByte(codePage, 0, words, -1, &legacy[0], static_cast<int>(legacy.size()), nullptr, nullptr);
+    ASSERT_FALSE(IsUtf8(legacy)) << "the fixture must not read as UTF-8";
+
+    std::string path = TempFile("older.lua");
+    WriteFile(path, legacy);
+    dialogs.paths = {path};
+    Command(ID_FILE_OPEN);
+    EXPECT_EQ(Utf8FromWide(words), EditorText());
+    EXPECT_EQ("The file is not UTF-8: it was read in code page " + std::to_string(codePage) +
+                  " and will be saved as UTF-8.",
+              frame->GetStatusBar().GetPaneText(0));
+    EXPECT_EQ(legacy, ReadFile(path)) << "opening changes nothing on the disk";
+    Command(ID_FILE_SAVE);
+    EXPECT_EQ(Utf8FromWide(words), ReadFile(path));
+}
+
+TEST_F(IdeFilesTest, AByteOrderMarkIsReadAndKept) {
+    const std::string text = "print('\xCE\xB3')\r\n";
+    std::string path = TempFile("marked.lua");
+    WriteFile(path, kUtf8ByteOrderMark + text);
+    dialogs.paths = {path};
+    Command(ID_FILE_OPEN);
+    EXPECT_EQ(text, EditorText()) << "the mark is no text to edit";
+    Editor(SCI_DOCUMENTEND);
+    Editor(SCI_ADDTEXT, 2, reinterpret_cast<LPARAM>("--"));
+    Command(ID_FILE_SAVE);
+    EXPECT_EQ(kUtf8ByteOrderMark + text + "--", ReadFile(path));
+    std::string copy = TempFile("copy.lua");
+    dialogs.paths = {copy};
+    Command(ID_FILE_SAVE_AS);
+    EXPECT_EQ(kUtf8ByteOrderMark + text + "--", ReadFile(copy)) << "the document's mark goes with it";
+
+    // A file without one, and a new document, get none.
+    std::string plain = TempFile("plain.lua");
+    WriteFile(plain, text);
+    dialogs.paths = {plain};
+    Command(ID_FILE_OPEN);
+    Command(ID_FILE_SAVE);
+    EXPECT_EQ(text, ReadFile(plain));
+    Command(ID_FILE_NEW);
+    SetEditorText(text);
+    std::string fresh = TempFile("fresh.lua");
+    dialogs.paths = {fresh};
+    Command(ID_FILE_SAVE_AS);
+    EXPECT_EQ(text, ReadFile(fresh));
 }

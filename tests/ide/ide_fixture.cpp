@@ -29,6 +29,10 @@ bool ScriptedDialogs::ChooseFile(HWND, const FileDialogRequest& request, std::st
     return true;
 }
 
+bool EndsWith(const std::string& text, const std::string& ending) {
+    return text.size() >= ending.size() && text.compare(text.size() - ending.size(), ending.size(), ending) == 0;
+}
+
 std::string ClassOf(HWND hwnd) {
     char name[64] = {};
     GetClassNameA(hwnd, name, sizeof name);

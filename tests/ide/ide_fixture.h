@@ -30,6 +30,7 @@ public:
     std::function<void(const std::string&)> onMessage;
 };
 
+bool EndsWith(const std::string& text, const std::string& ending);
 // The class name of a window.
 std::string ClassOf(HWND hwnd);
 // Waits for a visible top-level window of process `pid` that is `wanted` (the real

@@ -30,10 +30,6 @@ int Block(lua_State*) {
 
 void RegisterBlock(CScriptStack& s) { s.RegisterFunction("block", Block); }
 
-bool EndsWith(const std::string& text, const std::string& ending) {
-    return text.size() >= ending.size() && text.compare(text.size() - ending.size(), ending.size(), ending) == 0;
-}
-
 class IdeRunTest : public IdeTest {
 protected:
     // The lines (counted from 1) that carry the error marker.
@@ -130,7 +126,7 @@ TEST_F(IdeRunTest, AnErrorInALoadedFileKeepsItsNameAndMarksNoLineOfTheScript) {
     WriteFile(lib, "\n\nerror('boom')\n");
     RunScript("local x = 1\n\ndofile[[" + lib + "]]\n");
     // Lua names the file as the script gave it, shortened when long.
-    std::string report = "ERROR: " + ChunkId("@" + AnsiFromUtf8(lib)) + ":3: boom";
+    std::string report = "ERROR: " + ChunkId("@" + lib) + ":3: boom";
     EXPECT_TRUE(EndsWith(Output(), "\r\n" + report)) << Output();
     EXPECT_TRUE(MarkedLines().empty()) << "line 3 of the script is another statement";
 }
@@ -336,24 +332,24 @@ TEST_F(IdeRunTest, TextTypedForTheCommandLineActsAsKeys) {
     EXPECT_TRUE(Editor(SCI_AUTOCACTIVE)) << "the completions of window";
 }
 
-TEST_F(IdeRunTest, TypedTextIsTheBytesThatAreSavedRunAndShown) {
-    // The editor works in the ANSI code page, as the output window and the files do:
-    // a typed e with an acute accent is one byte everywhere.
+TEST_F(IdeRunTest, TypedTextIsTheUtf8ThatIsSavedRunAndShown) {
+    // The editor works in UTF-8, as the output window and the files do: a Cyrillic letter
+    // is two bytes everywhere, and an emoji, typed as its two UTF-16 halves, four.
     SetEditorText("print('caf')");
     Editor(SCI_GOTOPOS, 10);
-    Editor(WM_CHAR, 0xE9);
-    EXPECT_EQ("print('caf\xE9')", EditorText());
-    std::string path = TempFile("accent.lua");
+    for (wchar_t typed : {L'\x44F', L'\xD83C', L'\xDFAE'}) SendMessageW(frame->GetEditor(), WM_CHAR, typed, 0);
+    const std::string shown = "caf\xD1\x8F\xF0\x9F\x8E\xAE";
+    EXPECT_EQ("print('" + shown + "')", EditorText());
+    std::string path = TempFile("typed.lua");
     dialogs.paths = {path};
     Command(ID_FILE_SAVE_AS);
-    EXPECT_EQ("print('caf\xE9')", ReadFile(path));
+    EXPECT_EQ("print('" + shown + "')", ReadFile(path));
     Command(ID_SCRIPT_RUN);
     WaitUntilIdle();
-    EXPECT_TRUE(EndsWith(Output(), "\r\ncaf\xE9\r\n\r\nScript finished.")) << Output();
-    // Both Scintilla windows read those bytes alike.
+    EXPECT_TRUE(EndsWith(Output(), "\r\n" + shown + "\r\n\r\nScript finished.")) << Output();
     HWND output = GetDlgItem(frame->GetOutput().GetSafeHwnd(), IDC_OUTPUT_TEXT);
-    EXPECT_EQ(0, SendMessageA(output, SCI_GETCODEPAGE, 0, 0));
-    EXPECT_EQ(0, Editor(SCI_GETCODEPAGE));
+    EXPECT_EQ(SC_CP_UTF8, SendMessageA(output, SCI_GETCODEPAGE, 0, 0));
+    EXPECT_EQ(SC_CP_UTF8, Editor(SCI_GETCODEPAGE));
 }
 
 // More than the edit control's default limit of 32 KB.

@@ -167,12 +167,12 @@ TEST(Runner, AnErrorInALoadedFileKeepsTheFilesName) {
     SetCurrentDirectoryA(before);
 }
 
-TEST(Runner, AScriptNamedOutsideTheAnsiCodePageRunsUnderItsAnsiName) {
-    // Cyrillic: the header and Lua's positions show the name as the ANSI code page can.
+TEST(Runner, AScriptNamedInAnyLanguageRunsUnderItsName) {
+    // Cyrillic: the header and Lua's positions show the name whatever the system's code page.
     const std::string name = "\xD0\xA1\xD0\xBA\xD1\x80\xD0\xB8\xD0\xBF\xD1\x82.lua";
-    Outcome o = RunScript(name, "print('\xE9')\nprint(debug.getinfo(1, 'S').short_src)", "--transcript");
-    std::string shown = AnsiFromUtf8(name);
-    EXPECT_EQ("\n" + std::string(14 + shown.size(), '_') + "\nExecuting " + shown + "...\n\n\xE9\n[string \"" + shown +
+    Outcome o = RunScript(name, "print('\xCE\xB3')\nprint(debug.getinfo(1, 'S').short_src)", "--transcript");
+    // The rule: "Executing ..." and the name's ten characters.
+    EXPECT_EQ("\n" + std::string(14 + 10, '_') + "\nExecuting " + name + "...\n\n\xCE\xB3\n[string \"" + name +
                   "\"]\n\nScript finished.",
               o.out);
     EXPECT_EQ(0u, o.exitCode) << o.err;
