@@ -54,8 +54,10 @@ void CMainFrame::OfferRecovery() {
     for (const std::string& file : RecoveryFilesFor(m_path)) {
         // A copy another instance holds is its live work, not ours to offer.
         CRecoveryLock lock;
-        std::string text;
-        if (!lock.Take(file) || !ReadScriptFile(file, text)) continue;
+        std::string bytes;
+        if (!lock.Take(file) || !ReadScriptFile(file, bytes)) continue;
+        // An older Torvale kept its copies in the system's code page.
+        std::string text = ScriptTextFromFile(bytes).text;
         // The same text as the document's holds nothing it lacks.
         if (text == current || m_dialogs.ShowMessage(m_hwnd, RecoveryQuestion(file), MB_YESNO) != IDYES) {
             DeleteFileAt(file);
