@@ -5,6 +5,7 @@
 
 #include <deque>
 
+#include "core/wide_text.h"
 #include "ide/goto_line_dialog.h"
 #include "ide/resource.h"
 #include "tests/ide/ide_fixture.h"
@@ -18,8 +19,9 @@ protected:
                 const std::string& replacement = "") {
         Command(ID_EDIT_FIND);
         HWND dialog = frame->GetFindDialog().GetSafeHwnd();
-        SetDlgItemTextA(dialog, IDC_FIND_TEXT, text.c_str());
-        SetDlgItemTextA(dialog, IDC_REPLACE_TEXT, replacement.c_str());
+        // As typed, in any language.
+        SetDlgItemTextW(dialog, IDC_FIND_TEXT, WideFromUtf8(text).c_str());
+        SetDlgItemTextW(dialog, IDC_REPLACE_TEXT, WideFromUtf8(replacement).c_str());
         CheckDlgButton(dialog, IDC_MATCH_CASE, matchCase ? BST_CHECKED : BST_UNCHECKED);
         CheckDlgButton(dialog, IDC_WHOLE_WORD, wholeWord ? BST_CHECKED : BST_UNCHECKED);
         CheckDlgButton(dialog, IDC_WRAP_AROUND, wrap ? BST_CHECKED : BST_UNCHECKED);
@@ -85,6 +87,30 @@ TEST_F(IdeEditingTest, FindHonoursEachOption) {
         bool found = std::string(c.selection) != std::to_string(c.caret) + "-" + std::to_string(c.caret);
         EXPECT_EQ(found ? "Ready" : "Cannot find \"" + std::string(c.find) + "\".", StatusText()) << c.why;
     }
+}
+
+TEST_F(IdeEditingTest, FindAndReplaceWorkInAnyLanguage) {
+    // Cyrillic letters are two bytes each: positions count bytes, and case folds beyond ASCII.
+    const std::string lower = "\xD0\xBF\xD1\x80\xD0\xB8";    // при
+    const std::string upper = "\xD0\x9F\xD0\xA0\xD0\x98";    // ПРИ
+    const std::string greek = "\xCE\xB3\xF0\x9F\x8E\xAE";  // γ and an emoji
+    SetEditorText(upper + " " + lower);
+    Search(lower, false, false, true);
+    Editor(SCI_SETEMPTYSELECTION, 0);
+    Command(ID_EDIT_FIND_NEXT);
+    EXPECT_EQ("0-6", Selection()) << "any case";
+    HWND dialog = Search(lower, true, false, true, greek);
+    Editor(SCI_SETEMPTYSELECTION, 0);
+    Command(ID_EDIT_FIND_NEXT);
+    EXPECT_EQ("7-13", Selection()) << "match case";
+    Click(dialog, IDC_REPLACE_ALL);
+    EXPECT_EQ(upper + " " + greek, EditorText());
+    // The selection offered to find again comes whole.
+    Editor(SCI_SETSEL, 0, 6);
+    Command(ID_EDIT_REPLACE);
+    wchar_t found[32] = {};
+    GetDlgItemTextW(dialog, IDC_FIND_TEXT, found, 32);
+    EXPECT_EQ(WideFromUtf8(upper), found);
 }
 
 TEST_F(IdeEditingTest, TheDialogFindsOnEnterAndItsButtonsAndHidesOnEscape) {
