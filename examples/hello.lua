@@ -8,6 +8,10 @@ print("Hello from " .. _TORVALE_VERSION .. " on " .. _VERSION .. "!")
 -- print takes any number of values and separates them with tabs, like Lua's own.
 print("a number", 42, "a truth", true, "nothing", nil)
 
+-- Text is UTF-8: any language, and emoji too. # counts bytes, not letters.
+local greeting = "Привет, Γειά σου, こんにちは 👋"
+print(greeting, #greeting .. " bytes")
+
 -- string.format lines columns up.
 print(string.format("%-6s %8s %10s", "n", "n^2", "2^n"))
 for n = 1, 8 do
