@@ -125,13 +125,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: run-bench PAINT.lua\n");
         return 3;
     }
-    HINSTANCE instance = GetModuleHandleA(nullptr);
-    WNDCLASSA wc = {};
-    wc.lpfnWndProc = FrameProc;
-    wc.hInstance = instance;
-    wc.lpszClassName = kFrameClass;
-    RegisterClassA(&wc);
-    HWND frame = CreateWindowExA(0, kFrameClass, "run-bench", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, instance, nullptr);
+    HWND frame = CreateMessageFrame(kFrameClass, FrameProc);
     if (frame == nullptr) return 1;
     CBenchView view;
     CRunController controller(view);
@@ -159,7 +153,6 @@ int main(int argc, char** argv) {
 
     controller.DetachFrame();
     g_controller = nullptr;
-    DestroyWindow(frame);
-    UnregisterClassA(kFrameClass, instance);
+    DestroyMessageFrame(frame, kFrameClass);
     return 0;
 }
