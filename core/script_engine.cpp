@@ -391,7 +391,8 @@ void CScriptEngine::InstallHook(lua_State* thread) {
 
 // Lua lets another thread set a hook, as its own interpreter does on Ctrl+C. The lock
 // keeps each thread alive while its hook is set, and keeps the worker from bringing the
-// hooks up to date meanwhile.
+// hooks up to date meanwhile. The records are the worker's, so what a count of the
+// script's had run on a poked thread is not taken off: its next event may come later.
 void CScriptEngine::Poke() {
     m_debugger.VisitResumed([this](const std::vector<lua_State*>& resumed) {
         m_hooksStale.store(true);
