@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # Prints the benchmark figures: Lua speed in a run against two bare interpreters built
-# from the same Lua library (without a hook, and with an empty hook of the run's shape),
-# print throughput of the runner against the bare interpreter, the image figures against
-# this build's bare libraries and Debian's native ones, how the IDE keeps up with a
-# script printing many lines, and what a script's windows add to a run in the IDE. Each
-# Lua, print and image figure is the best of several runs.
+# from the same Lua library (without a hook, and with an empty hook of the shape every
+# run once carried), print throughput of the runner against the bare interpreter, the
+# image figures against this build's bare libraries and Debian's native ones, how the IDE
+# keeps up with a script printing many lines, what a script's windows add to a run in the
+# IDE, how soon a halt ends a run, and a frame loop with a window with and without a
+# hook. Each Lua, print, image, halt and frame loop figure is the best of several runs.
 set -euo pipefail
 build=$1
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
@@ -12,31 +13,29 @@ source "$here/../scripts/common.sh"
 runner="$build/runner/torvale-run.exe"
 reference="$build/bench/lua-reference.exe"
 
-best_of_three() {
-  local best="" t
-  for _ in 1 2 3; do
-    t=$("$@" 2>/dev/null | tail -n 1)
-    if [ -z "$best" ] || awk "BEGIN{exit !($t < $best)}"; then best=$t; fi
-  done
-  echo "$best"
-}
+# The smaller of two figures (the first when there is no second yet).
+smaller() { if [ -z "$2" ] || awk "BEGIN{exit !($1 < $2)}"; then echo "$1"; else echo "$2"; fi; }
 
+# The three runners take turns, three rounds, so that a change in the machine's load
+# during a case weighs on all three alike.
 printf '%-10s %10s %10s %10s %12s %12s\n' case torvale plain hooked vs-plain vs-hooked
 for script in "$here"/lua/*.lua; do
   name=$(basename "$script" .lua)
-  ours=$(best_of_three "$here/../scripts/wine-run" "$runner" "$script")
-  plain=$(best_of_three "$here/../scripts/wine-run" "$reference" "$script")
-  hooked=$(best_of_three "$here/../scripts/wine-run" "$reference" --hook "$script")
+  ours="" plain="" hooked=""
+  for _ in 1 2 3; do
+    ours=$(smaller "$("$here/../scripts/wine-run" "$runner" "$script" 2>/dev/null | tail -n 1)" "$ours")
+    plain=$(smaller "$("$here/../scripts/wine-run" "$reference" "$script" 2>/dev/null | tail -n 1)" "$plain")
+    hooked=$(smaller "$("$here/../scripts/wine-run" "$reference" --hook "$script" 2>/dev/null | tail -n 1)" "$hooked")
+  done
   awk -v n="$name" -v o="$ours" -v p="$plain" -v h="$hooked" \
     'BEGIN{printf "%-10s %9.3fs %9.3fs %9.3fs %11.3fx %11.3fx\n", n, o, p, h, o/p, o/h}'
 done
 
 # Printing into a file, timed by the script until the file holds every line.
 print_time() {
-  local out="$build/bench/print-out.txt" best="" t
+  local out="$build/bench/print-out.txt" best=""
   for _ in 1 2 3; do
-    t=$(PRINT_FILE="$out" "$here/../scripts/wine-run" "$1" "$here/print.lua" 2>&1 >"$out" | head -n 1)
-    if [ -z "$best" ] || awk "BEGIN{exit !($t < $best)}"; then best=$t; fi
+    best=$(smaller "$(PRINT_FILE="$out" "$here/../scripts/wine-run" "$1" "$here/print.lua" 2>&1 >"$out" | head -n 1)" "$best")
   done
   echo "$best"
 }
@@ -69,3 +68,6 @@ figures=$("$native/native-decode" "$pictures/plasma.png" "$pictures/plasma.jpg")
 "$here/../scripts/wine-run" "$build/bench/ide-variables-bench.exe"
 # Run to report in the IDE for scripts with and without windows.
 "$here/../scripts/wine-run" "$build/bench/ide-run-bench.exe"
+# How soon a halt ends a run busy in Lua, and a frame loop with a window with and without
+# a hook.
+"$here/../scripts/wine-run" "$build/bench/run-bench.exe" "$here/window/paint.lua"

@@ -48,17 +48,16 @@ void CScriptDebugger::PrepareRun(const std::string& script, const std::string& c
     for (int i = 0; i < m_lineCount; ++i) m_lineSet[i].store(0, std::memory_order_relaxed);
     SetBreakpoints(std::vector<int>(m_breakpoints));
     m_step.store(Step::None);
-    m_hooksStale.store(false);
 }
 
 void CScriptDebugger::Reset() {
     SetBreakpoints({});
     m_enabled.store(false);
     m_step.store(Step::None);
-    m_hooksStale.store(false);
     m_paused.store(false);
     m_pausedLine.store(0);
     m_command = Command::None;
+    std::lock_guard<std::mutex> lock(m_resumedLock);
     m_resumed.clear();
     m_mainThread = nullptr;
 }
@@ -134,8 +133,6 @@ void CScriptDebugger::OnLine(lua_State* L, lua_Debug* ar) {
 }
 
 void CScriptDebugger::Pause(lua_State* L, int line) {
-    // What the threads were given: a step under way may have asked for line events.
-    bool linesWanted = WantsLines();
     std::vector<lua_State*> chain = ChainTo(L);
     int depth = ChainDepth(chain);
     std::reverse(chain.begin(), chain.end());
@@ -167,22 +164,32 @@ void CScriptDebugger::Pause(lua_State* L, int line) {
     lock.unlock();
     m_stepDepth = depth;
     m_step.store(step);
-    // A step with breakpoints off needs line events the other threads may not have; its
-    // end lets them go again.
-    if (WantsLines() != linesWanted) m_hooksStale.store(true);
 }
 
 // coroutine.resume and the functions coroutine.wrap makes go through here: the thread
 // is on the chain exactly while it runs, whatever it raises.
 int CScriptDebugger::Resume(lua_State* L) {
     struct OnChain {
-        std::vector<lua_State*>& chain;
-        ~OnChain() { chain.pop_back(); }
-    } onChain{m_resumed};
+        CScriptDebugger& debugger;
+        ~OnChain() {
+            std::lock_guard<std::mutex> lock(debugger.m_resumedLock);
+            debugger.m_resumed.pop_back();
+        }
+    };
     lua_State* thread = lua_tothread(L, 1);
-    m_resumed.push_back(thread);
+    {
+        std::lock_guard<std::mutex> lock(m_resumedLock);
+        m_resumed.push_back(thread);
+    }
+    OnChain onChain{*this};
+    // Set once the thread is on the chain: a halt from now on reaches it either way.
     if (thread != nullptr) CScriptEngine::FromState(L)->InstallHook(thread);
     return m_coroutineResume(L);
+}
+
+void CScriptDebugger::VisitResumed(const std::function<void(const std::vector<lua_State*>&)>& visit) {
+    std::lock_guard<std::mutex> lock(m_resumedLock);
+    visit(m_resumed);
 }
 
 int CScriptDebugger::ScriptResume(lua_State* L) { return DebuggerOf(L).Resume(L); }

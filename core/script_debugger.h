@@ -71,16 +71,16 @@ public:
         return m_step.load(std::memory_order_relaxed) != Step::None || IsBreakpoint(line);
     }
     // The slow path of a line event that AtLine let through: stops when it should, and
-    // returns when the script may go on (a halt then waits to be raised).
+    // returns when the script may go on (a halt then waits to be raised). A step begun
+    // or ended there changes WantsLines.
     void OnLine(lua_State* L, lua_Debug* ar);
-    // Set when the wanted events changed: the threads that can run are then brought in
-    // step at the next hook event, which takes the mark; the others when resumed.
-    bool HooksStale() const { return m_hooksStale.load(std::memory_order_relaxed); }
-    bool TakeHooksStale() { return m_hooksStale.exchange(false); }
-    void MarkHooksStale() { m_hooksStale.store(true); }
     // The threads from the main one to `L`, each resumed by the one before: the threads
     // that can run while `L` does.
     std::vector<lua_State*> ChainTo(lua_State* L) const;
+    // Any thread: `visit` gets the coroutines being resumed, innermost last, while none
+    // joins or leaves the chain (so none of them is freed meanwhile). With the main
+    // thread, these are the threads that can be running.
+    void VisitResumed(const std::function<void(const std::vector<lua_State*>&)>& visit);
     // On the state, before the script runs: coroutine.resume and coroutine.wrap keep the
     // chain of threads that resumed one another, and the library's globals are noted.
     void SetUpState(lua_State* L);
@@ -108,12 +108,14 @@ private:
     int m_lineCount = 0;
     std::atomic<bool> m_enabled{false};
     std::atomic<Step> m_step{Step::None};
-    std::atomic<bool> m_hooksStale{false};
     // Where a step began, counted in levels across the resume chain.
     int m_stepDepth = 0;
 
-    // Worker only: the coroutines being resumed, innermost last, and the library's resume.
+    // The coroutines being resumed, innermost last: changed by the worker only, under the
+    // lock, which other threads hold while they look.
     std::vector<lua_State*> m_resumed;
+    std::mutex m_resumedLock;
+    // Worker only: the main thread and the library's resume and wrap.
     lua_State* m_mainThread = nullptr;
     lua_CFunction m_coroutineResume = nullptr;
     lua_CFunction m_coroutineWrap = nullptr;

@@ -14,8 +14,9 @@ namespace {
 
 const char kOutOfMemory[] = "Out of memory: lua_open() failed to allocate memory for lua_State.";
 const char kHaltPrefix[] = "HALT: ";
-// The engine's hook runs on calls, returns and every this many instructions.
-const int kHookCount = 100;
+// The hook that reaches a thread at its next instruction, call or return: a halt's, and
+// a poke's until the worker brings the hooks up to date.
+const int kPokeMask = LUA_MASKCALL | LUA_MASKRET | LUA_MASKLINE | LUA_MASKCOUNT;
 
 // Registry keys: the base library's newproxy, whose first upvalue lists the metatables
 // of the proxies it made; the tables the script gave to userdata through
@@ -71,6 +72,8 @@ void CScriptEngine::ClearRun() {
     m_handles.clear();
     m_handleValues.clear();
     m_scriptHooks.clear();
+    m_collectDue = false;
+    m_hooksStale.store(false);
     m_libraryFinalisers.clear();
     m_fileClosers.clear();
     m_fileMetatable = nullptr;
@@ -92,7 +95,9 @@ void* CScriptEngine::Allocate(void* ud, void* ptr, size_t osize, size_t nsize) {
     if (nsize > osize && limit != 0 && (nsize - osize > limit || engine->m_memoryUsed > limit - (nsize - osize)))
         return nullptr;
     void* block = std::realloc(ptr, nsize);
-    if (block != nullptr) engine->m_memoryUsed = engine->m_memoryUsed - osize + nsize;
+    if (block == nullptr) return nullptr;
+    engine->m_memoryUsed = engine->m_memoryUsed - osize + nsize;
+    if (engine->m_memoryUsed > engine->m_collectAt) engine->ArmCollection();
     return block;
 }
 
@@ -221,6 +226,7 @@ void CScriptEngine::CloseState() {
     // while the script's are dropped.
     m_stateLimit = 0;
     m_collectAt = SIZE_MAX;
+    m_collectDue = false;
     lua_gc(m_state, LUA_GCSTOP, 0);
     // The armed halt is for the script; the engine's own last calls run without a hook.
     lua_sethook(m_state, nullptr, 0, 0);
@@ -264,10 +270,8 @@ void CScriptEngine::Halt(const std::string& reason) {
     if (!m_running.load(std::memory_order_acquire)) return;
     if (m_haltClaimed.exchange(true)) return;
     m_haltText = kHaltPrefix + reason;
-    m_haltRequested.store(true, std::memory_order_release);
-    // Lua lets another thread set a hook, as its own interpreter does on Ctrl+C: the
-    // main thread checks the flag at its next instruction, whatever became of its hook.
-    lua_sethook(m_state, &CScriptEngine::HookProc, LUA_MASKCALL | LUA_MASKRET | LUA_MASKCOUNT, 1);
+    m_haltRequested.store(true);
+    Poke();
     m_debugger.Wake();
     OnHalt();
 }
@@ -276,8 +280,10 @@ void CScriptEngine::Exit(lua_State* L) {
     if (!m_haltClaimed.exchange(true)) {
         m_exitRequested = true;
         m_haltText = "os.exit";
-        m_haltRequested.store(true, std::memory_order_release);
+        m_haltRequested.store(true);
     }
+    // Every thread that can run keeps the halt's hook, so no pcall swallows the exit.
+    InstallHooks();
     RaiseHalt(L);
 }
 
@@ -320,17 +326,17 @@ bool CScriptEngine::Execute() {
 }
 
 // Called from the front end. A state not yet run takes the new events at once; once the
-// worker has it, the front end never touches it (it may be running it, or closing it):
-// the threads that can run take the events at their next hook event, the others when
-// they are resumed.
+// worker has it, the front end never touches it (it may be running it, or closing it)
+// but to poke the threads that can run, which then take the events at their next
+// instruction; the others take them when they are resumed.
 void CScriptEngine::EnableBreakpoints(bool enabled) {
     if (m_debugger.IsEnabled() == enabled) return;
     m_debugger.Enable(enabled);
     std::lock_guard<std::mutex> lock(m_haltLock);
     if (m_state != nullptr && !m_executed)
         InstallHook(m_state);
-    else
-        m_debugger.MarkHooksStale();
+    else if (m_running.load(std::memory_order_acquire))
+        Poke();
 }
 
 void CScriptEngine::AddBreakpoint(int line) {
@@ -347,91 +353,133 @@ void CScriptEngine::RemoveBreakpoint(int line) {
 
 void CScriptEngine::RemoveAllBreakpoints() { m_debugger.SetBreakpoints({}); }
 
-int CScriptEngine::WantedMask(lua_State* thread, int* count) const {
-    int mask = m_debugger.WantsLines() ? (LUA_MASKLINE | LUA_MASKRET | LUA_MASKCOUNT)
-                                       : (LUA_MASKCALL | LUA_MASKRET | LUA_MASKCOUNT);
-    *count = kHookCount;
-    if (m_scriptHooks.empty()) return mask;
+CScriptEngine::ScriptHook* CScriptEngine::FindScriptHook(lua_State* thread) {
+    if (m_scriptHooks.empty()) return nullptr;
     auto it = m_scriptHooks.find(thread);
-    if (it == m_scriptHooks.end()) return mask;
-    if (it->second.count > 0) *count = std::min(kHookCount, it->second.remaining);
-    return mask | it->second.mask;
+    return it != m_scriptHooks.end() ? &it->second : nullptr;
 }
 
 // A hook already as wanted is left alone: setting it again would restart its count.
 void CScriptEngine::InstallHook(lua_State* thread) {
-    int count = 0;
-    int mask = WantedMask(thread, &count);
-    if (lua_gethook(thread) != &CScriptEngine::HookProc || lua_gethookmask(thread) != mask ||
-        lua_gethookcount(thread) != count)
-        lua_sethook(thread, &CScriptEngine::HookProc, mask, count);
+    ScriptHook* record = FindScriptHook(thread);
+    bool engineHook = lua_gethook(thread) == &CScriptEngine::HookProc;
+    // What the script's count has left now: Lua has counted down from what was left when
+    // the engine's hook was set, and counts afresh from whatever is set next.
+    int left = 0;
+    if (record != nullptr && (record->mask & LUA_MASKCOUNT) != 0) {
+        left = record->remaining;
+        if (engineHook && (lua_gethookmask(thread) & LUA_MASKCOUNT) != 0)
+            left -= lua_gethookcount(thread) - HookCountLeft(thread);
+        left = std::max(left, 1);
+    }
+    int mask = kPokeMask, count = 1;
+    if (!m_haltRequested.load() && !m_collectDue && !m_hooksStale.load()) {
+        mask = (m_debugger.WantsLines() ? LUA_MASKLINE : 0) | (record != nullptr ? record->mask : 0);
+        count = left;
+    }
+    bool asWanted = mask == 0 ? lua_gethook(thread) == nullptr
+                              : engineHook && lua_gethookmask(thread) == mask && lua_gethookcount(thread) == count;
+    if (asWanted && (record == nullptr || left == record->remaining)) return;
+    if (record != nullptr) record->remaining = left;
+    lua_sethook(thread, mask != 0 ? &CScriptEngine::HookProc : nullptr, mask, count);
+    if (mask == kPokeMask) return;
+    // A poke from another thread between the flags read above and this setting would be
+    // undone by it; the poke's flag is set before its hooks are, so it is seen here.
+    std::atomic_thread_fence(std::memory_order_seq_cst);
+    if (m_hooksStale.load()) lua_sethook(thread, &CScriptEngine::HookProc, kPokeMask, 1);
 }
 
-// Runs on every call, return and hundredth instruction of every thread of the state,
-// so its common path is kept to the flag tests and the event compare.
+// Lua lets another thread set a hook, as its own interpreter does on Ctrl+C. The lock
+// keeps each thread alive while its hook is set, and keeps the worker from bringing the
+// hooks up to date meanwhile. The records are the worker's, so what a count of the
+// script's had run on a poked thread is not taken off: its next event may come later.
+void CScriptEngine::Poke() {
+    m_debugger.VisitResumed([this](const std::vector<lua_State*>& resumed) {
+        m_hooksStale.store(true);
+        lua_sethook(m_state, &CScriptEngine::HookProc, kPokeMask, 1);
+        for (lua_State* thread : resumed)
+            if (thread != nullptr) lua_sethook(thread, &CScriptEngine::HookProc, kPokeMask, 1);
+    });
+}
+
+void CScriptEngine::RefreshHooks(lua_State* L) {
+    if (m_collectDue) CollectNearLimit(L);
+    m_hooksStale.store(false);
+    InstallHooks();
+}
+
+void CScriptEngine::InstallHooks() {
+    m_debugger.VisitResumed([this](const std::vector<lua_State*>& resumed) {
+        if (m_state != nullptr) InstallHook(m_state);
+        for (lua_State* thread : resumed)
+            if (thread != nullptr) InstallHook(thread);
+    });
+}
+
 void CScriptEngine::HookProc(lua_State* L, lua_Debug* ar) {
     CScriptEngine* engine = FromState(L);
-    if (engine == nullptr) return;
-    if (engine->m_haltRequested.load(std::memory_order_acquire)) engine->RaiseHalt(L);
-    if (engine->m_memoryUsed > engine->m_collectAt) engine->CollectNearLimit(L);
-    if (engine->m_scriptHooks.empty())
-        engine->OnDebuggerEvent(L, ar);
-    else
-        engine->OnScriptHookEvent(L, ar);
+    if (engine != nullptr) engine->OnHookEvent(L, ar);
+}
+
+// A run with breakpoints has the hook on every line, so the common path is kept to the
+// flag tests and the line compare.
+void CScriptEngine::OnHookEvent(lua_State* L, lua_Debug* ar) {
+    if (m_haltRequested.load(std::memory_order_acquire)) RaiseHalt(L);
+    ScriptHook* record = FindScriptHook(L);
+    bool scriptEvent = false, running = false;
+    if (record != nullptr) {
+        scriptEvent = ScriptHookDue(L, ar, *record);
+        running = record->running;
+    }
+    if (m_hooksStale.load(std::memory_order_relaxed))
+        RefreshHooks(L);
+    else if (record != nullptr && ar->event == LUA_HOOKCOUNT)
+        InstallHook(L);
+    // While the script's hook function runs on a thread, Lua would call no hook there:
+    // only a halt and the memory limit reach it, through the engine's hook let in
+    // meanwhile. Stopping and looking at the script leave the records as they are.
+    if (running) return;
+    OnDebuggerEvent(L, ar);
+    if (scriptEvent) RunScriptHook(L, ar);
+}
+
+// Whether the script's hook takes this event, as it would alone: its count runs on
+// through the events it is not given, its own hook function's instructions included.
+bool CScriptEngine::ScriptHookDue(lua_State* L, lua_Debug* ar, ScriptHook& h) {
+    if ((h.mask & EventBit(ar->event)) == 0) return false;
+    if (ar->event != LUA_HOOKCOUNT) return true;
+    h.remaining -= lua_gethookcount(L);
+    if (h.remaining > 0) return false;
+    h.remaining = h.count;
+    return true;
 }
 
 void CScriptEngine::OnDebuggerEvent(lua_State* L, lua_Debug* ar) {
-    if (ar->event == LUA_HOOKLINE) {
-        if (m_debugger.AtLine(ar->currentline)) {
-            m_debugger.OnLine(L, ar);
-            if (m_haltRequested.load(std::memory_order_acquire)) RaiseHalt(L);
-        }
-    } else if (m_debugger.HooksStale() && m_debugger.TakeHooksStale()) {
-        // Every thread that can run is on the resume chain; the others take the events
-        // when they are resumed.
-        for (lua_State* thread : m_debugger.ChainTo(L)) InstallHook(thread);
-    }
-}
-
-// While the script's hook function runs on a thread, Lua would call no hook there: only
-// a halt and the memory limit reach it, through the engine's hook let in meanwhile.
-void CScriptEngine::OnScriptHookEvent(lua_State* L, lua_Debug* ar) {
-    auto it = m_scriptHooks.find(L);
-    ScriptHook* h = it != m_scriptHooks.end() ? &it->second : nullptr;
-    if (h != nullptr && h->running) return;
-    // Stopping and looking at the script leave the records as they are.
-    OnDebuggerEvent(L, ar);
-    RunScriptHook(L, ar, h);
+    if (ar->event != LUA_HOOKLINE || !m_debugger.AtLine(ar->currentline)) return;
+    bool linesWanted = m_debugger.WantsLines();
+    m_debugger.OnLine(L, ar);
+    if (m_haltRequested.load(std::memory_order_acquire)) RaiseHalt(L);
+    // A step with breakpoints off needs line events the other threads may not have; its
+    // end lets them go again.
+    if (m_debugger.WantsLines() != linesWanted) RefreshHooks(L);
 }
 
 // The script's own hook gets exactly the events it asked for, as if it were alone.
-void CScriptEngine::RunScriptHook(lua_State* L, lua_Debug* ar, ScriptHook* record) {
-    if (record == nullptr) {
-        // A thread made by one whose count was short inherited that count.
-        if (ar->event == LUA_HOOKCOUNT && lua_gethookcount(L) != kHookCount) InstallHook(L);
-        return;
-    }
-    ScriptHook& h = *record;
-    if ((h.mask & EventBit(ar->event)) == 0) return;
-    if (ar->event == LUA_HOOKCOUNT) {
-        h.remaining -= lua_gethookcount(L);
-        bool due = h.remaining <= 0;
-        if (due) h.remaining = h.count;
-        if (std::min(kHookCount, h.remaining) != lua_gethookcount(L)) InstallHook(L);
-        if (!due) return;
-    }
+void CScriptEngine::RunScriptHook(lua_State* L, lua_Debug* ar) {
+    // Looked up again: stopping at a line may have run code that set hooks.
+    ScriptHook* record = FindScriptHook(L);
+    if (record == nullptr) return;
     // The hook may set hooks itself, which can move or drop the record: it is looked up
     // again afterwards. Lua lets no hook in while one runs; the engine's is let in, for
     // halts, and the flag is put back however the hook ends.
-    lua_Hook hook = h.hook;
-    h.running = true;
+    lua_Hook hook = record->hook;
+    record->running = true;
     struct Running {
         CScriptEngine* engine;
         lua_State* L;
         ~Running() {
             AllowHooks(L, false);
-            auto it = engine->m_scriptHooks.find(L);
-            if (it != engine->m_scriptHooks.end()) it->second.running = false;
+            if (ScriptHook* h = engine->FindScriptHook(L)) h->running = false;
         }
     } running{this, L};
     AllowHooks(L, true);
@@ -440,10 +488,18 @@ void CScriptEngine::RunScriptHook(lua_State* L, lua_Debug* ar, ScriptHook* recor
 
 // Lua 5.1 cannot collect from inside its allocator, and by default it collects only once
 // the heap has doubled since the last collection: garbage alone would meet the limit
-// long before live data does. The next collection comes halfway from what is live now to
-// the limit, so at least half that room is always free for an allocation.
-void CScriptEngine::CollectNearLimit(lua_State* L) {
+// long before live data does. The allocator arms a collection at the next hook event of
+// the threads that can run; the next one comes halfway from what is live then to the
+// limit, so at least half that room is always free for an allocation.
+void CScriptEngine::ArmCollection() {
     m_collectAt = SIZE_MAX;
+    m_collectDue = true;
+    m_hooksStale.store(true);
+    InstallHooks();
+}
+
+void CScriptEngine::CollectNearLimit(lua_State* L) {
+    m_collectDue = false;
     lua_gc(L, LUA_GCCOLLECT, 0);
     SetCollectPoint();
 }

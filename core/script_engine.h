@@ -71,7 +71,9 @@ public:
     bool Execute();
     bool IsRunning() const { return m_running.load(std::memory_order_acquire); }
     bool IsHaltRequested() const { return m_haltRequested.load(std::memory_order_acquire); }
-    // From any thread: the next hook on the worker raises "HALT: " + reason.
+    // From any thread: every thread that can run takes the engine's hook at its next
+    // instruction, call or return, which raises "HALT: " + reason there and at every
+    // event after.
     void Halt(const std::string& reason);
     // Ends the script as if its chunk had returned: the run counts as finished. Called
     // on the worker by os.exit, which would otherwise end the whole program. Unwinds
@@ -97,8 +99,10 @@ public:
     void RemoveBreakpoint(int line);
     void RemoveAllBreakpoints();
     CScriptDebugger& Debugger() { return m_debugger; }
-    // Worker: the engine's hook on `thread`, with the events the debugger and the script's
-    // own hook there need now (a thread about to run again takes them so).
+    // Worker: the hook `thread` needs now (a thread about to run again takes it so). A
+    // run that nothing watches needs none: the engine's hook is there only for a halt, a
+    // collection near the memory limit, the debugger's line events and the script's own
+    // hook.
     void InstallHook(lua_State* thread);
     virtual void OnHalt();
 
@@ -122,9 +126,10 @@ private:
         void* native;
     };
     // A hook the script set with debug.sethook on one thread: the debug library's
-    // function and what it asked for. A count is kept exactly: the engine's count events
-    // on that thread come at most kHookCount instructions apart and land on the script's
-    // `remaining` instructions. `running` while the script's hook function runs there.
+    // function and what it asked for. A count is kept exactly: `remaining` is what was
+    // left of it when the engine's hook was last set on the thread, whose count is that
+    // (Lua's own count then runs down to the script's event). `running` while the
+    // script's hook function runs there.
     struct ScriptHook {
         lua_Hook hook;
         int mask;
@@ -134,12 +139,21 @@ private:
     };
 
     static void HookProc(lua_State* L, lua_Debug* ar);
+    void OnHookEvent(lua_State* L, lua_Debug* ar);
     [[noreturn]] void RaiseHalt(lua_State* L);
-    int WantedMask(lua_State* thread, int* count) const;
+    ScriptHook* FindScriptHook(lua_State* thread);
+    bool ScriptHookDue(lua_State* L, lua_Debug* ar, ScriptHook& h);
     void OnDebuggerEvent(lua_State* L, lua_Debug* ar);
-    void OnScriptHookEvent(lua_State* L, lua_Debug* ar);
-    void RunScriptHook(lua_State* L, lua_Debug* ar, ScriptHook* record);
-    // A full collection from the hook once usage passes the point set after the last one.
+    void RunScriptHook(lua_State* L, lua_Debug* ar);
+    // Any thread: the threads that can run take the engine's hook at their next event,
+    // where the worker brings every hook up to date.
+    void Poke();
+    // Worker: a due collection, then the hook each thread that can run needs now.
+    void RefreshHooks(lua_State* L);
+    void InstallHooks();
+    // Armed by the allocator once usage passes the point set after the last collection:
+    // a full collection at the next hook event.
+    void ArmCollection();
     void CollectNearLimit(lua_State* L);
     void SetCollectPoint();
     static int SetUpState(lua_State* L);
@@ -195,8 +209,11 @@ private:
     // The limit of the state that is open, and what it holds.
     size_t m_stateLimit = 0;
     size_t m_memoryUsed = 0;
-    // Beyond this much the hook collects (no limit: never).
+    // Beyond this much a collection is armed (no limit: never), and then it is due.
     size_t m_collectAt = SIZE_MAX;
+    bool m_collectDue = false;
+    // Set by a poke, taken by the worker when it brings the hooks up to date.
+    std::atomic<bool> m_hooksStale{false};
     FrameHandle m_frameWindow = nullptr;
     IScriptOutput* m_output = nullptr;
 };

@@ -21,6 +21,20 @@ constexpr int kShowGapPerCost = 2;
 
 }  // namespace
 
+HWND CreateMessageFrame(const char* className, WNDPROC proc) {
+    WNDCLASSA wc = {};
+    wc.lpfnWndProc = proc;
+    wc.hInstance = GetModuleHandleA(nullptr);
+    wc.lpszClassName = className;
+    RegisterClassA(&wc);
+    return CreateWindowExA(0, className, "", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, wc.hInstance, nullptr);
+}
+
+void DestroyMessageFrame(HWND frame, const char* className) {
+    DestroyWindow(frame);
+    UnregisterClassA(className, GetModuleHandleA(nullptr));
+}
+
 CRunController::CRunController(IRunView& view) : m_view(view), m_output(kOutputCapacity) {}
 
 CRunController::~CRunController() { DetachFrame(); }

@@ -45,6 +45,12 @@ public:
     virtual void OnPaused(int line) {}
 };
 
+// A hidden message-only window of a class of its own whose messages go to `proc`: the
+// frame of a front end that shows none (the console runner, the tests, the benchmarks).
+// Null when it cannot be made. DestroyMessageFrame takes the window and its class away.
+HWND CreateMessageFrame(const char* className, WNDPROC proc);
+void DestroyMessageFrame(HWND frame, const char* className);
+
 class CRunController : private IScriptOutput, private IPauseListener {
 public:
     enum class StartResult { Started, Busy, Failed };

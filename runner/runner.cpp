@@ -155,14 +155,7 @@ int main() {
     // A script an older editor wrote in the system's code page runs as the IDE shows it.
     std::string text = ScriptTextFromFile(bytes).text;
 
-    HINSTANCE instance = GetModuleHandleA(nullptr);
-    WNDCLASSA wc = {};
-    wc.lpfnWndProc = FrameProc;
-    wc.hInstance = instance;
-    wc.lpszClassName = kFrameClass;
-    RegisterClassA(&wc);
-    g_frame = CreateWindowExA(0, kFrameClass, "torvale-run", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
-                              instance, nullptr);
+    g_frame = CreateMessageFrame(kFrameClass, FrameProc);
     if (g_frame == nullptr) {
         std::fprintf(stderr, "torvale-run: cannot create the frame window\n");
         return kUsage;
@@ -185,7 +178,6 @@ int main() {
     }
     controller.DetachFrame();
     g_controller = nullptr;
-    DestroyWindow(g_frame);
-    UnregisterClassA(kFrameClass, instance);
+    DestroyMessageFrame(g_frame, kFrameClass);
     return view.ExitCodeValue();
 }

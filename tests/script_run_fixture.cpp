@@ -283,12 +283,7 @@ void RegisterTestFunctions(CScriptStack& s) { s.RegisterFunctions(kTestFunctions
 }  // namespace
 
 void ScriptRunFixture::SetUp() {
-    WNDCLASSA wc = {};
-    wc.lpfnWndProc = FrameProc;
-    wc.hInstance = GetModuleHandleA(nullptr);
-    wc.lpszClassName = kFrameClass;
-    RegisterClassA(&wc);
-    frame = CreateWindowExA(0, kFrameClass, "", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, wc.hInstance, nullptr);
+    frame = CreateMessageFrame(kFrameClass, FrameProc);
     ASSERT_NE(nullptr, frame);
     g_controller = &controller;
     controller.SetRegistrationHook(RegisterTestFunctions);
@@ -298,8 +293,7 @@ void ScriptRunFixture::SetUp() {
 void ScriptRunFixture::TearDown() {
     controller.DetachFrame();
     g_controller = nullptr;
-    DestroyWindow(frame);
-    UnregisterClassA(kFrameClass, GetModuleHandleA(nullptr));
+    DestroyMessageFrame(frame, kFrameClass);
 }
 
 void ScriptRunFixture::AppendText(const std::string& text, Text kind) {

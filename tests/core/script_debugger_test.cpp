@@ -285,16 +285,16 @@ TEST(Debugger, CoroutinesBehaveAsBeforeWhileTracked) {
     }();
 }
 
-TEST(Debugger, TheCheapHookStaysWhileBreakpointsAreOff) {
+TEST(Debugger, BreakpointsCostOnlyTheLineHook) {
     CScriptEngine engine;
     ASSERT_TRUE(engine.Create(true));
     engine.SetScript("x = 1\n", "test.lua");
     engine.Debugger().SetBreakpoints({1});
-    EXPECT_EQ(0, lua_gethookmask(engine.GetState()) & LUA_MASKLINE);
+    EXPECT_EQ(nullptr, lua_gethook(engine.GetState())) << "breakpoints set but off";
     engine.EnableBreakpoints(true);
-    EXPECT_NE(0, lua_gethookmask(engine.GetState()) & LUA_MASKLINE);
+    EXPECT_EQ(LUA_MASKLINE, lua_gethookmask(engine.GetState()));
     engine.EnableBreakpoints(false);
-    EXPECT_EQ(0, lua_gethookmask(engine.GetState()) & LUA_MASKLINE);
+    EXPECT_EQ(nullptr, lua_gethook(engine.GetState())) << "switched off again";
 }
 
 }  // namespace

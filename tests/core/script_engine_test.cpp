@@ -435,6 +435,55 @@ TEST(EngineHooks, ScriptHooksCannotKeepTheHaltOut) {
     }
 }
 
+TEST(EngineHooks, HaltReachesEveryThreadThatCanRun) {
+    // None of these threads has a hook when the halt comes.
+    const struct {
+        const char* script;
+        const char* why;
+    } cases[] = {
+        {"ready() while true do end", "an empty loop on the main thread"},
+        {"ready() while true do string.rep('x', 10) end", "a loop of C calls"},
+        {"local function f(n) if n == 0 then return 0 end return f(n - 1) + 1 end\n"
+         "ready() while true do f(10000) end",
+         "a deep recursion"},
+        {"coroutine.wrap(function() ready() while true do end end)()", "a loop in a coroutine"},
+        {"local co = coroutine.create(function()\n"
+         "  coroutine.wrap(function() ready() while true do end end)()\n"
+         "end)\n"
+         "coroutine.resume(co)",
+         "a loop in a coroutine resumed by another"},
+        {"local co = coroutine.wrap(function() while true do coroutine.yield() end end)\n"
+         "ready() while true do co() end",
+         "a loop that resumes a coroutine again and again"},
+        {"while true do pcall(function() ready() while true do end end) end", "the halt caught by pcall"},
+    };
+    for (const auto& c : cases) {
+        CScriptEngine engine;
+        ASSERT_TRUE(engine.Create(true));
+        EXPECT_EQ("HALT: User abort.", HaltOnceReady(engine, c.script)) << c.why;
+    }
+}
+
+// haltandspawn(f): halts the run, then runs f on a new thread resumed from here, not
+// through coroutine.resume; result is what f's thread ended with.
+int HaltAndSpawn(lua_State* L) {
+    CScriptStack(L).Engine().Halt("User abort.");
+    lua_State* thread = lua_newthread(L);
+    lua_pushvalue(L, 1);
+    lua_xmove(L, thread, 1);
+    int status = lua_resume(thread, 0);
+    lua_pushstring(L, status == 0 ? "finished" : lua_tostring(thread, -1));
+    lua_setglobal(L, "result");
+    return 0;
+}
+
+TEST_F(EngineTest, AThreadMadeAfterTheHaltIsHaltedToo) {
+    // Lua gives a new thread its maker's hook: the halt's, from the moment of the halt.
+    Stack().RegisterFunction("haltandspawn", HaltAndSpawn);
+    EXPECT_FALSE(Run("haltandspawn(function() for i = 1, 1e8 do end end)"));
+    EXPECT_EQ("HALT: User abort.", Global("result"));
+}
+
 // What a script's hook records, as plain Lua 5.1 runs it and as a run does.
 const char kHookTrace[] =
     "local trace = {}\n"
@@ -482,23 +531,70 @@ TEST_F(EngineTest, AScriptsHookSeesWhatPlainLuaShowsIt) {
     }
 }
 
-// hookcount(): the count of the calling thread's hook.
-int HookCount(lua_State* L) {
-    lua_pushinteger(L, lua_gethookcount(L));
+// hookshape(): the calling thread's hook as "MASK COUNT", "none" when it has none.
+int HookShape(lua_State* L) {
+    if (lua_gethook(L) == nullptr)
+        lua_pushliteral(L, "none");
+    else
+        lua_pushfstring(L, "%d %d", lua_gethookmask(L), lua_gethookcount(L));
     return 1;
 }
 
-TEST_F(EngineTest, AScriptsLongCountKeepsTheEnginesHookSparse) {
-    // 101 is no multiple of the engine's period: its events still come at most a period
-    // apart and land on the script's, instead of at every instruction.
-    Stack().RegisterFunction("hookcount", HookCount);
-    ASSERT_TRUE(Run("local calls, largest = 0, 0\n"
-                    "debug.sethook(function() calls = calls + 1 end, '', 101)\n"
-                    "for i = 1, 2000 do largest = math.max(largest, hookcount()) end\n"
-                    "debug.sethook()\n"
-                    "result = largest .. ' ' .. tostring(calls > 0)"))
-        << Result();
-    EXPECT_EQ("100 true", Global("result"));
+TEST_F(EngineTest, ARunThatNothingWatchesHasNoHook) {
+    // The engine hooks a thread only for a halt, the memory limit, the debugger or the
+    // script's own hook; a run without them runs at the plain interpreter's speed.
+    const struct {
+        const char* script;
+        const char* why;
+    } cases[] = {
+        {"result = hookshape()", "the main chunk"},
+        {"result = select(2, coroutine.resume(coroutine.create(function() return hookshape() end)))",
+         "a coroutine"},
+        {"result = coroutine.wrap(function() return hookshape() end)()", "a wrapped coroutine"},
+        {"debug.sethook(function() end, 'c') debug.sethook() result = hookshape()", "the script's own hook removed"},
+        {"debug.sethook(function() end, 'l', 5)\n"
+         "local co = coroutine.create(function() return hookshape() end)\n"
+         "debug.sethook() result = select(2, coroutine.resume(co))",
+         "a coroutine made while the script's hook was on, whose hook Lua copied"},
+        {"local co = coroutine.wrap(function() debug.sethook(function() end, 'r') coroutine.yield() end) co()\n"
+         "result = hookshape()",
+         "the script's hook on a coroutine alone"},
+    };
+    Stack().RegisterFunction("hookshape", HookShape);
+    EXPECT_EQ(nullptr, lua_gethook(engine.GetState())) << "before the run";
+    for (const auto& c : cases) {
+        ASSERT_TRUE(Run(c.script)) << Result();
+        EXPECT_EQ("none", Global("result")) << c.why;
+    }
+}
+
+TEST_F(EngineTest, AScriptsHookIsLuasOwnShape) {
+    // The engine's hook on a thread with the script's asks for the script's events only:
+    // a count is not cut to a period of the engine's, nor are calls added to it.
+    const struct {
+        const char* hook;
+        const char* shape;
+        const char* why;
+    } cases[] = {
+        {"'', 101", "8 101", "a long count"},
+        {"'', 7", "8 7", "a short count"},
+        {"'c'", "1 0", "calls alone"},
+        {"'lr', 30", "14 30", "lines, returns and a count"},
+    };
+    Stack().RegisterFunction("hookshape", HookShape);
+    for (const auto& c : cases) {
+        // Every shape the loop sees, between the script's count events and after them.
+        ASSERT_TRUE(Run(std::string("local calls, shapes, seen = 0, {}, {}\n"
+                                    "debug.sethook(function() calls = calls + 1 end, ") +
+                        c.hook +
+                        ")\n"
+                        "for i = 1, 500 do local s = hookshape() if not seen[s] then seen[s] = true "
+                        "shapes[#shapes + 1] = s end end\n"
+                        "debug.sethook()\n"
+                        "result = table.concat(shapes, ',') .. ' ' .. tostring(calls > 0)"))
+            << Result();
+        EXPECT_EQ(std::string(c.shape) + " true", Global("result")) << c.why;
+    }
 }
 
 TEST_F(EngineTest, AHookRecordGoesWithItsThread) {
@@ -548,6 +644,38 @@ TEST(EngineMemory, GarbageIsCollectedBeforeTheLimitIsMet) {
         engine.GetResultText(text);
         EXPECT_EQ(c.finishes ? "" : "ERROR: not enough memory", text) << c.why;
     }
+}
+
+TEST(EngineMemory, CollectionsNearTheLimitNeedNoStandingHook) {
+    // Lua's own collector is set to wait for ten times the live data, beyond the limit:
+    // only the collections the allocator arms keep the garbage below it. They leave no
+    // hook behind, and a count of the script's runs through them as plain Lua runs it.
+    const char script[] =
+        "local keep = {} for i = 1, 4000 do keep[i] = {i} end\n"
+        "collectgarbage('setpause', 1000) collectgarbage()\n"
+        "local events = 0\n"
+        "debug.sethook(function() events = events + 1 end, '', 7)\n"
+        "for i = 1, 60000 do local t = {i, i, i} end\n"
+        "debug.sethook()\n"
+        "for i = 1, 60000 do local t = {i, i, i} end\n"
+        "result = tostring(events)\n"
+        "shape = hookshape and hookshape()\n";
+    std::string plain = PlainLuaTrace(script);
+    ASSERT_EQ(std::string::npos, plain.find("failed")) << plain;
+    CScriptEngine engine;
+    engine.SetMemoryLimit(1 << 20);
+    ASSERT_TRUE(engine.Create(true));
+    CScriptStack s(engine.GetState());
+    s.RegisterFunction("hookshape", HookShape);
+    engine.SetScript(script, "test.lua");
+    ASSERT_TRUE(engine.Execute()) << [&] {
+        std::string text;
+        engine.GetResultText(text);
+        return text;
+    }();
+    for (const char* name : {"result", "shape"}) s.GetGlobal(name);
+    EXPECT_EQ(plain, s.ToString(-2)) << "the script's count events";
+    EXPECT_STREQ("none", s.ToString(-1));
 }
 
 TEST(EngineMemory, ARunEndsWithLuasErrorAtItsLimit) {

@@ -24,6 +24,7 @@ public:
     bool ended = false;
 };
 
+const char kFrameClass[] = "TorvaleTestFrame";
 CRunController* g_controller = nullptr;
 
 LRESULT CALLBACK TestFrameProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -36,13 +37,7 @@ LRESULT CALLBACK TestFrameProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lP
 class RunControllerTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        WNDCLASSA wc = {};
-        wc.lpfnWndProc = TestFrameProc;
-        wc.hInstance = GetModuleHandleA(nullptr);
-        wc.lpszClassName = "TorvaleTestFrame";
-        RegisterClassA(&wc);
-        frame = CreateWindowExA(0, wc.lpszClassName, "", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
-                                wc.hInstance, nullptr);
+        frame = CreateMessageFrame(kFrameClass, TestFrameProc);
         ASSERT_NE(nullptr, frame);
         g_controller = &controller;
         controller.AttachFrame(frame, nullptr);
@@ -50,8 +45,7 @@ protected:
     void TearDown() override {
         controller.DetachFrame();
         g_controller = nullptr;
-        DestroyWindow(frame);
-        UnregisterClassA("TorvaleTestFrame", GetModuleHandleA(nullptr));
+        DestroyMessageFrame(frame, kFrameClass);
     }
     // Serves the frame's messages until the run has ended. The end message is sent, not
     // posted, so the wait must not block in GetMessage once it has been handled.

@@ -1,0 +1,158 @@
+// run-bench: script runs through the run controller, as torvale-run and the IDE start
+// them. How soon a halt ends a run busy in Lua, from the request to the run's report;
+// and a game's frame loop with a window, `run-bench PAINT.lua`, timed by the script
+// itself, as a run has it (no hook) and with an empty hook of the shape every run once
+// carried on its main thread, where the loop and its handlers run. A halt figure is the
+// best of three runs; the loop's, whose drawing under Wine varies more, of five.
+#include <windows.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "bench/empty_hook.h"
+#include "core/script_file.h"
+#include "host/run_controller.h"
+
+namespace {
+
+const char kFrameClass[] = "TorvaleRunBenchFrame";
+// A halt should end a run well within what a person notices.
+const double kHaltTargetMs = 100;
+// How long a run goes before it is halted.
+const DWORD kRunBeforeHaltMs = 300;
+
+double NowMs() {
+    LARGE_INTEGER count, frequency;
+    QueryPerformanceCounter(&count);
+    QueryPerformanceFrequency(&frequency);
+    return static_cast<double>(count.QuadPart) * 1000 / static_cast<double>(frequency.QuadPart);
+}
+
+class CBenchView : public IRunView {
+public:
+    void AppendText(const std::string& text, Text kind) override {
+        if (kind == Text::Printed) m_printed += text;
+    }
+    void ClearText() override { m_printed.clear(); }
+    void SetErrorMarker(int) override {}
+    void OnRunEnded(bool, const std::string& report) override {
+        m_endedMs = NowMs();
+        m_report = report;
+    }
+
+    void Clear() {
+        m_printed.clear();
+        m_report.clear();
+    }
+    const std::string& Printed() const { return m_printed; }
+    const std::string& Report() const { return m_report; }
+    double EndedMs() const { return m_endedMs; }
+
+private:
+    std::string m_printed;
+    std::string m_report;
+    double m_endedMs = 0;
+};
+
+CRunController* g_controller = nullptr;
+
+LRESULT CALLBACK FrameProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    LRESULT result = 0;
+    if (g_controller != nullptr && g_controller->HandleMessage(message, wParam, lParam, &result)) return result;
+    return DefWindowProcA(hwnd, message, wParam, lParam);
+}
+
+// Serves the frame's messages until the run has ended or `untilMs` has come.
+void Serve(CRunController& controller, double untilMs) {
+    while (controller.IsBusy() && NowMs() < untilMs) {
+        MSG msg;
+        while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&msg);
+        if (controller.IsBusy()) MsgWaitForMultipleObjects(0, nullptr, FALSE, 1, QS_ALLINPUT);
+    }
+}
+
+// Milliseconds from the halt to the report of a run halted after kRunBeforeHaltMs, or -1
+// when the run did not end as halted.
+double HaltLatency(CRunController& controller, CBenchView& view, const char* script) {
+    view.Clear();
+    if (controller.Run(script, "halt.lua") != CRunController::StartResult::Started) return -1;
+    Serve(controller, NowMs() + kRunBeforeHaltMs);
+    if (!controller.IsBusy()) return -1;
+    double haltedMs = NowMs();
+    controller.Halt("User abort.");
+    Serve(controller, haltedMs + 10000);
+    if (controller.IsBusy() || view.Report() != "HALT: User abort.") return -1;
+    return view.EndedMs() - haltedMs;
+}
+
+void SetEmptyHookAtRegistration(CScriptStack& s) { SetEmptyHook(s.State()); }
+
+// The seconds the script printed, or -1 when it did not finish.
+double ScriptSeconds(CRunController& controller, CBenchView& view, const std::string& script, bool hooked) {
+    view.Clear();
+    controller.SetRegistrationHook(hooked ? &SetEmptyHookAtRegistration : nullptr);
+    if (controller.Run(script, "paint.lua") != CRunController::StartResult::Started) return -1;
+    Serve(controller, NowMs() + 60000);
+    if (controller.IsBusy() || view.Report() != "Script finished.") return -1;
+    return std::atof(view.Printed().c_str());
+}
+
+// The best figure of a case so far: the smallest, or -1 once a run of it has failed.
+void KeepBest(double& best, double figure, bool first) {
+    if (first || figure < 0 || (best >= 0 && figure < best)) best = figure;
+}
+
+struct HaltCase {
+    const char* name;
+    const char* script;
+};
+
+const HaltCase kHaltCases[] = {
+    {"endless loop", "while true do end"},
+    {"loop of C calls", "while true do string.rep('x', 100) end"},
+    {"deep recursion", "local function f(n) if n == 0 then return 0 end return f(n - 1) + 1 end\n"
+                       "while true do f(15000) end"},
+    {"loop in a coroutine", "coroutine.wrap(function() while true do end end)()"},
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::string paint;
+    if (argc != 2 || !ReadScriptFile(argv[1], paint)) {
+        std::fprintf(stderr, "usage: run-bench PAINT.lua\n");
+        return 3;
+    }
+    HWND frame = CreateMessageFrame(kFrameClass, FrameProc);
+    if (frame == nullptr) return 1;
+    CBenchView view;
+    CRunController controller(view);
+    g_controller = &controller;
+    controller.AttachFrame(frame, nullptr);
+
+    bool met = true;
+    std::printf("%-24s %12s\n", "halt to report", "best ms");
+    for (const HaltCase& c : kHaltCases) {
+        double ms = 0;
+        for (int i = 0; i < 3; ++i) KeepBest(ms, HaltLatency(controller, view, c.script), i == 0);
+        met = met && ms >= 0 && ms < kHaltTargetMs;
+        std::printf("%-24s %12.1f%s\n", c.name, ms, ms < 0 ? "  (did not end as halted)" : "");
+        std::fflush(stdout);
+    }
+    std::printf("target: each under %.0f ms: %s\n", kHaltTargetMs, met ? "met" : "NOT met");
+
+    // Taken in turns, so that neither gains from coming later.
+    double plain = 0, hooked = 0;
+    for (int i = 0; i < 5; ++i)
+        for (bool hook : {false, true})
+            KeepBest(hook ? hooked : plain, ScriptSeconds(controller, view, paint, hook), i == 0);
+    std::printf("window and paint loop: %.3fs as a run has it, %.3fs with an empty hook of the old shape: %.3fx\n",
+                plain, hooked, plain > 0 && hooked > 0 ? plain / hooked : 0.0);
+
+    controller.DetachFrame();
+    g_controller = nullptr;
+    DestroyMessageFrame(frame, kFrameClass);
+    return 0;
+}
