@@ -4,14 +4,159 @@
 // margin) measured in those fonts. A WM_DPICHANGED, as Windows sends when a window moves to
 // a monitor of another scaling, scales a window's parts while it is open; these tests send
 // it themselves, Wine having one DPI for every monitor.
-#include <gtest/gtest.h>
-#include <windows.h>
+#include "tests/ide/ide_fixture.h"
 
-#include <vector>
+#include <Scintilla.h>
+#include <commctrl.h>
+
+#include <map>
 
 #include "ide/framework/dpi.h"
+#include "ide/resource.h"
 
 namespace {
+
+UINT ScreenDpi() {
+    HDC screen = GetDC(nullptr);
+    UINT dpi = static_cast<UINT>(GetDeviceCaps(screen, LOGPIXELSY));
+    ReleaseDC(nullptr, screen);
+    return dpi;
+}
+
+// The other DPI of the two the tests run at: a move from the screen's DPI to it and back.
+UINT OtherDpi(UINT dpi) { return dpi == 96 ? 144 : 96; }
+
+// `value` at 96 DPI at `dpi`, rounded to the nearest pixel.
+int Scaled(int value, UINT dpi) { return (value * static_cast<int>(dpi) + 48) / 96; }
+
+// What GDI makes of a font of `points` at `dpi`: its height and the width of `text` in it.
+struct GdiText {
+    int height;
+    int width;
+};
+
+// The character height of a font of `points` at `dpi`, negative as LOGFONT has it.
+int FontHeight(int points, UINT dpi) { return -((points * static_cast<int>(dpi) + 36) / 72); }
+
+GdiText MeasureFont(const wchar_t* face, int points, UINT dpi, const std::wstring& text) {
+    LOGFONTW description = {};
+    description.lfHeight = FontHeight(points, dpi);
+    description.lfCharSet = DEFAULT_CHARSET;
+    lstrcpynW(description.lfFaceName, face, LF_FACESIZE);
+    HFONT font = CreateFontIndirectW(&description);
+    HDC dc = GetDC(nullptr);
+    HGDIOBJ old = SelectObject(dc, font);
+    TEXTMETRICW metrics = {};
+    GetTextMetricsW(dc, &metrics);
+    SIZE extent = {};
+    GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &extent);
+    SelectObject(dc, old);
+    ReleaseDC(nullptr, dc);
+    DeleteObject(font);
+    return {metrics.tmHeight, extent.cx};
+}
+
+LOGFONTW FontOf(HWND window) {
+    LOGFONTW font = {};
+    GetObjectW(reinterpret_cast<HFONT>(SendMessageW(window, WM_GETFONT, 0, 0)), sizeof font, &font);
+    return font;
+}
+
+RECT WindowBox(HWND window) {
+    RECT box;
+    GetWindowRect(window, &box);
+    return box;
+}
+
+int Width(const RECT& r) { return r.right - r.left; }
+int Height(const RECT& r) { return r.bottom - r.top; }
+
+// Sends `window` the WM_DPICHANGED of a move from `from` to `to`, suggesting its rectangle
+// scaled in place as Windows does; answers the suggestion.
+RECT ChangeDpi(HWND window, UINT from, UINT to) {
+    RECT box = WindowBox(window);
+    RECT suggested = {box.left, box.top, box.left + MulDiv(Width(box), to, from),
+                      box.top + MulDiv(Height(box), to, from)};
+    SendMessageW(window, WM_DPICHANGED, MAKEWPARAM(to, to), reinterpret_cast<LPARAM>(&suggested));
+    return suggested;
+}
+
+int IconWidth(HWND window, WPARAM which) {
+    HICON icon = reinterpret_cast<HICON>(SendMessageW(window, WM_GETICON, which, 0));
+    ICONINFO info = {};
+    if (icon == nullptr || !GetIconInfo(icon, &info)) return 0;
+    BITMAP bitmap = {};
+    GetObjectW(info.hbmColor != nullptr ? info.hbmColor : info.hbmMask, sizeof bitmap, &bitmap);
+    for (HBITMAP part : {info.hbmColor, info.hbmMask})
+        if (part != nullptr) DeleteObject(part);
+    return bitmap.bmWidth;
+}
+
+// What a DPI scales in the frame, measured.
+struct FrameSizes {
+    SIZE button;
+    int imageSide;
+    int symbolMargin;
+    int numberMargin;
+    int editorLine;
+    int statusFont;
+    int smallIcon;
+    int bigIcon;
+
+    bool operator==(const FrameSizes& o) const {
+        return button.cx == o.button.cx && button.cy == o.button.cy && imageSide == o.imageSide &&
+               symbolMargin == o.symbolMargin && numberMargin == o.numberMargin && editorLine == o.editorLine &&
+               statusFont == o.statusFont && smallIcon == o.smallIcon && bigIcon == o.bigIcon;
+    }
+};
+
+class IdeDpiTest : public IdeTest {
+protected:
+    FrameSizes MeasureFrame() {
+        FrameSizes sizes;
+        sizes.button = frame->GetToolBar().GetButtonSize();
+        sizes.imageSide = frame->GetToolBar().GetImageSize();
+        sizes.symbolMargin = static_cast<int>(Editor(SCI_GETMARGINWIDTHN, 1));
+        sizes.numberMargin = static_cast<int>(Editor(SCI_GETMARGINWIDTHN, 0));
+        sizes.editorLine = static_cast<int>(Editor(SCI_TEXTHEIGHT, 0));
+        sizes.statusFont = FontOf(frame->GetStatusBar().GetSafeHwnd()).lfHeight;
+        sizes.smallIcon = IconWidth(hwnd, ICON_SMALL);
+        sizes.bigIcon = IconWidth(hwnd, ICON_BIG);
+        return sizes;
+    }
+
+    // What the frame shows at `dpi`, after any change of DPI: the sizes of 96 DPI scaled,
+    // fonts of their points at `dpi`, and the bars and the editor laid out again.
+    void ExpectFrameAt(UINT dpi) {
+        const std::map<UINT, int> kImageSides = {{96, 16}, {144, 24}};  // the images drawn for 100 and 150 %
+        FrameSizes sizes = MeasureFrame();
+        std::string at = " at " + std::to_string(dpi) + " DPI";
+        EXPECT_EQ(dpi, WindowDpi(hwnd));
+        EXPECT_EQ(kImageSides.at(dpi), sizes.imageSide) << at;
+        // The 16-pixel images and the common controls' padding of 7 by 6 pixels at 96 DPI.
+        EXPECT_NEAR(Scaled(23, dpi), sizes.button.cx, 1) << "button width" << at;
+        EXPECT_NEAR(Scaled(22, dpi), sizes.button.cy, 1) << "button height" << at;
+        EXPECT_EQ(Scaled(16, dpi), sizes.symbolMargin) << "the breakpoints' margin" << at;
+        EXPECT_EQ(Scaled(16, dpi), sizes.smallIcon) << at;
+        EXPECT_EQ(Scaled(32, dpi), sizes.bigIcon) << at;
+        // Lucida Console of 11 points, and its line numbers as wide as their digits and some
+        // room, as GDI measures them at the DPI.
+        std::wstring widest = L"_" + std::wstring(std::to_wstring(Editor(SCI_GETLINECOUNT)).size(), L'9');
+        GdiText editorFont = MeasureFont(L"Lucida Console", 11, dpi, widest);
+        EXPECT_EQ(editorFont.height, sizes.editorLine) << "editor line" << at;
+        EXPECT_EQ(editorFont.width, sizes.numberMargin) << "line-number margin" << at;
+        EXPECT_EQ(NonClientMetricsForDpi(dpi).lfStatusFont.lfHeight, sizes.statusFont) << "status bar font" << at;
+        // The bars take their new heights and the editor the room between them.
+        RECT toolBar = WindowBox(frame->GetToolBar().GetSafeHwnd());
+        RECT reBar = WindowBox(frame->GetReBar().GetSafeHwnd());
+        RECT status = WindowBox(frame->GetStatusBar().GetSafeHwnd());
+        RECT editor = WindowBox(frame->GetEditor());
+        EXPECT_GE(Height(toolBar), sizes.button.cy) << at;
+        EXPECT_GE(Height(reBar), Height(toolBar)) << at;
+        EXPECT_EQ(reBar.bottom, editor.top) << at;
+        EXPECT_EQ(status.top, editor.bottom) << at;
+    }
+};
 
 TEST(DpiRules, ArtIsChosenForTheDpiAndNeverShownLargerThanDrawn) {
     const std::vector<int> sides = {16, 24, 32};
@@ -77,6 +222,43 @@ TEST(DpiRules, LengthsFontsAndPlacementsScale) {
         EXPECT_TRUE(EqualRect(&c.scaled, &r)) << c.why << ": " << r.left << "," << r.top << "," << r.right << ","
                                                << r.bottom;
     }
+}
+
+TEST_F(IdeDpiTest, TheFrameIsDrawnForTheScreensDpi) {
+    UINT dpi = ScreenDpi();
+    ExpectFrameAt(dpi);
+    // The first size, 800 by 600 at 96 DPI, where the screen has room for it.
+    RECT box = WindowBox(hwnd);
+    EXPECT_EQ(Scaled(800, dpi), Width(box));
+    EXPECT_EQ(Scaled(600, dpi), Height(box));
+    // The Output window's text: Lucida Console of 9 points.
+    HWND output = GetDlgItem(frame->GetOutput().GetSafeHwnd(), IDC_OUTPUT_TEXT);
+    EXPECT_EQ(MeasureFont(L"Lucida Console", 9, dpi, L"").height, SendMessageA(output, SCI_TEXTHEIGHT, 0, 0));
+}
+
+TEST_F(IdeDpiTest, AMoveToAnotherDpiScalesTheFrameWhileItIsOpen) {
+    UINT dpi = ScreenDpi();
+    UINT other = OtherDpi(dpi);
+    SetEditorText(std::string(120, '\n'));  // three digits of line numbers
+    FrameSizes before = MeasureFrame();
+
+    RECT suggested = ChangeDpi(hwnd, dpi, other);
+    RECT box = WindowBox(hwnd);
+    EXPECT_TRUE(EqualRect(&suggested, &box)) << "the frame takes the rectangle Windows suggests";
+    ExpectFrameAt(other);
+    FrameSizes after = MeasureFrame();
+    // The button's ratio, as the DPIs', within a pixel of rounding.
+    EXPECT_NEAR(MulDiv(before.button.cx, other, dpi), after.button.cx, 1);
+    EXPECT_NEAR(MulDiv(before.button.cy, other, dpi), after.button.cy, 1);
+    // The buttons keep their states through being made again.
+    PumpFor(20);
+    HWND toolBar = frame->GetToolBar().GetSafeHwnd();
+    EXPECT_FALSE(SendMessageA(toolBar, TB_ISBUTTONENABLED, ID_SCRIPT_HALT, 0));
+    EXPECT_TRUE(SendMessageA(toolBar, TB_ISBUTTONCHECKED, ID_VIEW_OUTPUT, 0));
+    EXPECT_EQ(19, frame->GetToolBar().GetButtonCount());
+
+    ChangeDpi(hwnd, other, dpi);
+    EXPECT_TRUE(before == MeasureFrame()) << "back at the screen's DPI, everything is as it was";
 }
 
 }  // namespace
