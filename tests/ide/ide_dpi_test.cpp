@@ -56,6 +56,13 @@ GdiText MeasureFont(const wchar_t* face, int points, UINT dpi, const std::wstrin
     return {metrics.tmHeight, extent.cx};
 }
 
+// The dialog units of a dialog whose font is the shell's 8-point one at `dpi`, measured as
+// the dialog manager does: pixels per four units across and per eight down.
+SIZE DialogBaseUnits(UINT dpi) {
+    GdiText letters = MeasureFont(L"MS Shell Dlg", 8, dpi, L"ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz");
+    return {(letters.width / 26 + 1) / 2, letters.height};
+}
+
 LOGFONTW FontOf(HWND window) {
     LOGFONTW font = {};
     GetObjectW(reinterpret_cast<HFONT>(SendMessageW(window, WM_GETFONT, 0, 0)), sizeof font, &font);
@@ -65,6 +72,13 @@ LOGFONTW FontOf(HWND window) {
 RECT WindowBox(HWND window) {
     RECT box;
     GetWindowRect(window, &box);
+    return box;
+}
+
+// A child's rectangle in its parent's client area.
+RECT ChildBox(HWND child) {
+    RECT box = WindowBox(child);
+    MapWindowPoints(nullptr, GetParent(child), reinterpret_cast<POINT*>(&box), 2);
     return box;
 }
 
@@ -259,6 +273,72 @@ TEST_F(IdeDpiTest, AMoveToAnotherDpiScalesTheFrameWhileItIsOpen) {
 
     ChangeDpi(hwnd, other, dpi);
     EXPECT_TRUE(before == MeasureFrame()) << "back at the screen's DPI, everything is as it was";
+}
+
+TEST_F(IdeDpiTest, TheOutputAndVariablesWindowsFollowTheirOwnDpi) {
+    UINT dpi = ScreenDpi();
+    UINT other = OtherDpi(dpi);
+    HWND output = frame->GetOutput().GetSafeHwnd();
+    HWND text = GetDlgItem(output, IDC_OUTPUT_TEXT);
+    RECT suggested = ChangeDpi(output, dpi, other);
+    RECT box = WindowBox(output);
+    EXPECT_TRUE(EqualRect(&suggested, &box));
+    EXPECT_EQ(MeasureFont(L"Lucida Console", 9, other, L"").height, SendMessageA(text, SCI_TEXTHEIGHT, 0, 0));
+    RECT client, textBox = ChildBox(text);
+    GetClientRect(output, &client);
+    EXPECT_EQ(client.right, Width(textBox)) << "the text fills the window";
+    EXPECT_EQ(client.bottom, Height(textBox));
+
+    // The Variables window's columns were sized in dialog units: they keep their ratio.
+    HWND variables = frame->GetVariables().GetSafeHwnd();
+    HWND stack = GetDlgItem(variables, IDC_CALL_STACK);
+    SIZE units = DialogBaseUnits(dpi);
+    int line = static_cast<int>(SendMessageA(stack, LVM_GETCOLUMNWIDTH, 1, 0));
+    EXPECT_EQ(MulDiv(40, units.cx, 4), line) << "the Line column is 40 dialog units wide";
+    ChangeDpi(variables, dpi, other);
+    EXPECT_NEAR(MulDiv(line, other, dpi), SendMessageA(stack, LVM_GETCOLUMNWIDTH, 1, 0), 1);
+    HIMAGELIST glyphs = reinterpret_cast<HIMAGELIST>(
+        SendMessageA(GetDlgItem(variables, IDC_VARIABLES), LVM_GETIMAGELIST, LVSIL_SMALL, 0));
+    int side = 0, height = 0;
+    ASSERT_TRUE(ImageList_GetIconSize(glyphs, &side, &height));
+    EXPECT_EQ(Scaled(16, other), side) << "the glyphs of open and closed tables, as small icons";
+}
+
+TEST_F(IdeDpiTest, DialogsAreTheirTemplatesInTheirFontAndScaleWhileOpen) {
+    UINT dpi = ScreenDpi();
+    UINT other = OtherDpi(dpi);
+    ASSERT_TRUE(frame->GetFindDialog().Show(hwnd, "x", false));
+    HWND find = frame->GetFindDialog().GetSafeHwnd();
+    HWND next = GetDlgItem(find, IDOK);
+    HWND field = GetDlgItem(find, IDC_FIND_TEXT);
+    // 262 by 89 dialog units, and a button of 60 by 14 at 196, 5.
+    SIZE units = DialogBaseUnits(dpi);
+    RECT client;
+    GetClientRect(find, &client);
+    EXPECT_NEAR(MulDiv(262, units.cx, 4), client.right, 1);
+    EXPECT_NEAR(MulDiv(89, units.cy, 8), client.bottom, 1);
+    RECT button = ChildBox(next);
+    EXPECT_NEAR(MulDiv(196, units.cx, 4), button.left, 1);
+    EXPECT_NEAR(MulDiv(60, units.cx, 4), Width(button), 1);
+    EXPECT_NEAR(MulDiv(14, units.cy, 8), Height(button), 1);
+    EXPECT_EQ(FontHeight(8, dpi), FontOf(field).lfHeight);
+
+    RECT suggested = ChangeDpi(find, dpi, other);
+    RECT box = WindowBox(find);
+    EXPECT_TRUE(EqualRect(&suggested, &box));
+    RECT moved = ChildBox(next);
+    const struct {
+        const char* what;
+        int before;
+        int after;
+    } cases[] = {
+        {"button left", button.left, moved.left},  {"button top", button.top, moved.top},
+        {"button width", Width(button), Width(moved)}, {"button height", Height(button), Height(moved)},
+    };
+    for (const auto& c : cases) EXPECT_NEAR(MulDiv(c.before, other, dpi), c.after, 1) << c.what;
+    EXPECT_EQ(FontHeight(8, other), FontOf(field).lfHeight) << "8 points at the new DPI";
+    // The controls still take the font the dialog gives them.
+    EXPECT_EQ(SendMessageA(find, WM_GETFONT, 0, 0), SendMessageA(field, WM_GETFONT, 0, 0));
 }
 
 }  // namespace
