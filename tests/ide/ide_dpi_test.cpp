@@ -12,6 +12,7 @@
 #include <map>
 
 #include "ide/framework/dpi.h"
+#include "ide/ide_settings.h"
 #include "ide/resource.h"
 
 namespace {
@@ -339,6 +340,34 @@ TEST_F(IdeDpiTest, DialogsAreTheirTemplatesInTheirFontAndScaleWhileOpen) {
     EXPECT_EQ(FontHeight(8, other), FontOf(field).lfHeight) << "8 points at the new DPI";
     // The controls still take the font the dialog gives them.
     EXPECT_EQ(SendMessageA(find, WM_GETFONT, 0, 0), SendMessageA(field, WM_GETFONT, 0, 0));
+}
+
+TEST_F(IdeDpiTest, APlacementComesBackAtTheSizeForItsContents) {
+    UINT dpi = ScreenDpi();
+    UINT other = OtherDpi(dpi);
+    RECT first = WindowBox(hwnd);
+    ChangeDpi(hwnd, dpi, other);
+    Restart([&] {
+        IdeSettings kept = LoadIdeSettings();
+        EXPECT_EQ(other, kept.frameDpi) << "kept in pixels with the DPI they were measured at";
+        EXPECT_EQ(MulDiv(Width(first), other, dpi), Width(kept.frame.rcNormalPosition));
+    });
+    RECT back = WindowBox(hwnd);
+    EXPECT_EQ(first.left, back.left);
+    EXPECT_EQ(first.top, back.top);
+    EXPECT_NEAR(Width(first), Width(back), 1) << "at the screen's DPI again";
+    EXPECT_NEAR(Height(first), Height(back), 1);
+
+    // A placement kept without a DPI is taken as made at the screen's.
+    Restart([&] {
+        IdeSettings kept = LoadIdeSettings();
+        kept.frameDpi = 0;
+        kept.frame.rcNormalPosition = {40, 30, 40 + 700, 30 + 500};
+        ASSERT_TRUE(SaveIdeSettings(kept));
+    });
+    RECT older = WindowBox(hwnd);
+    EXPECT_EQ(700, Width(older));
+    EXPECT_EQ(500, Height(older));
 }
 
 }  // namespace
