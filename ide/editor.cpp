@@ -7,8 +7,9 @@
 
 #include <string>
 
-#include "ide/framework/resources.h"
 #include "catalogue/library_catalogue.h"
+#include "ide/framework/dpi.h"
+#include "ide/framework/resources.h"
 
 // Lexilla's Lua lexer, linked directly instead of through Lexilla's catalogue.
 extern Lexilla::LexerModule lmLua;
@@ -85,13 +86,19 @@ LRESULT CEditor::Send(UINT message, WPARAM wParam, LPARAM lParam) const {
     return SendMessageA(m_hwnd, message, wParam, lParam);
 }
 
+void CEditor::UpdateDpi() {
+    SendDpiToControl(m_hwnd);
+    ApplyStyles(m_settings);
+}
+
 void CEditor::ApplyStyles(const EditorSettings& settings) {
+    m_settings = settings;
     auto colours = [this](int style, const EditorStyle& entry) {
         Send(SCI_STYLESETFORE, style, entry.foreground);
         Send(SCI_STYLESETBACK, style, entry.background);
     };
     auto font = [this, &settings](int style) {
-        Send(SCI_STYLESETSIZE, style, settings.fontSize);
+        Send(SCI_STYLESETSIZEFRACTIONAL, style, ControlPointSize(m_hwnd, settings.fontSize));
         Send(SCI_STYLESETFONT, style, Pointer(settings.fontName.c_str()));
     };
     Send(SCI_SETTABWIDTH, settings.tabWidth);

@@ -58,6 +58,8 @@ public:
     bool Create(HWND parent, UINT id, const EditorSettings& settings);
     HWND GetSafeHwnd() const { return m_hwnd; }
     void ApplyStyles(const EditorSettings& settings);
+    // Sizes the fonts (in points) and the margins for the DPI of the editor's window.
+    void UpdateDpi();
 
     // Removes the error marker from every line, then puts it on script line `line`
     // (counted from 1) when that is above 0.
@@ -140,6 +142,7 @@ private:
     void HighlightBraces();
 
     HWND m_hwnd = nullptr;
+    EditorSettings m_settings = {};
     // The markers of the running lines, by running line - 1, and the other way round.
     std::vector<int> m_runLineHandles;
     std::unordered_map<int, int> m_runLineOfHandle;

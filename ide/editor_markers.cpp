@@ -2,6 +2,7 @@
 #include <Scintilla.h>
 
 #include "ide/editor.h"
+#include "ide/framework/dpi.h"
 
 namespace {
 
@@ -15,7 +16,7 @@ enum Marker {
     kLevelMarker = 4,
     kRunLineMarker = 5,
 };
-// The margin of the markers, beside the line numbers.
+// The margin of the markers, beside the line numbers; its width at 96 DPI.
 const int kSymbolMargin = 1;
 const int kSymbolMarginWidth = 16;
 
@@ -41,7 +42,7 @@ void CEditor::DefineMarkers(const EditorSettings& settings) {
         Send(SCI_MARKERSETBACK, m.marker, m.background);
     }
     Send(SCI_SETMARGINTYPEN, kSymbolMargin, SC_MARGIN_SYMBOL);
-    Send(SCI_SETMARGINWIDTHN, kSymbolMargin, kSymbolMarginWidth);
+    Send(SCI_SETMARGINWIDTHN, kSymbolMargin, ScaleForDpi(kSymbolMarginWidth, WindowDpi(m_hwnd)));
     Send(SCI_SETMARGINSENSITIVEN, kSymbolMargin, TRUE);
 }
 

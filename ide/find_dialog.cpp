@@ -1,5 +1,6 @@
 #include "ide/find_dialog.h"
 
+#include "ide/framework/dpi.h"
 #include "ide/resource.h"
 
 namespace {
@@ -22,9 +23,11 @@ bool CFindDialog::Show(HWND owner, const std::string& suggestion, bool replace) 
         RECT frame, dialog;
         GetWindowRect(owner, &frame);
         GetWindowRect(GetSafeHwnd(), &dialog);
+        UINT dpi = WindowDpi(owner);
         SetWindowPos(GetSafeHwnd(), nullptr,
-                     frame.right - (dialog.right - dialog.left) - 2 * GetSystemMetrics(SM_CXVSCROLL),
-                     frame.top + 3 * GetSystemMetrics(SM_CYCAPTION), 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+                     frame.right - (dialog.right - dialog.left) - 2 * SystemMetricForDpi(SM_CXVSCROLL, dpi),
+                     frame.top + 3 * SystemMetricForDpi(SM_CYCAPTION, dpi), 0, 0,
+                     SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
     }
     if (!suggestion.empty()) SetWindowTextA(GetDlgItem(IDC_FIND_TEXT), suggestion.c_str());
     ShowWindow(GetSafeHwnd(), SW_SHOW);

@@ -10,6 +10,8 @@ namespace {
 
 const wchar_t kFrame[] = L"Frame";
 const wchar_t kOutput[] = L"Output";
+const wchar_t kFrameDpi[] = L"FrameDpi";
+const wchar_t kOutputDpi[] = L"OutputDpi";
 const wchar_t kToolBar[] = L"ToolBar";
 const wchar_t kStatusBar[] = L"StatusBar";
 const wchar_t kZoom[] = L"Zoom";
@@ -20,6 +22,9 @@ const wchar_t kRecentPrefix[] = L"Recent";
 // Scintilla's own limits.
 const int kMinZoom = -10;
 const int kMaxZoom = 20;
+// The DPIs of 25 % to 500 % scaling.
+const DWORD kMinDpi = 24;
+const DWORD kMaxDpi = 480;
 
 std::wstring RecentName(size_t index) { return kRecentPrefix + std::to_wstring(index + 1); }
 
@@ -32,6 +37,11 @@ bool ReadDword(HKEY key, const wchar_t* name, DWORD& value) {
 bool ReadFlag(HKEY key, const wchar_t* name, bool fallback) {
     DWORD value = 0;
     return ReadDword(key, name, value) && value <= 1 ? value == 1 : fallback;
+}
+
+UINT ReadDpi(HKEY key, const wchar_t* name) {
+    DWORD dpi = 0;
+    return ReadDword(key, name, dpi) && dpi >= kMinDpi && dpi <= kMaxDpi ? dpi : 0;
 }
 
 bool ReadString(HKEY key, const wchar_t* name, std::string& value) {
@@ -94,6 +104,8 @@ IdeSettings LoadIdeSettings() {
     if (RegOpenKeyExW(HKEY_CURRENT_USER, kSettingsKey, 0, KEY_READ, &key) != ERROR_SUCCESS) return settings;
     settings.hasFramePlacement = ReadPlacement(key, kFrame, settings.frame);
     settings.hasOutputPlacement = ReadPlacement(key, kOutput, settings.output);
+    settings.frameDpi = ReadDpi(key, kFrameDpi);
+    settings.outputDpi = ReadDpi(key, kOutputDpi);
     settings.toolBar = ReadFlag(key, kToolBar, settings.toolBar);
     settings.statusBar = ReadFlag(key, kStatusBar, settings.statusBar);
     settings.breakpointsEnabled = ReadFlag(key, kBreakpoints, settings.breakpointsEnabled);
@@ -119,6 +131,8 @@ bool SaveIdeSettings(const IdeSettings& settings) {
         return false;
     bool ok = WritePlacement(key, kFrame, settings.hasFramePlacement, settings.frame);
     ok = WritePlacement(key, kOutput, settings.hasOutputPlacement, settings.output) && ok;
+    ok = WriteDword(key, kFrameDpi, settings.frameDpi) && ok;
+    ok = WriteDword(key, kOutputDpi, settings.outputDpi) && ok;
     ok = WriteDword(key, kToolBar, settings.toolBar ? 1 : 0) && ok;
     ok = WriteDword(key, kStatusBar, settings.statusBar ? 1 : 0) && ok;
     ok = WriteDword(key, kBreakpoints, settings.breakpointsEnabled ? 1 : 0) && ok;

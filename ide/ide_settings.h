@@ -14,10 +14,16 @@ extern const wchar_t kSettingsKey[];
 struct IdeSettings {
     static constexpr size_t kRecentFiles = 8;
 
-    bool hasFramePlacement = false;  // else the system places the frame
+    // Placements are kept in pixels, as the system gives them, with the DPI they were
+    // measured at: a window comes back at the same size for its contents on a screen of
+    // another scaling. A DPI of 0 (settings of a version that kept none) is taken as the
+    // DPI the window comes back at.
+    bool hasFramePlacement = false;  // else the frame takes its first size
     WINDOWPLACEMENT frame = {};
+    UINT frameDpi = 0;
     bool hasOutputPlacement = false;  // else the output window goes to the frame's corner
     WINDOWPLACEMENT output = {};      // showCmd SW_HIDE while the window is hidden
+    UINT outputDpi = 0;
     bool toolBar = true;
     bool statusBar = true;
     int zoom = 0;  // Scintilla's zoom, points added to every font

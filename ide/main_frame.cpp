@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "ide/about_dialog.h"
+#include "ide/framework/dpi.h"
 #include "ide/framework/resources.h"
 #include "ide/resource.h"
 #include "ide/start_banner.h"
@@ -15,6 +16,9 @@ const UINT_PTR kOvertypeTimer = 1;
 const UINT kOvertypePeriod = 250;
 const UINT_PTR kRecoveryTimer = 2;
 const UINT kStatusIndicators[] = {ID_SEPARATOR, ID_INDICATOR_CAPS, ID_INDICATOR_NUM, ID_INDICATOR_OVR};
+// The frame's size when there are no settings, at 96 DPI.
+const int kFirstWidth = 800;
+const int kFirstHeight = 600;
 
 }  // namespace
 
@@ -94,6 +98,7 @@ int CMainFrame::OnCreate(const CREATESTRUCTW&) {
     if (!m_output.Create(m_hwnd)) return -1;
     m_output.SetLineHandler([this](const std::string& line) { GoToOutputLine(line); });
     if (!m_variables.Create(m_hwnd, *this)) return -1;
+    SetFirstSize(kFirstWidth, kFirstHeight);
     PlaceOutputWindow();
     ApplySettings(LoadIdeSettings());
     m_output.AppendText(StartBanner());
@@ -136,19 +141,22 @@ void CMainFrame::PlaceOutputWindow() {
     GetWindowRect(m_output.GetSafeHwnd(), &output);
     int width = output.right - output.left;
     int height = output.bottom - output.top;
-    int x = frame.right - width - GetSystemMetrics(SM_CXVSCROLL) - 2 * GetSystemMetrics(SM_CXFRAME);
-    int y = frame.bottom - height - GetSystemMetrics(SM_CYSMCAPTION) - GetSystemMetrics(SM_CYHSCROLL) -
-            2 * GetSystemMetrics(SM_CYFRAME);
+    UINT dpi = WindowDpi(m_hwnd);
+    auto metric = [dpi](int index) { return SystemMetricForDpi(index, dpi); };
+    int x = frame.right - width - metric(SM_CXVSCROLL) - 2 * metric(SM_CXFRAME);
+    int y = frame.bottom - height - metric(SM_CYSMCAPTION) - metric(SM_CYHSCROLL) - 2 * metric(SM_CYFRAME);
     SetWindowPos(m_output.GetSafeHwnd(), nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
     // The Variables window goes beside it, as tall as it, narrower when the frame has no
     // room for all of it.
     RECT variables;
     GetWindowRect(m_variables.GetSafeHwnd(), &variables);
-    int room = x - frame.left - 2 * GetSystemMetrics(SM_CXFRAME);
+    int room = x - frame.left - 2 * metric(SM_CXFRAME);
     int variablesWidth = std::max(0, std::min<int>(variables.right - variables.left, room));
     SetWindowPos(m_variables.GetSafeHwnd(), nullptr, x - variablesWidth, y, variablesWidth, height,
                  SWP_NOZORDER | SWP_NOACTIVATE);
 }
+
+void CMainFrame::OnDpiChanged(UINT, UINT) { m_editor.UpdateDpi(); }
 
 void CMainFrame::OnSize(UINT, int, int) {
     SendEditor(SCI_SETSCROLLWIDTH, 1);

@@ -125,6 +125,7 @@ private:
     void OnClose() override;
     void OnDestroy() override;
     void OnSize(UINT type, int width, int height) override;
+    void OnDpiChanged(UINT before, UINT dpi) override;
     bool OnCommandId(UINT id) override;
     void UpdateCommandUI(CCmdUI& ui) override;
 

@@ -1,6 +1,7 @@
 // The main frame's settings: applied when the frame is made, gathered when it closes.
 #include <Scintilla.h>
 
+#include "ide/framework/dpi.h"
 #include "ide/main_frame.h"
 
 void CMainFrame::ApplySettings(const IdeSettings& settings) {
@@ -8,13 +9,13 @@ void CMainFrame::ApplySettings(const IdeSettings& settings) {
         // Placed while still hidden; the app shows the frame maximized when it was left so.
         WINDOWPLACEMENT frame = settings.frame;
         frame.showCmd = SW_HIDE;
-        SetWindowPlacement(m_hwnd, &frame);
+        SetPlacementForDpi(m_hwnd, frame, settings.frameDpi);
         m_startMaximized = settings.frame.showCmd == SW_SHOWMAXIMIZED;
     }
     if (settings.hasOutputPlacement) {
         WINDOWPLACEMENT output = settings.output;
         if (output.showCmd != SW_HIDE) output.showCmd = SW_SHOWNOACTIVATE;
-        SetWindowPlacement(m_output.GetSafeHwnd(), &output);
+        SetPlacementForDpi(m_output.GetSafeHwnd(), output, settings.outputDpi);
     }
     ShowToolBar(settings.toolBar);
     ShowStatusBar(settings.statusBar);
@@ -31,6 +32,7 @@ IdeSettings CMainFrame::CurrentSettings() {
     IdeSettings settings;
     settings.frame.length = sizeof settings.frame;
     settings.hasFramePlacement = GetWindowPlacement(m_hwnd, &settings.frame) != FALSE;
+    settings.frameDpi = WindowDpi(m_hwnd);
     // A frame closed while minimized comes back as it was before.
     if (settings.frame.showCmd != SW_SHOWMAXIMIZED)
         settings.frame.showCmd =
@@ -38,6 +40,7 @@ IdeSettings CMainFrame::CurrentSettings() {
     HWND output = m_output.GetSafeHwnd();
     settings.output.length = sizeof settings.output;
     settings.hasOutputPlacement = GetWindowPlacement(output, &settings.output) != FALSE;
+    settings.outputDpi = WindowDpi(output);
     settings.output.showCmd = (GetWindowLongPtrA(output, GWL_STYLE) & WS_VISIBLE) != 0 ? SW_SHOWNORMAL : SW_HIDE;
     settings.toolBar = IsToolBarShown();
     settings.statusBar = IsStatusBarShown();

@@ -3,8 +3,16 @@
 #include <Scintilla.h>
 #include <windowsx.h>
 
+#include "ide/framework/dpi.h"
 #include "ide/output_text.h"
 #include "ide/resource.h"
+
+namespace {
+
+const char kFontName[] = "Lucida Console";
+const int kFontPoints = 9;
+
+}  // namespace
 
 COutputBar::COutputBar() : CDialog(IDD_OUTPUT) {}
 
@@ -22,9 +30,8 @@ LRESULT COutputBar::SendText(UINT message, WPARAM wParam, LPARAM lParam) const {
 bool COutputBar::OnInitDialog() {
     // Printed text is UTF-8, as the editor's.
     SendText(SCI_SETCODEPAGE, SC_CP_UTF8);
-    SendText(SCI_STYLESETFONT, STYLE_DEFAULT, reinterpret_cast<LPARAM>("Lucida Console"));
-    SendText(SCI_STYLESETSIZE, STYLE_DEFAULT, 9);
-    SendText(SCI_STYLECLEARALL);
+    SendText(SCI_STYLESETFONT, STYLE_DEFAULT, reinterpret_cast<LPARAM>(kFontName));
+    ApplyFontSize();
     for (int margin = 0; margin < SendText(SCI_GETMARGINS); ++margin) SendText(SCI_SETMARGINWIDTHN, margin, 0);
     // The text is only ever added to or cleared: nothing to undo, and no copy to keep.
     SendText(SCI_SETUNDOCOLLECTION, 0);
@@ -34,6 +41,16 @@ bool COutputBar::OnInitDialog() {
     // The window's own menu replaces Scintilla's, which offers editing.
     SendText(SCI_USEPOPUP, SC_POPUP_NEVER);
     return true;
+}
+
+void COutputBar::ApplyFontSize() {
+    SendText(SCI_STYLESETSIZEFRACTIONAL, STYLE_DEFAULT, ControlPointSize(Text(), kFontPoints));
+    SendText(SCI_STYLECLEARALL);
+}
+
+void COutputBar::OnDpiChanged(UINT, UINT) {
+    SendDpiToControl(Text());
+    ApplyFontSize();
 }
 
 bool COutputBar::OnMessage(UINT message, WPARAM wParam, LPARAM lParam, INT_PTR& result) {

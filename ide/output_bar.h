@@ -42,11 +42,14 @@ public:
 protected:
     bool OnInitDialog() override;
     bool OnMessage(UINT message, WPARAM wParam, LPARAM lParam, INT_PTR& result) override;
+    void OnDpiChanged(UINT before, UINT dpi) override;
     void OnOK() override {}
     void OnCancel() override;
 
 private:
     HWND Text() const;
+    // The text's font at the window's DPI.
+    void ApplyFontSize();
     LRESULT SendText(UINT message, WPARAM wParam = 0, LPARAM lParam = 0) const;
     void RequestHide();
     void DropOldestLines();

@@ -4,10 +4,16 @@
 #include "ide/framework/frame_ids.h"
 
 // Resources.
-#define IDR_MAINFRAME 128  // menu, accelerators, toolbar, toolbar images, icon, title string
+#define IDR_MAINFRAME 128  // menu, accelerators, toolbar layout, icon, title string
 #define IDD_ABOUTBOX 100
 #define IDD_OUTPUT 131
-#define IDB_ABOUT 132
+#define IDB_ABOUT_100 132  // the About picture for 100, 150 and 200 % scaling
+#define IDB_ABOUT_150 133
+#define IDB_ABOUT_200 134
+#define IDC_ABOUT_PICTURE 1001
+#define IDB_TOOLBAR_16 135  // the toolbar's images of 16, 24 and 32 pixels
+#define IDB_TOOLBAR_24 136
+#define IDB_TOOLBAR_32 137
 #define IDC_OUTPUT_TEXT 1000
 #define IDD_FIND 140
 #define IDC_FIND_TEXT 1010

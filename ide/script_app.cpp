@@ -89,13 +89,6 @@ int CScriptApp::Run(HINSTANCE instance, const std::vector<std::string>& argument
             if (line.memoryLimit) frame.GetRunController().Engine().SetMemoryLimit(*line.memoryLimit);
             frame.SetQuitOnDestroy(true);
             HWND hwnd = frame.GetSafeHwnd();
-            HICON big = static_cast<HICON>(LoadImageA(instance, MAKEINTRESOURCEA(IDR_MAINFRAME), IMAGE_ICON,
-                                                      GetSystemMetrics(SM_CXICON), GetSystemMetrics(SM_CYICON), 0));
-            HICON small = static_cast<HICON>(LoadImageA(instance, MAKEINTRESOURCEA(IDR_MAINFRAME), IMAGE_ICON,
-                                                        GetSystemMetrics(SM_CXSMICON),
-                                                        GetSystemMetrics(SM_CYSMICON), 0));
-            SendMessageA(hwnd, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(big));
-            SendMessageA(hwnd, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(small));
             ShowWindow(hwnd, frame.StartShowCommand());
             UpdateWindow(hwnd);
             if (!line.problem.empty()) {
@@ -107,8 +100,6 @@ int CScriptApp::Run(HINSTANCE instance, const std::vector<std::string>& argument
                 if (line.run && !line.script.empty()) SendMessageA(hwnd, WM_COMMAND, ID_SCRIPT_RUN, 0);
             }
             while (PumpWaitingMessages(frame, &status)) WaitMessage();
-            DestroyIcon(big);
-            DestroyIcon(small);
         } else {
             dialogs.ShowMessage(nullptr, "The main window could not be created.", MB_OK | MB_ICONERROR);
         }

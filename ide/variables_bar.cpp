@@ -6,12 +6,15 @@
 #include <cstring>
 #include <string>
 
+#include "ide/framework/dpi.h"
 #include "ide/resource.h"
 
 namespace {
 
-// The narrowest a column that takes the rest of a list's width gets, in pixels.
+// The narrowest a column that takes the rest of a list's width gets, and the gap between
+// the lists, in pixels at 96 DPI.
 constexpr int kLeastColumnWidth = 40;
+constexpr int kListGap = 3;
 
 // The Variables list's glyphs, in its small image list: a value without entries, a closed
 // table and an open one.
@@ -49,18 +52,22 @@ void AddColumn(HWND list, int column, const char* title, int width) {
     SendMessageA(list, LVM_INSERTCOLUMNA, column, reinterpret_cast<LPARAM>(&format));
 }
 
+int ColumnCount(HWND list) {
+    return static_cast<int>(
+        SendMessageA(reinterpret_cast<HWND>(SendMessageA(list, LVM_GETHEADER, 0, 0)), HDM_GETITEMCOUNT, 0, 0));
+}
+
 // Gives `column` the width the other columns leave; it stays wide enough to read.
 void FitColumn(HWND list, int column) {
     RECT client;
     GetClientRect(list, &client);
     int others = 0;
-    int columns = static_cast<int>(SendMessageA(reinterpret_cast<HWND>(SendMessageA(list, LVM_GETHEADER, 0, 0)),
-                                                HDM_GETITEMCOUNT, 0, 0));
-    for (int i = 0; i < columns; ++i)
+    for (int i = 0, columns = ColumnCount(list); i < columns; ++i)
         if (i != column) others += static_cast<int>(SendMessageA(list, LVM_GETCOLUMNWIDTH, i, 0));
-    int width = client.right - others;
-    SendMessageA(list, LVM_SETCOLUMNWIDTH, column, width > kLeastColumnWidth ? width : kLeastColumnWidth);
+    int least = ScaleForDpi(kLeastColumnWidth, WindowDpi(list));
+    SendMessageA(list, LVM_SETCOLUMNWIDTH, column, std::max(static_cast<int>(client.right) - others, least));
 }
+
 
 void SetListStyle(HWND list, DWORD extended) {
     SendMessageA(list, LVM_SETEXTENDEDLISTVIEWSTYLE, extended, extended);
@@ -70,10 +77,10 @@ void ShowText(LVITEMA& item, const std::string& text) {
     if (item.cchTextMax > 0) lstrcpynA(item.pszText, text.c_str(), item.cchTextMax);
 }
 
-// A box with a plus or a minus, drawn for the system's small icon size.
-HIMAGELIST MakeGlyphs() {
+// A box with a plus or a minus, drawn for the small icon size at `dpi`.
+HIMAGELIST MakeGlyphs(UINT dpi) {
     const COLORREF kClear = RGB(255, 0, 255);
-    int size = GetSystemMetrics(SM_CXSMICON);
+    int size = SystemMetricForDpi(SM_CXSMICON, dpi);
     HIMAGELIST glyphs = ImageList_Create(size, size, ILC_COLOR24 | ILC_MASK, kGlyphCount, 0);
     HDC screen = GetDC(nullptr);
     HDC dc = CreateCompatibleDC(screen);
@@ -84,6 +91,10 @@ HIMAGELIST MakeGlyphs() {
     HBRUSH clear = CreateSolidBrush(kClear);
     FillRect(dc, &all, clear);
     DeleteObject(clear);
+    // Lines a pixel wide, and bars two pixels short of the box, for every 16 pixels of the glyph.
+    HPEN pen = CreatePen(PS_SOLID, std::max(1, size / 16), RGB(0, 0, 0));
+    int inset = std::max(2, size / 8);
+    HGDIOBJ keptPen = SelectObject(dc, pen);
     // Odd, so that the bars lie in the middle.
     int box = (size / 2) | 1;
     int top = (size - box) / 2;
@@ -91,13 +102,15 @@ HIMAGELIST MakeGlyphs() {
         int left = glyph * size + (size - box) / 2;
         int middle = box / 2;
         Rectangle(dc, left, top, left + box, top + box);
-        MoveToEx(dc, left + 2, top + middle, nullptr);
-        LineTo(dc, left + box - 2, top + middle);
+        MoveToEx(dc, left + inset, top + middle, nullptr);
+        LineTo(dc, left + box - inset, top + middle);
         if (glyph == kClosedGlyph) {
-            MoveToEx(dc, left + middle, top + 2, nullptr);
-            LineTo(dc, left + middle, top + box - 2);
+            MoveToEx(dc, left + middle, top + inset, nullptr);
+            LineTo(dc, left + middle, top + box - inset);
         }
     }
+    SelectObject(dc, keptPen);
+    DeleteObject(pen);
     SelectObject(dc, kept);
     DeleteDC(dc);
     ImageList_AddMasked(glyphs, strip, kClear);
@@ -146,7 +159,8 @@ bool CVariablesBar::OnInitDialog() {
     SetListStyle(CallStack(), LVS_EX_FULLROWSELECT);
     SetListStyle(Variables(), LVS_EX_FULLROWSELECT | LVS_EX_INFOTIP);
     // The list destroys its image list with itself.
-    SendMessageA(Variables(), LVM_SETIMAGELIST, LVSIL_SMALL, reinterpret_cast<LPARAM>(MakeGlyphs()));
+    SendMessageA(Variables(), LVM_SETIMAGELIST, LVSIL_SMALL,
+                 reinterpret_cast<LPARAM>(MakeGlyphs(WindowDpi(GetSafeHwnd()))));
     RECT client;
     GetClientRect(GetSafeHwnd(), &client);
     Layout(client.right, client.bottom);
@@ -156,12 +170,23 @@ bool CVariablesBar::OnInitDialog() {
 // The call stack above, a third of the height; the variables below.
 void CVariablesBar::Layout(int width, int height) {
     if (CallStack() == nullptr) return;
-    const int kGap = 3;
+    int gap = ScaleForDpi(kListGap, WindowDpi(GetSafeHwnd()));
     int stackHeight = height / 3;
     MoveWindow(CallStack(), 0, 0, width, stackHeight, TRUE);
-    MoveWindow(Variables(), 0, stackHeight + kGap, width, std::max(0, height - stackHeight - kGap), TRUE);
+    MoveWindow(Variables(), 0, stackHeight + gap, width, std::max(0, height - stackHeight - gap), TRUE);
     FitColumn(CallStack(), 0);
     FitColumn(Variables(), 2);
+}
+
+// The columns keep their widths in proportion; the glyphs are drawn again at their new size.
+void CVariablesBar::OnDpiChanged(UINT before, UINT dpi) {
+    for (HWND list : {CallStack(), Variables()})
+        for (int i = 0, n = ColumnCount(list); i < n; ++i)
+            SendMessageA(list, LVM_SETCOLUMNWIDTH, i,
+                         ScaleBetweenDpis(static_cast<int>(SendMessageA(list, LVM_GETCOLUMNWIDTH, i, 0)), before, dpi));
+    HIMAGELIST old = reinterpret_cast<HIMAGELIST>(
+        SendMessageA(Variables(), LVM_SETIMAGELIST, LVSIL_SMALL, reinterpret_cast<LPARAM>(MakeGlyphs(dpi))));
+    if (old != nullptr) ImageList_Destroy(old);
 }
 
 bool CVariablesBar::OnMessage(UINT message, WPARAM wParam, LPARAM lParam, INT_PTR& result) {

@@ -55,6 +55,7 @@ public:
 protected:
     bool OnInitDialog() override;
     bool OnMessage(UINT message, WPARAM wParam, LPARAM lParam, INT_PTR& result) override;
+    void OnDpiChanged(UINT before, UINT dpi) override;
     void OnOK() override {}
     void OnCancel() override;
 

@@ -3,10 +3,12 @@
 
     make-art.py COMMANDS.DEF OUTDIR
 
-Writes OUTDIR/torvale.ico (32 x 32 and 16 x 16), OUTDIR/toolbar.bmp (one 16 x 15 image per
-toolbar button, in the button order of COMMANDS.DEF, on a magenta background that the
-toolbar treats as transparent) and OUTDIR/about.bmp. Everything is drawn here from simple
-shapes; the script needs only Python's standard library.
+Writes OUTDIR/torvale.ico (48, 32, 24 and 16 pixels square), OUTDIR/toolbar16.bmp,
+toolbar24.bmp and toolbar32.bmp (one square image per toolbar button, in the button order
+of COMMANDS.DEF, on a magenta background that the toolbar treats as transparent) and
+OUTDIR/about100.bmp, about150.bmp and about200.bmp (the About picture for 100, 150 and
+200 % scaling). Every size is drawn at its own resolution from the same shapes, never
+stretched from another; the script needs only Python's standard library.
 """
 import math
 import os
@@ -17,11 +19,19 @@ import sys
 MAGENTA = (255, 0, 255)
 
 
-class Canvas:
-    """An RGB(A) picture with a few filled shapes, optionally supersampled."""
+def snap(v):
+    """The pixel edge nearest to v (halves go up, unlike round())."""
+    return int(math.floor(v + 0.5))
 
-    def __init__(self, width, height, fill=(0, 0, 0), alpha=255):
+
+class Canvas:
+    """An RGB(A) picture with a few filled shapes, optionally supersampled. Shapes are given
+    in design units, `scale` pixels each: the same drawing makes a picture of any size, each
+    drawn at its own resolution. Rectangles snap to whole pixels, so that lines stay sharp."""
+
+    def __init__(self, width, height, fill=(0, 0, 0), alpha=255, scale=1.0):
         self.width, self.height = width, height
+        self.scale = scale
         self.px = [[(fill[0], fill[1], fill[2], alpha) for _ in range(width)] for _ in range(height)]
 
     def put(self, x, y, colour, cover=1.0):
@@ -39,10 +49,17 @@ class Canvas:
         mix = [(c * a + o * oa * (1 - a)) / na for c, o in zip((r, g, b), old[:3])]
         self.px[y][x] = (round(mix[0]), round(mix[1]), round(mix[2]), round(na * 255))
 
+    def span(self, start, length):
+        """The pixels of `length` design units from `start`: at least one."""
+        first = snap(start * self.scale)
+        return first, first + max(1, snap(length * self.scale))
+
     def rect(self, x0, y0, x1, y1, colour):
-        """Fills the pixels x0..x1, y0..y1 inclusive."""
-        for y in range(y0, y1 + 1):
-            for x in range(x0, x1 + 1):
+        """Fills the units x0..x1, y0..y1 inclusive."""
+        left, right = self.span(x0, x1 - x0 + 1)
+        top, bottom = self.span(y0, y1 - y0 + 1)
+        for y in range(top, bottom):
+            for x in range(left, right):
                 self.put(x, y, colour)
 
     def frame(self, x0, y0, x1, y1, colour):
@@ -51,19 +68,37 @@ class Canvas:
         self.rect(x0, y0, x0, y1, colour)
         self.rect(x1, y0, x1, y1, colour)
 
+    def dot(self, x, y, colour):
+        """Fills design unit x, y."""
+        self.rect(x, y, x, y, colour)
+
     def shape(self, inside, colour, box=None, samples=4):
-        """Fills where inside(x, y) holds, with coverage from samples x samples points."""
-        x0, y0, x1, y1 = box or (0, 0, self.width - 1, self.height - 1)
+        """Fills where inside(x, y) holds (in design units), with coverage from samples x
+        samples points a pixel. A pixel whose corners and centre agree is taken as wholly in
+        or out: only the pixels on an edge are sampled."""
+        k = 1.0 / self.scale
+        if box is None:
+            x0, y0, x1, y1 = 0, 0, self.width - 1, self.height - 1
+        else:
+            x0, y0 = int(math.floor(box[0] * self.scale)), int(math.floor(box[1] * self.scale))
+            x1, y1 = int(math.ceil((box[2] + 1) * self.scale)), int(math.ceil((box[3] + 1) * self.scale))
         step = 1.0 / samples
         for y in range(max(0, y0), min(self.height - 1, y1) + 1):
             for x in range(max(0, x0), min(self.width - 1, x1) + 1):
-                hits = 0
-                for sy in range(samples):
-                    for sx in range(samples):
-                        if inside(x + (sx + 0.5) * step, y + (sy + 0.5) * step):
-                            hits += 1
-                if hits:
+                probes = [inside((x + dx) * k, (y + dy) * k)
+                          for dx, dy in ((0, 0), (1, 0), (0, 1), (1, 1), (0.5, 0.5))]
+                if all(probes):
+                    self.put(x, y, colour)
+                    continue
+                if samples > 1 and any(probes):
+                    hits = 0
+                    for sy in range(samples):
+                        for sx in range(samples):
+                            if inside((x + (sx + 0.5) * step) * k, (y + (sy + 0.5) * step) * k):
+                                hits += 1
                     self.put(x, y, colour, hits / (samples * samples))
+                elif samples == 1 and probes[4]:
+                    self.put(x, y, colour)
 
     def disc(self, cx, cy, r, colour, samples=4):
         box = (int(cx - r) - 1, int(cy - r) - 1, int(cx + r) + 1, int(cy + r) + 1)
@@ -131,7 +166,8 @@ def text(canvas, x, y, word, scale, colour):
 
 
 # ---------------------------------------------------------------------------------------
-# Toolbar images, 16 x 15 each.
+# Toolbar images, designed on a 16 x 15 grid and drawn in square cells of 16, 24 or 32
+# pixels (100, 150 and 200 % scaling).
 
 def button_new(c):
     outline, paper = (64, 64, 64), (255, 255, 255)
@@ -143,7 +179,7 @@ def button_new(c):
     c.rect(10, 1, 10, 4, outline)
     c.rect(10, 4, 13, 4, outline)
     for i in range(3):
-        c.put(11 + i, 1 + i, outline)
+        c.dot(11 + i, 1 + i, outline)
     for y in (7, 9, 11):
         c.rect(5, y, 11, y, (160, 160, 200))
 
@@ -265,22 +301,25 @@ BUTTONS = {
 }
 
 
-def toolbar(commands_def):
+TOOLBAR_SIZES = (16, 24, 32)
+
+
+def toolbar(commands_def, size):
     with open(commands_def) as f:
         order = re.findall(r"^TORVALE_BUTTON\((\w+)\)", f.read(), re.M)
-    strip = Canvas(16 * len(order), 15, MAGENTA)
+    strip = Canvas(size * len(order), size, MAGENTA)
     for i, name in enumerate(order):
         if name not in BUTTONS:
             sys.exit("make-art.py: no toolbar image for %s" % name)
-        cell = Canvas(16, 15, (0, 0, 0), alpha=0)
+        cell = Canvas(size, size, (0, 0, 0), alpha=0, scale=size / 16.0)
         BUTTONS[name](cell)
         # The toolbar knows only opaque pixels and the magenta background: a pixel at
         # least half covered keeps its colour, the others become background.
-        for y in range(15):
-            for x in range(16):
+        for y in range(size):
+            for x in range(size):
                 r, g, b, a = cell.px[y][x]
                 cell.px[y][x] = (r, g, b, 255) if a >= 128 else MAGENTA + (255,)
-        strip.blit(cell, 16 * i, 0)
+        strip.blit(cell, size * i, 0)
     return strip
 
 
@@ -309,20 +348,26 @@ def icon(size):
 # ---------------------------------------------------------------------------------------
 # The About picture: a night sea under a moon, with the name above the waves.
 
-def about(width=398, height=314):
-    c = Canvas(width, height)
+ABOUT_SCALES = (100, 150, 200)
+
+
+def about(percent, width=398, height=314):
+    """The picture at `percent` scaling; the shapes are given for 100 %."""
+    scale = percent / 100.0
+    c = Canvas(snap(width * scale), snap(height * scale), scale=scale)
     top, bottom = (12, 18, 60), (90, 60, 140)
-    for y in range(height):
-        t = y / float(height - 1)
-        colour = tuple(round(a + (b - a) * t) for a, b in zip(top, bottom))
-        c.rect(0, y, width - 1, y, colour)
+    for y in range(c.height):
+        t = y / float(c.height - 1)
+        colour = tuple(round(a + (b - a) * t) for a, b in zip(top, bottom)) + (255,)
+        c.px[y] = [colour] * c.width
     seed = 12345
     for _ in range(90):
         seed = (seed * 1103515245 + 12345) & 0x7FFFFFFF
         x = seed % width
         seed = (seed * 1103515245 + 12345) & 0x7FFFFFFF
         y = seed % (height // 2)
-        c.put(x, y, (255, 255, 230), 0.5 + (seed % 50) / 100.0)
+        # A star covers about one unit, however many pixels that is.
+        c.disc(x + 0.5, y + 0.5, 0.56, (255, 255, 230, round(255 * (0.5 + (seed % 50) / 100.0))))
     c.shape(lambda x, y: (x - 300) ** 2 + (y - 70) ** 2 <= 34 ** 2 and (x - 286) ** 2 + (y - 62) ** 2 > 30 ** 2,
             (250, 240, 200), (260, 30, 340, 110))
     for i, colour in enumerate(((40, 60, 120), (30, 45, 100), (20, 30, 80))):
@@ -385,11 +430,11 @@ def main():
         sys.exit(__doc__)
     commands_def, outdir = sys.argv[1], sys.argv[2]
     os.makedirs(outdir, exist_ok=True)
-    outputs = {
-        "toolbar.bmp": bmp24(toolbar(commands_def)),
-        "torvale.ico": ico([icon(32), icon(16)]),
-        "about.bmp": bmp24(about()),
-    }
+    outputs = {"torvale.ico": ico([icon(48), icon(32), icon(24), icon(16)])}
+    for size in TOOLBAR_SIZES:
+        outputs["toolbar%d.bmp" % size] = bmp24(toolbar(commands_def, size))
+    for percent in ABOUT_SCALES:
+        outputs["about%d.bmp" % percent] = bmp24(about(percent))
     for name, data in outputs.items():
         with open(os.path.join(outdir, name), "wb") as f:
             f.write(data)

@@ -1,6 +1,7 @@
 // The frame's bars over the common controls: a toolbar loaded from a toolbar layout
-// resource and the bitmap of the same id, a rebar holding it, and a status bar whose
-// panes are a stretching message pane and indicators sized to their texts.
+// resource and its bitmaps, a rebar holding it, and a status bar whose panes are a
+// stretching message pane and indicators sized to their texts. Each bar takes on its
+// window's DPI when made and again when told.
 #pragma once
 
 #include <windows.h>
@@ -17,19 +18,33 @@ public:
     CToolBar& operator=(const CToolBar&) = delete;
 
     bool Create(HWND parent, DWORD style, UINT id);
-    // Reads the layout resource `id` (RT_TOOLBAR_LAYOUT) and bitmap `id`: button i shows
-    // image i of the bitmap, whose magenta pixels are transparent.
+    // Reads the layout resource `id` (RT_TOOLBAR_LAYOUT) and adds its buttons: button i
+    // shows image i of the image set for the window's DPI (ArtSizeForDpi), whose magenta
+    // pixels are transparent.
     bool LoadToolBar(UINT id);
+    // Shows the image set for the window's DPI, with the buttons and gaps sized to it;
+    // the buttons keep their states.
+    bool UpdateDpi();
     HWND GetSafeHwnd() const { return m_hwnd; }
     int GetButtonCount() const;
     UINT GetItemId(int index) const;  // 0 for a separator
     SIZE GetIdealSize() const;
+    SIZE GetButtonSize() const;
+    int GetImageSize() const { return m_imageSize; }
     // The window that receives the toolbar's commands and notifications.
     void SetOwner(HWND owner);
 
 private:
+    struct ImageSet {
+        int side;
+        UINT bitmap;
+    };
+
     HWND m_hwnd = nullptr;
     HIMAGELIST m_images = nullptr;
+    int m_imageSize = 0;
+    std::vector<ImageSet> m_imageSets;
+    std::vector<UINT> m_items;
 };
 
 class CReBar {
@@ -37,6 +52,8 @@ public:
     bool Create(HWND parent, DWORD style, UINT id);
     // Adds `child` as a band sized to `size`.
     bool AddBar(HWND child, SIZE size, UINT bandStyle);
+    // Gives the band of `child` a new size, after the child changed its own.
+    bool SetBarSize(HWND child, SIZE size);
     HWND GetSafeHwnd() const { return m_hwnd; }
 
 private:
@@ -45,6 +62,11 @@ private:
 
 class CStatusBar {
 public:
+    CStatusBar() = default;
+    ~CStatusBar();
+    CStatusBar(const CStatusBar&) = delete;
+    CStatusBar& operator=(const CStatusBar&) = delete;
+
     bool Create(HWND parent, DWORD style, UINT id);
     // One pane per id: ID_SEPARATOR is the stretching message pane, any other id names
     // the string that sizes its pane (the widest text the pane shows).
@@ -55,11 +77,16 @@ public:
     std::string GetPaneText(int index) const;
     // Places the panes after the bar's width changed.
     void RecalcPanes();
+    // Takes the system's status bar font at the window's DPI and measures the panes again.
+    void UpdateDpi();
     // Shows CAP, NUM and SCRL while their keys are locked.
     void UpdateKeyIndicators();
 
 private:
+    void MeasurePanes();
+
     HWND m_hwnd = nullptr;
+    HFONT m_font = nullptr;
     std::vector<UINT> m_ids;
     std::vector<int> m_widths;
 };

@@ -1,5 +1,6 @@
 #include "ide/framework/dialog.h"
 
+#include "ide/framework/dpi.h"
 #include "ide/framework/resources.h"
 #include "ide/framework/window_guard.h"
 
@@ -7,6 +8,7 @@ CDialog::CDialog(UINT templateId) : m_templateId(templateId) {}
 
 CDialog::~CDialog() {
     if (m_hwnd != nullptr && !m_modal) DestroyWindow(m_hwnd);
+    if (m_font != nullptr) DeleteObject(m_font);
 }
 
 bool CDialog::Create(HWND owner) {
@@ -49,14 +51,29 @@ INT_PTR CALLBACK CDialog::DialogProc(HWND hwnd, UINT message, WPARAM wParam, LPA
     INT_PTR result = GuardedDispatch(hwnd, [&] { return self->HandleMessage(message, wParam, lParam); }, FALSE);
     if (message == WM_NCDESTROY) {
         SetWindowLongPtrA(hwnd, DWLP_USER, 0);
+        ForgetDpiChange(hwnd);
         self->m_hwnd = nullptr;
+        if (self->m_font != nullptr) DeleteObject(self->m_font);
+        self->m_font = nullptr;
     }
     return result;
 }
 
 INT_PTR CDialog::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     INT_PTR result = 0;
-    if (message == WM_INITDIALOG) return OnInitDialog() ? TRUE : FALSE;
+    if (message == WM_INITDIALOG) {
+        DisableSystemDialogScaling(m_hwnd);
+        return OnInitDialog() ? TRUE : FALSE;
+    }
+    if (message == WM_DPICHANGED) {
+        HandleDpiChanged(wParam, *reinterpret_cast<const RECT*>(lParam));
+        SetWindowLongPtrA(m_hwnd, DWLP_MSGRESULT, 0);
+        return TRUE;
+    }
+    if (message == WM_GETFONT && m_font != nullptr) {
+        SetWindowLongPtrA(m_hwnd, DWLP_MSGRESULT, reinterpret_cast<LONG_PTR>(m_font));
+        return TRUE;
+    }
     if (OnMessage(message, wParam, lParam, result)) {
         SetWindowLongPtrA(m_hwnd, DWLP_MSGRESULT, result);
         return TRUE;
@@ -72,4 +89,33 @@ INT_PTR CDialog::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         }
     }
     return FALSE;
+}
+
+// Every control keeps its place in proportion and, where it had the dialog's font, takes
+// the new one.
+void CDialog::HandleDpiChanged(WPARAM wParam, const RECT& suggested) {
+    UINT before = TakeDpiChange(m_hwnd, wParam);
+    UINT dpi = WindowDpi(m_hwnd);
+    if (dpi != before) {
+        HFONT old = reinterpret_cast<HFONT>(SendMessageA(m_hwnd, WM_GETFONT, 0, 0));
+        HFONT font = CreateFontForDpi(old, before, dpi);
+        auto scale = [&](LONG value) { return ScaleBetweenDpis(value, before, dpi); };
+        for (HWND child = GetWindow(m_hwnd, GW_CHILD); child != nullptr; child = GetWindow(child, GW_HWNDNEXT)) {
+            RECT box;
+            GetWindowRect(child, &box);
+            MapWindowPoints(nullptr, m_hwnd, reinterpret_cast<POINT*>(&box), 2);
+            SetWindowPos(child, nullptr, scale(box.left), scale(box.top), scale(box.right) - scale(box.left),
+                         scale(box.bottom) - scale(box.top), SWP_NOZORDER | SWP_NOACTIVATE);
+            if (font != nullptr && reinterpret_cast<HFONT>(SendMessageA(child, WM_GETFONT, 0, 0)) == old)
+                SendMessageA(child, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+        }
+        if (font != nullptr) {
+            if (m_font != nullptr) DeleteObject(m_font);
+            m_font = font;
+        }
+        OnDpiChanged(before, dpi);
+    }
+    SetWindowPos(m_hwnd, nullptr, suggested.left, suggested.top, suggested.right - suggested.left,
+                 suggested.bottom - suggested.top, SWP_NOZORDER | SWP_NOACTIVATE);
+    InvalidateRect(m_hwnd, nullptr, TRUE);
 }

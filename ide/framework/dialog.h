@@ -1,6 +1,7 @@
 // Dialogs from templates in the program's resources, modal or modeless. Derived
 // classes handle the messages they care about; OK and Cancel end a modal dialog and
-// hide a modeless one.
+// hide a modeless one. Shown at another DPI (WM_DPICHANGED), a dialog scales its font and
+// its controls, then takes the rectangle the system suggests.
 #pragma once
 
 #include <windows.h>
@@ -26,6 +27,10 @@ protected:
     virtual bool OnInitDialog() { return true; }
     // True when the message was handled; `result` is then its answer.
     virtual bool OnMessage(UINT message, WPARAM wParam, LPARAM lParam, INT_PTR& result) { return false; }
+    // The dialog is now shown at `dpi` instead of `before`, its font and controls scaled;
+    // derived dialogs scale what they made or measured themselves. The dialog takes its new
+    // rectangle afterwards.
+    virtual void OnDpiChanged(UINT before, UINT dpi) {}
     virtual void OnOK() { EndDialog(IDOK); }
     virtual void OnCancel() { EndDialog(IDCANCEL); }
     void EndDialog(INT_PTR result);
@@ -33,8 +38,12 @@ protected:
 private:
     static INT_PTR CALLBACK DialogProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
     INT_PTR HandleMessage(UINT message, WPARAM wParam, LPARAM lParam);
+    void HandleDpiChanged(WPARAM wParam, const RECT& suggested);
 
     UINT m_templateId;
     HWND m_hwnd = nullptr;
+    // The font made for the dialog's first change of DPI and those after it; the dialog
+    // manager keeps the one of the template.
+    HFONT m_font = nullptr;
     bool m_modal = false;
 };

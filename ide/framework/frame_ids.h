@@ -18,6 +18,8 @@
 #define AFX_IDS_APP_TITLE 0xE000     // caption of the program's message boxes
 #define AFX_IDS_IDLEMESSAGE 0xE001   // the message pane's text when nothing is pointed at
 
-// Resource type of a toolbar layout: WORD version (1), button width, button height,
-// item count, then one WORD command id per item (0 for a separator).
+// Resource type of a toolbar layout, all WORDs: version (2), the number of image sets, then
+// per set the images' size (square, in pixels) and the id of its bitmap, the smallest set
+// first; the item count, then one command id per item (0 for a separator). Button i shows
+// image i of whichever set the DPI calls for.
 #define RT_TOOLBAR_LAYOUT 241

@@ -1,6 +1,9 @@
 #include "ide/framework/frame_window.h"
 
+#include <algorithm>
+
 #include "core/wide_text.h"
+#include "ide/framework/dpi.h"
 #include "ide/framework/frame_ids.h"
 #include "ide/framework/resources.h"
 #include "ide/framework/status_text.h"
@@ -34,9 +37,13 @@ bool IsShown(HWND bar) { return bar != nullptr && (GetWindowLongPtrW(bar, GWL_ST
 
 CFrameWindow::~CFrameWindow() {
     // The derived part is gone: the window's last messages go to the default procedure.
-    if (m_hwnd == nullptr) return;
-    SetWindowLongPtrA(m_hwnd, GWLP_USERDATA, 0);
-    DestroyWindow(m_hwnd);
+    if (m_hwnd != nullptr) {
+        SetWindowLongPtrA(m_hwnd, GWLP_USERDATA, 0);
+        ForgetDpiChange(m_hwnd);
+        DestroyWindow(m_hwnd);
+    }
+    for (HICON icon : {m_bigIcon, m_smallIcon})
+        if (icon != nullptr) DestroyIcon(icon);
 }
 
 bool CFrameWindow::LoadFrame(UINT resourceId, DWORD style) {
@@ -50,13 +57,70 @@ bool CFrameWindow::LoadFrame(UINT resourceId, DWORD style) {
         wc.lpszClassName = kFrameClass;
         if (RegisterClassW(&wc) == 0) return false;
     }
+    m_resourceId = resourceId;
     HMENU menu = LoadMenuA(instance, MAKEINTRESOURCEA(resourceId));
     m_accelerators = LoadAcceleratorsA(instance, MAKEINTRESOURCEA(resourceId));
     std::wstring title = WideFromUtf8(LoadResourceString(resourceId));
     HWND hwnd = CreateWindowExW(0, kFrameClass, title.c_str(), style, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT,
                                 CW_USEDEFAULT, nullptr, menu, instance, this);
-    if (hwnd == nullptr && menu != nullptr) DestroyMenu(menu);
-    return hwnd != nullptr;
+    if (hwnd == nullptr) {
+        if (menu != nullptr) DestroyMenu(menu);
+        return false;
+    }
+    UpdateIcons();
+    return true;
+}
+
+void CFrameWindow::UpdateIcons() {
+    UINT dpi = WindowDpi(m_hwnd);
+    const struct {
+        WPARAM which;
+        int width;
+        int height;
+        HICON* kept;
+    } icons[] = {
+        {ICON_BIG, SM_CXICON, SM_CYICON, &m_bigIcon},
+        {ICON_SMALL, SM_CXSMICON, SM_CYSMICON, &m_smallIcon},
+    };
+    for (const auto& icon : icons) {
+        HICON loaded = static_cast<HICON>(LoadImageA(ResourceInstance(), MAKEINTRESOURCEA(m_resourceId), IMAGE_ICON,
+                                                     SystemMetricForDpi(icon.width, dpi),
+                                                     SystemMetricForDpi(icon.height, dpi), 0));
+        if (loaded == nullptr) continue;
+        SendMessageA(m_hwnd, WM_SETICON, icon.which, reinterpret_cast<LPARAM>(loaded));
+        if (*icon.kept != nullptr) DestroyIcon(*icon.kept);
+        *icon.kept = loaded;
+    }
+}
+
+void CFrameWindow::SetFirstSize(int width, int height) {
+    UINT dpi = WindowDpi(m_hwnd);
+    MONITORINFO monitor = {};
+    monitor.cbSize = sizeof monitor;
+    GetMonitorInfoW(MonitorFromWindow(m_hwnd, MONITOR_DEFAULTTONEAREST), &monitor);
+    const RECT& area = monitor.rcWork;
+    int w = std::min<int>(ScaleForDpi(width, dpi), area.right - area.left);
+    int h = std::min<int>(ScaleForDpi(height, dpi), area.bottom - area.top);
+    RECT now;
+    GetWindowRect(m_hwnd, &now);
+    int x = std::max<int>(area.left, std::min<int>(now.left, area.right - w));
+    int y = std::max<int>(area.top, std::min<int>(now.top, area.bottom - h));
+    SetWindowPos(m_hwnd, nullptr, x, y, w, h, SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void CFrameWindow::HandleDpiChanged(WPARAM wParam, const RECT& suggested) {
+    UINT before = TakeDpiChange(m_hwnd, wParam);
+    UINT dpi = WindowDpi(m_hwnd);
+    if (dpi != before) {
+        if (m_toolBar.GetSafeHwnd() != nullptr && m_toolBar.UpdateDpi() && m_reBar.GetSafeHwnd() != nullptr)
+            m_reBar.SetBarSize(m_toolBar.GetSafeHwnd(), m_toolBar.GetIdealSize());
+        if (m_statusBar.GetSafeHwnd() != nullptr) m_statusBar.UpdateDpi();
+        UpdateIcons();
+        OnDpiChanged(before, dpi);
+    }
+    SetWindowPos(m_hwnd, nullptr, suggested.left, suggested.top, suggested.right - suggested.left,
+                 suggested.bottom - suggested.top, SWP_NOZORDER | SWP_NOACTIVATE);
+    RecalcLayout();
 }
 
 LRESULT CALLBACK CFrameWindow::StaticWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -73,6 +137,7 @@ LRESULT CALLBACK CFrameWindow::StaticWindowProc(HWND hwnd, UINT message, WPARAM 
                                      message == WM_CREATE ? -1 : 0);
     if (message == WM_NCDESTROY) {
         SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
+        ForgetDpiChange(hwnd);
         self->m_hwnd = nullptr;
     }
     return result;
@@ -90,6 +155,7 @@ LRESULT CFrameWindow::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
             OnSize(static_cast<UINT>(wParam), LOWORD(lParam), HIWORD(lParam));
             return 0;
         case WM_COMMAND: OnCommand(wParam, lParam); return 0;
+        case WM_DPICHANGED: HandleDpiChanged(wParam, *reinterpret_cast<const RECT*>(lParam)); return 0;
         case WM_INITMENUPOPUP:
             if (HIWORD(lParam) == 0) OnInitMenuPopup(reinterpret_cast<HMENU>(wParam));
             return 0;

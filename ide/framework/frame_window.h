@@ -4,6 +4,8 @@
 // and toolbar buttons to its derived class, asks it for the enabled and checked state of
 // menu items (when a menu opens) and toolbar buttons (when the message queue is empty),
 // and shows each command's prompt in the status bar and its tooltip over the toolbar.
+// Shown at another DPI (WM_DPICHANGED), it takes the rectangle the system suggests and
+// sizes its bars, its icons and, through OnDpiChanged, the derived class's parts anew.
 #pragma once
 
 #include <windows.h>
@@ -20,8 +22,8 @@ public:
     CFrameWindow(const CFrameWindow&) = delete;
     CFrameWindow& operator=(const CFrameWindow&) = delete;
 
-    // Creates the window with menu and accelerators `resourceId` and the string of that
-    // id as its title.
+    // Creates the window with menu, accelerators and icon `resourceId` and the string of
+    // that id as its title.
     bool LoadFrame(UINT resourceId, DWORD style);
     HWND GetSafeHwnd() const { return m_hwnd; }
     // The frame ends the program's message loop when its window is destroyed.
@@ -60,6 +62,9 @@ protected:
     virtual void OnClose();
     virtual void OnDestroy() {}
     virtual void OnSize(UINT type, int width, int height) {}
+    // The frame is now shown at `dpi` instead of `before`, and its bars are sized for it;
+    // the derived class sizes its own parts. The frame takes its new rectangle afterwards.
+    virtual void OnDpiChanged(UINT before, UINT dpi) {}
     virtual bool OnCommandId(UINT id) = 0;
     virtual void UpdateCommandUI(CCmdUI& ui) = 0;
 
@@ -69,6 +74,9 @@ protected:
     void OnViewStatusBar();
     void OnUpdateViewToolbar(CCmdUI& ui);
     void OnUpdateViewStatusBar(CCmdUI& ui);
+    // Gives the frame `width` by `height` pixels at 96 DPI, scaled to its DPI, within the
+    // work area of its monitor.
+    void SetFirstSize(int width, int height);
 
     HWND m_hwnd = nullptr;
     CToolBar m_toolBar;
@@ -81,10 +89,16 @@ private:
     void OnInitMenuPopup(HMENU menu);
     void OnMenuSelect(UINT item, UINT flags, HMENU menu);
     bool OnBarNotify(NMHDR* header, LRESULT& result);
+    void HandleDpiChanged(WPARAM wParam, const RECT& suggested);
+    // The icons of the frame's resource at the sizes its DPI calls for.
+    void UpdateIcons();
     HWND TopBar() const;
     void ShowBar(HWND bar, bool show);
 
     HACCEL m_accelerators = nullptr;
+    UINT m_resourceId = 0;
+    HICON m_bigIcon = nullptr;
+    HICON m_smallIcon = nullptr;
     bool m_quitOnDestroy = false;
     DWORD m_ownedWindowsChecked = 0;
     std::string m_tipText;

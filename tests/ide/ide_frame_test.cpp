@@ -2,6 +2,9 @@
 #include <SciLexer.h>
 #include <Scintilla.h>
 
+#include <cstdlib>
+
+#include "ide/framework/dpi.h"
 #include "ide/resource.h"
 #include "ide/start_banner.h"
 #include "tests/ide/ide_fixture.h"
@@ -262,8 +265,11 @@ TEST_F(IdeFrameTest, EditorColoursLuaInTheThreeKeywordSets) {
     EXPECT_EQ(4, Editor(SCI_GETTABWIDTH));
 }
 
-// What the timer found in the About box: -1 before it ran.
+// What the timer found in the About box: -1 before it ran; the picture's size and how far
+// its control is from the middle of the box.
 int g_aboutFindings = -1;
+SIZE g_aboutPicture = {};
+int g_aboutPictureOffCentre = -1;
 
 VOID CALLBACK InspectAboutBox(HWND, UINT, UINT_PTR timer, DWORD) {
     HWND about = FindWindowA("#32770", "About Torvale");
@@ -274,9 +280,17 @@ VOID CALLBACK InspectAboutBox(HWND, UINT, UINT_PTR timer, DWORD) {
         char text[64] = {};
         GetWindowTextA(child, text, sizeof text);
         if (std::string(text) == "Torvale v1.2") version = true;
-        if ((GetWindowLongA(child, GWL_STYLE) & SS_TYPEMASK) == SS_BITMAP &&
-            SendMessageA(child, STM_GETIMAGE, IMAGE_BITMAP, 0) != 0)
-            picture = true;
+        HBITMAP image = reinterpret_cast<HBITMAP>(SendMessageA(child, STM_GETIMAGE, IMAGE_BITMAP, 0));
+        if ((GetWindowLongA(child, GWL_STYLE) & SS_TYPEMASK) != SS_BITMAP || image == nullptr) continue;
+        picture = true;
+        BITMAP bitmap = {};
+        GetObjectA(image, sizeof bitmap, &bitmap);
+        g_aboutPicture = {bitmap.bmWidth, bitmap.bmHeight};
+        RECT box, client;
+        GetWindowRect(child, &box);
+        MapWindowPoints(nullptr, about, reinterpret_cast<POINT*>(&box), 2);
+        GetClientRect(about, &client);
+        g_aboutPictureOffCentre = std::abs((box.left + box.right) - client.right) / 2;
     }
     g_aboutFindings = (version ? 1 : 0) + (picture ? 2 : 0);
     PostMessageA(about, WM_COMMAND, IDOK, 0);
@@ -288,6 +302,11 @@ TEST_F(IdeFrameTest, AboutBoxShowsVersionAndPicture) {
     Command(ID_APP_ABOUT);
     EXPECT_EQ(3, g_aboutFindings);
     EXPECT_EQ(nullptr, FindWindowA("#32770", "About Torvale"));
+    // The picture drawn for the screen's scaling, 398 by 314 at 100 %, in the middle.
+    UINT dpi = WindowDpi(hwnd);
+    EXPECT_EQ(ScaleForDpi(398, dpi), g_aboutPicture.cx);
+    EXPECT_EQ(ScaleForDpi(314, dpi), g_aboutPicture.cy);
+    EXPECT_LE(g_aboutPictureOffCentre, 1);
 }
 
 }  // namespace

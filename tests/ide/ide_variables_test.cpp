@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "ide/framework/dpi.h"
 #include "ide/resource.h"
 #include "ide/variables_bar.h"
 
@@ -406,9 +407,12 @@ TEST_F(IdeVariablesTest, EscapeAndTheCloseBoxAskTheFrameToHideTheWindow) {
 }
 
 TEST_F(IdeVariablesTest, ListsShareTheWindowAndValueTakesTheRestOfItsWidth) {
+    // Sizes at 96 DPI, scaled to the window's as its columns are.
     const SIZE sizes[] = {{600, 500}, {320, 240}, {900, 300}};
+    UINT dpi = WindowDpi(bar.GetSafeHwnd());
     for (const SIZE& size : sizes) {
-        SetWindowPos(bar.GetSafeHwnd(), nullptr, 0, 0, size.cx, size.cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+        SetWindowPos(bar.GetSafeHwnd(), nullptr, 0, 0, ScaleForDpi(size.cx, dpi), ScaleForDpi(size.cy, dpi),
+                     SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
         RECT client, stack, variables;
         GetClientRect(bar.GetSafeHwnd(), &client);
         GetWindowRect(Stack(), &stack);
