@@ -7,9 +7,10 @@
 #include <cstdlib>
 
 #include "core/lua.hpp"
+#include "core/utf8.h"
 
 std::string RunHeader(const std::string& title) {
-    return "\n______________" + std::string(title.size(), '_') + "\nExecuting " + title + "...\n\n";
+    return "\n______________" + std::string(CountCharacters(title), '_') + "\nExecuting " + title + "...\n\n";
 }
 
 namespace {

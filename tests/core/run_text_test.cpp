@@ -50,6 +50,7 @@ TEST(RunText, ReportOfAChunkNameHoldingColons) {
 TEST(RunText, HeaderUnderlinesTheTitle) {
     EXPECT_EQ("\n______________________\nExecuting Untitled...\n\n", RunHeader("Untitled"));
     EXPECT_EQ("\n_______________\nExecuting a...\n\n", RunHeader("a"));
+    EXPECT_EQ("\n_____________________\nExecuting мир.lua...\n\n", RunHeader("мир.lua")) << "characters, not bytes";
 }
 
 TEST(RunText, ChunkIdIsLuasNameForTheChunk) {
