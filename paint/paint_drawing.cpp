@@ -48,7 +48,7 @@ void DrawLine(HDC dc, std::optional<POINT> from, POINT to, const PenSpec& pen) {
     LineTo(dc, to.x, to.y);
 }
 
-void DrawTextLines(HDC dc, int x, int y, const std::string& text, const TextStyle& style) {
+void DrawTextLines(HDC dc, int x, int y, const std::wstring& text, const TextStyle& style) {
     COLORREF previousColour = GetTextColor(dc);
     COLORREF previousBackground = GetBkColor(dc);
     int previousMode = GetBkMode(dc);
@@ -62,9 +62,9 @@ void DrawTextLines(HDC dc, int x, int y, const std::string& text, const TextStyl
     SetTextColor(dc, style.colour);
     HGDIOBJ previousFont = SelectObject(dc, GetStockObject(DEFAULT_GUI_FONT));
     SIZE w = {};
-    GetTextExtentPoint32A(dc, "W", 1, &w);
-    for (const std::string& line : SplitTextLines(text)) {
-        if (!line.empty()) TextOutA(dc, x, y, line.data(), static_cast<int>(line.size()));
+    GetTextExtentPoint32W(dc, L"W", 1, &w);
+    for (const std::wstring& line : SplitTextLines(text)) {
+        if (!line.empty()) TextOutW(dc, x, y, line.data(), static_cast<int>(line.size()));
         y += w.cy;
     }
     SetTextColor(dc, previousColour);

@@ -5,16 +5,16 @@
 
 #include "platform/text_lines.h"
 
-SIZE MeasureTextLines(const std::string& text) {
+SIZE MeasureTextLines(const std::wstring& text) {
     HDC screen = GetDC(nullptr);
     HGDIOBJ previousFont = SelectObject(screen, GetStockObject(DEFAULT_GUI_FONT));
-    TEXTMETRICA metrics = {};
-    GetTextMetricsA(screen, &metrics);
-    std::vector<std::string> lines = SplitTextLines(text);
+    TEXTMETRICW metrics = {};
+    GetTextMetricsW(screen, &metrics);
+    std::vector<std::wstring> lines = SplitTextLines(text);
     LONG width = 0, lineHeight = 0;
-    for (const std::string& line : lines) {
+    for (const std::wstring& line : lines) {
         SIZE size = {};
-        GetTextExtentPoint32A(screen, line.data(), static_cast<int>(line.size()), &size);
+        GetTextExtentPoint32W(screen, line.data(), static_cast<int>(line.size()), &size);
         // An empty line is as tall as the font, though not every platform's extent
         // says so for no characters.
         if (line.empty()) size.cy = metrics.tmHeight;

@@ -5,6 +5,7 @@
 
 #include <string>
 
-// The size of `text` in the default GUI font on the screen: the widest line, and the
-// number of lines (split at "\n", see SplitTextLines) times the tallest.
-SIZE MeasureTextLines(const std::string& text);
+// The size of `text` in the default GUI font on the screen, in the calling thread's pixels:
+// the widest line, and the number of lines (split at "\n", see SplitTextLines) times the
+// tallest.
+SIZE MeasureTextLines(const std::wstring& text);

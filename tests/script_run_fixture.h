@@ -2,7 +2,9 @@
 // the user-interface thread, and the script runs on a worker as it does in the IDE.
 // Scripts get a few extra functions to drive their windows as the platform would:
 //   post(w, message, wParam, lParam) and send(...) deliver a message to the window or
-//   control table w (send returns the result); sendrect(w, message, wParam, l, t, r, b)
+//   control table w as Unicode messages, a WM_CHAR carrying one UTF-16 unit (send returns
+//   the result); units(w) gives the text of w as the platform holds it, its UTF-16 units in
+//   hexadecimal; sendrect(w, message, wParam, l, t, r, b)
 //   sends a message whose lParam points to a RECT and returns the RECT afterwards;
 //   style(w) returns the window's style and extended style bits; keystate(vk, down) presses
 //   or releases a key as the user would (SendInput); threadkey(vk, down) sets only the

@@ -9,8 +9,8 @@ namespace {
 // Difference between window and client size for the window's current styles.
 SIZE FrameSize(HWND hwnd) {
     RECT r = {0, 0, 500, 500};
-    AdjustWindowRectEx(&r, static_cast<DWORD>(GetWindowLongA(hwnd, GWL_STYLE)), FALSE,
-                       static_cast<DWORD>(GetWindowLongA(hwnd, GWL_EXSTYLE)));
+    AdjustWindowRectEx(&r, static_cast<DWORD>(GetWindowLongW(hwnd, GWL_STYLE)), FALSE,
+                       static_cast<DWORD>(GetWindowLongW(hwnd, GWL_EXSTYLE)));
     return SIZE{r.right - r.left - 500, r.bottom - r.top - 500};
 }
 
@@ -78,8 +78,8 @@ LRESULT OnSize(lua_State* L, HWND hwnd, WPARAM wParam, LPARAM lParam) {
 // dragging.
 void Resize(HWND hwnd, RECT& r, WPARAM edge, int clientWidth, int clientHeight) {
     RECT wanted = {0, 0, clientWidth, clientHeight};
-    AdjustWindowRectEx(&wanted, static_cast<DWORD>(GetWindowLongA(hwnd, GWL_STYLE)), FALSE,
-                       static_cast<DWORD>(GetWindowLongA(hwnd, GWL_EXSTYLE)));
+    AdjustWindowRectEx(&wanted, static_cast<DWORD>(GetWindowLongW(hwnd, GWL_STYLE)), FALSE,
+                       static_cast<DWORD>(GetWindowLongW(hwnd, GWL_EXSTYLE)));
     int width = wanted.right - wanted.left, height = wanted.bottom - wanted.top;
     switch (edge) {
         case WMSZ_LEFT:

@@ -1,9 +1,13 @@
 // Script windows end to end: creation and the registries, events from real messages,
 // pumping, timers, halting and geometry. Each case is a script whose printed lines are
 // compared with the expected output.
+#include <cstdio>
 #include <string>
+#include <vector>
 
+#include "core/wide_text.h"
 #include "tests/script_run_fixture.h"
+#include "tests/words.h"
 
 namespace {
 
@@ -446,7 +450,66 @@ TEST_F(WindowsTest, StaleTablesNeverNameANewerObject) {
 
 TEST_F(WindowsTest, NoWindowOutlivesItsRun) {
     RunScript("window.create('Left open') window.create({title = 'Also open'})");
-    EXPECT_EQ(nullptr, FindWindowA("TORVALE_SCRIPT_WINDOW", nullptr));
+    EXPECT_EQ(nullptr, FindWindowW(L"TORVALE_SCRIPT_WINDOW", nullptr));
+}
+
+// The UTF-16 units of a UTF-8 text as units(w) shows them.
+std::string HexUnits(const std::string& utf8) {
+    std::string units;
+    for (wchar_t unit : WideFromUtf8(utf8)) {
+        char hex[8];
+        std::snprintf(hex, sizeof hex, "%s%04X", units.empty() ? "" : " ", static_cast<unsigned>(unit));
+        units += hex;
+    }
+    return units;
+}
+
+// A script's text is UTF-8 and its windows are Unicode: a word goes to the platform as its
+// characters (units(w) reads them there) and comes back as the same bytes.
+TEST_F(WindowsTest, TextInAnyLanguageRoundTrips) {
+    for (const Word& word : kWords) {
+        const std::string& t = word.text;
+        std::string out = RunScript(std::string(kPrelude) + "T = [[" + t + "]]\n" +
+                                    "local w = window.create(T)\n"
+                                    "print(w.title, w:gettitle(), units(w))\n"
+                                    "w.onsettext = function(self, a) print('settext', a.title) end\n"
+                                    "w:settitle(T .. '2') print(w:gettitle(), w.title)\n"
+                                    "local b = w:createbutton({x = 0, y = 0, title = T}) print(b:gettitle(), units(b))\n"
+                                    "local s = w:createstatic(T, 0, 30) print(s:gettitle(), units(s))\n"
+                                    "local e = w:createedit({x = 0, y = 60, title = T}) print(e:gettitle(), units(e))\n"
+                                    "e:settitle(T .. T) print(e:gettitle())");
+        std::string units = HexUnits(t);
+        EXPECT_EQ(t + "\t" + t + "\t" + units + "\n" + "settext\t" + t + "2\n" + t + "2\t" + t + "2\n" + t + "\t" +
+                      units + "\n" + t + "\t" + units + "\n" + t + "\t" + units + "\n" + t + t + "\n\nScript finished.",
+                  out)
+            << word.name;
+    }
+}
+
+// WM_CHAR brings one UTF-16 unit; onchar gives a whole character in UTF-8.
+TEST_F(WindowsTest, TypedCharactersArriveWhole) {
+    const struct {
+        std::vector<unsigned> units;
+        const char* printed;
+        const char* why;
+    } cases[] = {
+        {{0x0436}, "ж 2", "a Cyrillic letter is two bytes"},
+        {{0x3053}, "こ 3", "a kana three"},
+        {{0xD83C, 0xDFAE}, "🎮 4", "the two halves of an emoji make one character of four bytes"},
+        {{0xD83C, 0xDFAE, 0xD83D, 0xDE00}, "🎮 4\n😀 4", "two emoji, two characters"},
+        {{0xD83C, 0x0078}, "x 1", "a first half whose second never comes is no character"},
+        {{0xDFAE, 0x0079}, "y 1", "nor is a second half alone"},
+        {{0xD83C, 0xD83D, 0xDE00}, "😀 4", "a first half replaced by another pairs with the second"},
+    };
+    for (const auto& c : cases) {
+        std::string posts;
+        for (unsigned unit : c.units) posts += "post(w, WM_CHAR, " + std::to_string(unit) + ", 1)\n";
+        std::string out = RunScript(std::string(kPrelude) +
+                                    "local w = window.create('K')\n"
+                                    "w.onchar = function(self, a) print(a.char .. ' ' .. #a.char) end\n" +
+                                    posts + "drain()");
+        EXPECT_EQ(std::string(c.printed) + "\n\nScript finished.", out) << c.why;
+    }
 }
 
 }  // namespace
