@@ -123,6 +123,7 @@ void CRunController::Halt(const std::string& reason) { m_engine.Halt(reason); }
 
 DWORD WINAPI CRunController::WorkerProc(LPVOID parameter) {
     CRunController* controller = static_cast<CRunController*>(parameter);
+    BeginScriptOnWorker();
     bool succeeded = controller->m_engine.Execute();
     EndScriptOnWorker(controller->m_engine);
     // The state goes on the thread the script ran on, before the end is reported.

@@ -6,6 +6,7 @@
 #include "core/script_engine.h"
 #include "platform/edit_clipboard.h"
 #include "platform/gdi_text.h"
+#include "platform/thread_dpi.h"
 #include "core/script_stack.h"
 #include "core/wide_text.h"
 #include "windows/script_windows.h"
@@ -320,6 +321,8 @@ int Ask(lua_State* L, QuestionKind kind) {
     q.kind = kind;
     q.message = WideFromUtf8(kind == kPrompt ? s.OptString(1, kDefaultPromptMessage) : s.CheckString(1));
     std::string title = s.OptString(2, layout.title);
+    // Laid out in 96-DPI pixels that the system scales, whatever pixels the script counts.
+    CThreadDpiScope scaled(false);
     if (CreateQuestionWindow(s, title, q) == nullptr) s.RaiseError(layout.failure);
     RunQuestionLoop(s, q);
     if (kind == kAlert) return 0;

@@ -1,6 +1,5 @@
 #include "tests/script_run_fixture.h"
 
-#include <shellapi.h>
 #include <winternl.h>
 
 #include <cstdint>
@@ -54,6 +53,16 @@ int Units(lua_State* L) {
         units += hex;
     }
     lua_pushstring(L, units.c_str());
+    return 1;
+}
+
+// Windows before 10 (version 1607) have no DPI per window; the test runs where they do.
+int WindowDpi(lua_State* L) {
+    HWND hwnd = HandleOf(L);
+    using DpiForWindow = UINT(WINAPI*)(HWND);
+    auto dpi = reinterpret_cast<DpiForWindow>(
+        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleA("user32.dll"), "GetDpiForWindow")));
+    lua_pushinteger(L, dpi != nullptr ? static_cast<lua_Integer>(dpi(hwnd)) : -1);
     return 1;
 }
 
@@ -222,10 +231,7 @@ int ThreadKey(lua_State* L) {
 
 int Metrics(lua_State* L) {
     RECT area;
-    GetWindowRect(GetDesktopWindow(), &area);
-    APPBARDATA bar = {};
-    bar.cbSize = sizeof bar;
-    if (SHAppBarMessage(ABM_GETTASKBARPOS, &bar) && bar.uEdge == ABE_BOTTOM) area.bottom = bar.rc.top;
+    SystemParametersInfoW(SPI_GETWORKAREA, 0, &area, 0);
     lua_pushinteger(L, area.right);
     lua_pushinteger(L, area.bottom);
     lua_pushinteger(L, GetSystemMetrics(SM_CYSIZE) + GetSystemMetrics(SM_CYFRAME));
@@ -291,7 +297,7 @@ int SendFromThread(lua_State* L) {
 
 const luaL_Reg kTestFunctions[] = {
     {"post", Post},          {"send", Send},         {"sendrect", SendRect},
-    {"units", Units},
+    {"units", Units},        {"windowdpi", WindowDpi},
     {"style", Style},        {"keystate", KeyState}, {"threadkey", ThreadKey}, {"metrics", Metrics},
     {"command", Command},    {"pixel", Pixel},       {"gdicount", GdiCount},
     {"dcstate", DcState},    {"cursor", Cursor},     {"refusewindows", RefuseWindows},

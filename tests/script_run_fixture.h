@@ -4,13 +4,13 @@
 //   post(w, message, wParam, lParam) and send(...) deliver a message to the window or
 //   control table w as Unicode messages, a WM_CHAR carrying one UTF-16 unit (send returns
 //   the result); units(w) gives the text of w as the platform holds it, its UTF-16 units in
-//   hexadecimal; sendrect(w, message, wParam, l, t, r, b)
+//   hexadecimal; windowdpi(w) the DPI the platform gives w; sendrect(w, message, wParam, l, t, r, b)
 //   sends a message whose lParam points to a RECT and returns the RECT afterwards;
 //   style(w) returns the window's style and extended style bits; keystate(vk, down) presses
 //   or releases a key as the user would (SendInput); threadkey(vk, down) sets only the
 //   script thread's own view of a key (GetKeyState), as an input message taken from its
-//   queue would; metrics() returns the desktop's right edge, the
-//   top of a bottom taskbar and SM_CYSIZE + SM_CYFRAME; command(w, control, code) sends the
+//   queue would; metrics() returns the work area's right and bottom edges and
+//   SM_CYSIZE + SM_CYFRAME; command(w, control, code) sends the
 //   WM_COMMAND of a control's notification (control nil: a menu command); pixel(w, x, y)
 //   reads a client pixel as "rrggbb"; gdicount() counts the process's GDI objects;
 //   dcstate(p) describes a paint object's device context (state, current position);

@@ -2,8 +2,6 @@
 // windows and controls, and the look-ups from handles to script tables.
 #include "windows/script_windows.h"
 
-#include <shellapi.h>
-
 #include <algorithm>
 #include <vector>
 
@@ -51,6 +49,8 @@ const luaL_Reg kWindowFunctions[] = {
     {"window.enable", WindowEnable},
     {"window.disable", WindowDisable},
     {"window.isenabled", WindowIsEnabled},
+    {"window.usescreenpixels", WindowUseScreenPixels},
+    {"window.getscale", WindowGetScale},
 };
 
 // The methods every window table carries, in the order they are set.
@@ -73,20 +73,11 @@ void RemoveFirst(std::vector<HWND>& list, HWND hwnd) {
     if (it != list.end()) list.erase(it);
 }
 
-// The desktop less the taskbar. Without a shell answer the desktop is used whole.
+// The main screen less the taskbar, in the thread's pixels. (The shell's own answer for
+// the taskbar is in the screen's pixels whatever the thread counts.)
 RECT WorkArea() {
     RECT area;
-    GetWindowRect(GetDesktopWindow(), &area);
-    APPBARDATA bar = {};
-    bar.cbSize = sizeof bar;
-    if (!SHAppBarMessage(ABM_GETTASKBARPOS, &bar)) return area;
-    SHAppBarMessage(ABM_QUERYPOS, &bar);
-    switch (bar.uEdge) {
-        case ABE_LEFT: area.left += bar.rc.right - bar.rc.left; break;
-        case ABE_TOP: area.top += bar.rc.bottom - bar.rc.top; break;
-        case ABE_RIGHT: area.right -= bar.rc.right - bar.rc.left; break;
-        default: area.bottom -= bar.rc.bottom - bar.rc.top; break;
-    }
+    if (!SystemParametersInfoW(SPI_GETWORKAREA, 0, &area, 0)) GetWindowRect(GetDesktopWindow(), &area);
     return area;
 }
 

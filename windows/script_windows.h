@@ -63,6 +63,8 @@ void UnregisterWindowClass();
 // Registers the window functions and the four handle kinds for a new run.
 void RegisterWindowModule(CScriptStack& s);
 
+// Readies the worker for a run's windows, before the script runs: see window.usescreenpixels.
+void PrepareWindowThread();
 // Destroys every script window; must run on the thread that created them (the worker,
 // as its run ends). Every window forgets the script before any is destroyed.
 void DestroyScriptWindows(lua_State* L);

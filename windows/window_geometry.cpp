@@ -1,6 +1,8 @@
 // Size and move messages: the window table's geometry fields and the events onsize,
-// onmove, onsizing and onmoving, whose handlers may reshape the dragged rectangle.
+// onmove, onsizing and onmoving, whose handlers may reshape the dragged rectangle; the
+// pixels the script's coordinates count.
 #include "core/script_stack.h"
+#include "platform/thread_dpi.h"
 #include "windows/script_windows.h"
 #include "windows/window_events.h"
 
@@ -138,6 +140,22 @@ void GetGeometry(HWND hwnd, RECT& outer, SIZE& client) {
     RECT inner;
     GetClientRect(hwnd, &inner);
     client = SIZE{inner.right - inner.left, inner.bottom - inner.top};
+}
+
+// The script's windows live on its thread, which begins each run in 96-DPI pixels that the
+// system scales: a script written for a 96-DPI screen keeps its size and layout anywhere.
+void PrepareWindowThread() { UseScreenPixels(false); }
+
+int WindowUseScreenPixels(lua_State* L) {
+    CScriptStack s(L);
+    bool screen = s.OptBoolean(1, true);
+    s.PushBoolean(UseScreenPixels(screen));
+    return 1;
+}
+
+int WindowGetScale(lua_State* L) {
+    CScriptStack(L).PushNumber(ScreenScale());
+    return 1;
 }
 
 LRESULT OnSizeOrMoveMessage(lua_State* L, HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {

@@ -6,6 +6,7 @@
 #include "core/wide_text.h"
 #include "platform/gdi_text.h"
 #include "platform/text_lines.h"
+#include "platform/thread_dpi.h"
 #include "tests/script_run_fixture.h"
 #include "tests/words.h"
 
@@ -73,12 +74,16 @@ TEST(TextLines, SplitsAtNewlinesOnly) {
     for (const auto& c : cases) EXPECT_EQ(c.lines, SplitTextLines(c.text)) << c.why;
 }
 
-// A word of any script is measured as the platform measures its characters, and print
-// paints exactly that box: with a background,
+// A word of any script is measured as the platform measures its characters (in the 96-DPI
+// pixels of the script's windows), and print paints exactly that box: with a background,
 // the text's box is the painted area, the text in it.
 TEST_F(PaintTest, WordsInAnyLanguageAreMeasuredAndDrawn) {
     for (const Word& word : kWords) {
-        SIZE measured = MeasureTextLines(WideFromUtf8(word.text));
+        SIZE measured;
+        {
+            CThreadDpiScope scaled(false);
+            measured = MeasureTextLines(WideFromUtf8(word.text));
+        }
         std::string out = RunScript(std::string(kPrelude) + "T = [[" + word.text + "]]\n" +
                                     "local size, line = paint.printsize(T), paint.printsize('W').height\n"
                                     "local w = canvas(function(p) p:print(10, 10, T, 'left', BLUE, RED) end)\n"

@@ -8,6 +8,7 @@
 
 #include "core/wide_text.h"
 #include "platform/gdi_text.h"
+#include "platform/thread_dpi.h"
 #include "questions/question_windows.h"
 #include "tests/script_run_fixture.h"
 #include "tests/words.h"
@@ -250,6 +251,8 @@ TEST_F(QuestionWindowsTest, SizedFromTheMessageAndClampedToTheDesktop) {
     RunAnswering(script, steps);
     ASSERT_EQ(std::size(cases), seen.size());
 
+    // Measured as the question windows are laid out: in 96-DPI pixels that the system scales.
+    CThreadDpiScope scaled(false);
     int cxIcon = GetSystemMetrics(SM_CXICON), cyIcon = GetSystemMetrics(SM_CYICON);
     RECT desktop;
     GetWindowRect(GetDesktopWindow(), &desktop);

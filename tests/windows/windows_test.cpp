@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "core/wide_text.h"
+#include "platform/gdi_text.h"
+#include "platform/thread_dpi.h"
 #include "tests/script_run_fixture.h"
 #include "tests/words.h"
 
@@ -510,6 +512,53 @@ TEST_F(WindowsTest, TypedCharactersArriveWhole) {
                                     posts + "drain()");
         EXPECT_EQ(std::string(c.printed) + "\n\nScript finished.", out) << c.why;
     }
+}
+
+// A script written for 96 DPI keeps its numbers whatever the screen: its windows count
+// 96-DPI pixels (which the system enlarges to the screen's scale, where it can), while
+// window.usescreenpixels gives it the screen's own. Every size and drawn pixel comes out
+// as the script asked in both, at any DPI.
+TEST_F(WindowsTest, WindowsCountThePixelsTheScriptAsksFor) {
+    HDC screen = GetDC(nullptr);
+    int dpi = GetDeviceCaps(screen, LOGPIXELSX);
+    ReleaseDC(nullptr, screen);
+    SIZE scaledText, screenText;
+    {
+        CThreadDpiScope scaled(false);
+        scaledText = MeasureTextLines(L"Hello");
+    }
+    {
+        CThreadDpiScope screenPixels(true);
+        screenText = MeasureTextLines(L"Hello");
+    }
+    std::string out = RunScript(std::string(kPrelude) +
+                                "local function open(title)\n"
+                                "  local w = window.create({title = title, x = 50, y = 50, width = 200, height = 100,\n"
+                                "    onpaint = function(self, p)\n"
+                                "      p:rectangle(0, 0, 199, 99, false, {255, 0, 0}) p:setpixel(199, 99, {0, 0, 255})\n"
+                                "    end})\n"
+                                "  drain()\n"
+                                "  local size = paint.printsize('Hello')\n"
+                                "  print(w.width, w.height, windowdpi(w), pixel(w, 0, 0), pixel(w, 198, 98), pixel(w, 199, 99),\n"
+                                "        size.width, size.height)\n"
+                                "end\n"
+                                "print(window.getscale())\n"
+                                "open('scaled')\n"
+                                "print(window.usescreenpixels(true))\n"
+                                "open('screen')\n"
+                                "print(window.usescreenpixels(false))\n"
+                                "open('scaled again')");
+    auto line = [](int dpi, SIZE text) {
+        return "200\t100\t" + std::to_string(dpi) + "\tff0000\tff0000\t0000ff\t" + std::to_string(text.cx) + "\t" +
+               std::to_string(text.cy) + "\n";
+    };
+    char scale[32];
+    std::snprintf(scale, sizeof scale, "%.14g", dpi / 96.0);
+    EXPECT_EQ(std::string(scale) + "\n" + line(96, scaledText) + "true\n" + line(dpi, screenText) + "false\n" +
+                  line(96, scaledText) + "\nScript finished.",
+              out);
+    // Text in the screen's pixels is as much larger as the screen is.
+    if (dpi > 96) EXPECT_GT(screenText.cy, scaledText.cy);
 }
 
 }  // namespace
