@@ -38,8 +38,9 @@ torvale_commands=(
 # Packages the builds and runs need that bring no command of the list: the 64-bit Wine
 # loader behind `wine` (named, so that its 32-bit alternative is never the one chosen),
 # GoogleTest's sources, the native image libraries of the fuzz build,
-# and the Markdown module that turns the docs into HTML for the package.
-torvale_libraries=(wine64 googletest libpng-dev libjpeg62-turbo-dev python3-markdown)
+# the Markdown module that turns the docs into HTML for the package, and the definitions
+# of the locales the tests run Wine in.
+torvale_libraries=(wine64 googletest libpng-dev libjpeg62-turbo-dev python3-markdown locales)
 
 # Names each missing command with its package and fails; prints nothing when all are there.
 check_commands() {

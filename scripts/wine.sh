@@ -19,7 +19,25 @@ export WINEARCH=win64
 # except under CI, where nothing may outlive the run.
 TORVALE_DISPLAY_NUMBER=77
 
+# Wine takes its Windows locale and the character set of Unix file names alike from
+# LC_ALL: in a locale glibc lacks it can name no file outside ASCII. The locales the tests
+# run in are built once into the cache, and found there beside the system's.
+wine_locales() {
+  local dir="$TORVALE_CACHE/locale" name tmp
+  for name in en_US ru_RU ja_JP; do
+    [ -d "$dir/$name.UTF-8" ] && continue
+    mkdir -p "$dir"
+    # Built aside and moved in whole: set-ups of other checkouts share the cache.
+    tmp=$(mktemp -d "$dir/.$name.XXXXXX")
+    localedef -i "$name" -f UTF-8 "$tmp/$name.UTF-8" >/dev/null 2>&1 || true
+    [ -d "$tmp/$name.UTF-8" ] && mv -T "$tmp/$name.UTF-8" "$dir/$name.UTF-8" 2>/dev/null || true
+    rm -rf "$tmp"
+  done
+  export LOCPATH="$dir:/usr/lib/locale"
+}
+
 wine_start() {
+  wine_locales
   if [ -z "${DISPLAY:-}" ]; then
     local n=$TORVALE_DISPLAY_NUMBER
     if ! pgrep -f "Xvfb :$n " >/dev/null 2>&1; then
