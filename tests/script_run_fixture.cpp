@@ -46,13 +46,7 @@ int Units(lua_State* L) {
     HWND hwnd = HandleOf(L);
     std::wstring text(static_cast<size_t>(GetWindowTextLengthW(hwnd)) + 1, L'\0');
     text.resize(static_cast<size_t>(GetWindowTextW(hwnd, &text[0], static_cast<int>(text.size()))));
-    std::string units;
-    for (wchar_t unit : text) {
-        char hex[8];
-        std::snprintf(hex, sizeof hex, "%s%04X", units.empty() ? "" : " ", static_cast<unsigned>(unit));
-        units += hex;
-    }
-    lua_pushstring(L, units.c_str());
+    lua_pushstring(L, HexUnits(text).c_str());
     return 1;
 }
 
@@ -308,6 +302,16 @@ const luaL_Reg kTestFunctions[] = {
 void RegisterTestFunctions(CScriptStack& s) { s.RegisterFunctions(kTestFunctions); }
 
 }  // namespace
+
+std::string HexUnits(const std::wstring& text) {
+    std::string units;
+    for (wchar_t unit : text) {
+        char hex[8];
+        std::snprintf(hex, sizeof hex, "%s%04X", units.empty() ? "" : " ", static_cast<unsigned>(unit));
+        units += hex;
+    }
+    return units;
+}
 
 void ScriptRunFixture::SetUp() {
     WNDCLASSA wc = {};

@@ -32,6 +32,9 @@
 
 #include "host/run_controller.h"
 
+// The UTF-16 units of `text` in hexadecimal, separated by spaces, as units(w) gives them.
+std::string HexUnits(const std::wstring& text);
+
 // A script with the text it must print before the run finishes.
 struct ScriptCase {
     const char* name;

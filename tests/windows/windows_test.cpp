@@ -455,17 +455,6 @@ TEST_F(WindowsTest, NoWindowOutlivesItsRun) {
     EXPECT_EQ(nullptr, FindWindowW(L"TORVALE_SCRIPT_WINDOW", nullptr));
 }
 
-// The UTF-16 units of a UTF-8 text as units(w) shows them.
-std::string HexUnits(const std::string& utf8) {
-    std::string units;
-    for (wchar_t unit : WideFromUtf8(utf8)) {
-        char hex[8];
-        std::snprintf(hex, sizeof hex, "%s%04X", units.empty() ? "" : " ", static_cast<unsigned>(unit));
-        units += hex;
-    }
-    return units;
-}
-
 // A script's text is UTF-8 and its windows are Unicode: a word goes to the platform as its
 // characters (units(w) reads them there) and comes back as the same bytes.
 TEST_F(WindowsTest, TextInAnyLanguageRoundTrips) {
@@ -480,7 +469,7 @@ TEST_F(WindowsTest, TextInAnyLanguageRoundTrips) {
                                     "local s = w:createstatic(T, 0, 30) print(s:gettitle(), units(s))\n"
                                     "local e = w:createedit({x = 0, y = 60, title = T}) print(e:gettitle(), units(e))\n"
                                     "e:settitle(T .. T) print(e:gettitle())");
-        std::string units = HexUnits(t);
+        std::string units = HexUnits(WideFromUtf8(t));
         EXPECT_EQ(t + "\t" + t + "\t" + units + "\n" + "settext\t" + t + "2\n" + t + "2\t" + t + "2\n" + t + "\t" +
                       units + "\n" + t + "\t" + units + "\n" + t + "\t" + units + "\n" + t + t + "\n\nScript finished.",
                   out)
