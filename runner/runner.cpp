@@ -47,13 +47,13 @@ public:
         // A character may be split between two writes: its first bytes wait for the rest.
         m_partial += text;
         size_t complete = CompleteLength(m_partial);
-        WriteConsole(m_partial.substr(0, complete));
+        ShowOnConsole(m_partial.substr(0, complete));
         m_partial.erase(0, complete);
     }
 
     // Shows what is left of a character that never came whole.
     void Finish() {
-        if (m_console != nullptr) WriteConsole(m_partial);
+        if (m_console != nullptr) ShowOnConsole(m_partial);
         m_partial.clear();
     }
 
@@ -70,7 +70,7 @@ private:
         return text.size();
     }
 
-    void WriteConsole(const std::string& text) {
+    void ShowOnConsole(const std::string& text) {
         std::wstring wide = WideFromUtf8(text);
         for (size_t at = 0; at < wide.size();) {
             DWORD written = 0;
