@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/gdi_text.h"
 #include "platform/text_lines.h"
 
 namespace {
@@ -60,7 +61,7 @@ void DrawTextLines(HDC dc, int x, int y, const std::wstring& text, const TextSty
         SetBkMode(dc, TRANSPARENT);
     }
     SetTextColor(dc, style.colour);
-    HGDIOBJ previousFont = SelectObject(dc, GetStockObject(DEFAULT_GUI_FONT));
+    HGDIOBJ previousFont = SelectObject(dc, GuiFont());
     SIZE w = {};
     GetTextExtentPoint32W(dc, L"W", 1, &w);
     for (const std::wstring& line : SplitTextLines(text)) {

@@ -1,13 +1,36 @@
 #include "platform/gdi_text.h"
 
 #include <algorithm>
+#include <map>
+#include <mutex>
 #include <vector>
 
 #include "platform/text_lines.h"
 
+HFONT GuiFont() {
+    HDC screen = GetDC(nullptr);
+    int dpi = GetDeviceCaps(screen, LOGPIXELSY);
+    ReleaseDC(nullptr, screen);
+    // Every run's worker asks, one after the other or (a run ending as the next begins)
+    // at once.
+    static std::mutex lock;
+    static std::map<int, HFONT> fonts;
+    std::lock_guard<std::mutex> guard(lock);
+    auto made = fonts.find(dpi);
+    if (made != fonts.end()) return made->second;
+    LOGFONTW face = {};
+    GetObjectW(GetStockObject(DEFAULT_GUI_FONT), sizeof face, &face);
+    face.lfHeight = -MulDiv(8, dpi, 72);
+    face.lfWidth = 0;
+    HFONT font = CreateFontIndirectW(&face);
+    if (font == nullptr) return static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
+    fonts[dpi] = font;
+    return font;
+}
+
 SIZE MeasureTextLines(const std::wstring& text) {
     HDC screen = GetDC(nullptr);
-    HGDIOBJ previousFont = SelectObject(screen, GetStockObject(DEFAULT_GUI_FONT));
+    HGDIOBJ previousFont = SelectObject(screen, GuiFont());
     TEXTMETRICW metrics = {};
     GetTextMetricsW(screen, &metrics);
     std::vector<std::wstring> lines = SplitTextLines(text);

@@ -92,7 +92,7 @@ std::vector<Question*>& OpenQuestions(lua_State* L) {
 Question* QuestionOf(HWND hwnd) { return reinterpret_cast<Question*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA)); }
 
 void SetDefaultFont(HWND control) {
-    SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(GetStockObject(DEFAULT_GUI_FONT)), TRUE);
+    SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(GuiFont()), TRUE);
 }
 
 HWND CreateControl(HWND parent, DWORD exStyle, const wchar_t* cls, const wchar_t* text, DWORD style, int id, int x,

@@ -8,6 +8,7 @@
 #include "core/script_stack.h"
 #include "core/wide_text.h"
 #include "platform/edit_clipboard.h"
+#include "platform/gdi_text.h"
 #include "windows/script_windows.h"
 #include "windows/window_events.h"
 #include "windows/window_functions.h"
@@ -267,7 +268,7 @@ int CreateControl(lua_State* L, const ControlKind& k) {
     RaisePendingWindowError(L);
     if (control == nullptr)
         return s.PushFailure("failed to create " + std::string(k.typeName) + " (error " + std::to_string(error) + ")");
-    SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(GetStockObject(DEFAULT_GUI_FONT)), 0);
+    SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(GuiFont()), 0);
     // The control must not stay the clipboard's owner once the script stops answering.
     if (k.kind == kKindEdit) CopyUnderOwner(control, static_cast<HWND>(s.Engine().GetFrameWindow()));
     WindowRunState& windows = ScriptWindows(L);

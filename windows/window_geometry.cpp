@@ -2,6 +2,7 @@
 // onmove, onsizing and onmoving, whose handlers may reshape the dragged rectangle; the
 // pixels the script's coordinates count.
 #include "core/script_stack.h"
+#include "platform/gdi_text.h"
 #include "platform/thread_dpi.h"
 #include "windows/script_windows.h"
 #include "windows/window_events.h"
@@ -144,7 +145,11 @@ void GetGeometry(HWND hwnd, RECT& outer, SIZE& client) {
 
 // The script's windows live on its thread, which begins each run in 96-DPI pixels that the
 // system scales: a script written for a 96-DPI screen keeps its size and layout anywhere.
-void PrepareWindowThread() { UseScreenPixels(false); }
+// The font of those pixels is made before the script can count the GDI objects it makes.
+void PrepareWindowThread() {
+    UseScreenPixels(false);
+    GuiFont();
+}
 
 int WindowUseScreenPixels(lua_State* L) {
     CScriptStack s(L);
