@@ -277,6 +277,7 @@ const LibraryName kNames[] = {
     {"window.disable", "window.disable(obj)\nc:disable()", "Stops a window or control from taking input.", kTorvale},
     {"window.enable", "window.enable(obj)\nc:enable()", "Lets a window or control take input again.", kTorvale},
     {"window.getcount", "window.getcount()", "Returns the number of open script windows.", kTorvale},
+    {"window.getscale", "window.getscale()", "Returns the screen's scale: 1 at 96 DPI, 1.5 at 150 %.", kTorvale},
     {"window.getposition", "window.getposition(obj)\nobj:getposition()",
      "Returns a table with the place and size of a window or control.", kTorvale},
     {"window.gettitle", "window.gettitle(obj)\nobj:gettitle()",
@@ -289,6 +290,8 @@ const LibraryName kNames[] = {
      kTorvale},
     {"window.pumpmessages", "window.pumpmessages()",
      "Waits for the next message of the script's windows and handles it.", kTorvale},
+    {"window.usescreenpixels", "window.usescreenpixels([on])",
+     "Makes the script's coordinates the screen's own pixels, or with false 96-DPI pixels scaled.", kTorvale},
     {"window.setposition",
      "window.setposition(obj, x, y [, width, height])\nwindow.setposition(obj, table)\n"
      "obj:setposition(...)",

@@ -7,11 +7,11 @@
 #include <cstdlib>
 
 #include "core/lua.hpp"
-#include "core/utf8_text.h"
+#include "core/utf8.h"
 
 // The rule is as long as the line under it, in characters.
 std::string RunHeader(const std::string& title) {
-    return "\n______________" + std::string(CharacterCount(title), '_') + "\nExecuting " + title + "...\n\n";
+    return "\n______________" + std::string(CountCharacters(title), '_') + "\nExecuting " + title + "...\n\n";
 }
 
 namespace {

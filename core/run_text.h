@@ -4,8 +4,8 @@
 
 #include <string>
 
-// "\n______________" plus one underscore per title character, then the line naming the
-// script being executed.
+// "\n______________" plus one underscore per character of the (UTF-8) title, then the line
+// naming the script being executed.
 std::string RunHeader(const std::string& title);
 
 // The text shown for a failed run. An "ERROR: " text whose position lies in the script's

@@ -3,7 +3,7 @@
 #include <windows.h>
 #include <shellapi.h>
 
-#include "core/utf8_text.h"
+#include "core/utf8.h"
 
 namespace {
 

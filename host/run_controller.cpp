@@ -59,13 +59,13 @@ void CRunController::DetachFrame() {
             waitStart = GetTickCount();
         }
         MSG msg;
-        while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
             if (msg.message == WM_QUIT) {
                 PostQuitMessage(static_cast<int>(msg.wParam));
                 break;
             }
             TranslateMessage(&msg);
-            DispatchMessageA(&msg);
+            DispatchMessageW(&msg);
         }
         if (m_busy) MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
     }
@@ -137,6 +137,7 @@ void CRunController::Halt(const std::string& reason) { m_engine.Halt(reason); }
 
 DWORD WINAPI CRunController::WorkerProc(LPVOID parameter) {
     CRunController* controller = static_cast<CRunController*>(parameter);
+    BeginScriptOnWorker();
     bool succeeded = controller->m_engine.Execute();
     EndScriptOnWorker(controller->m_engine);
     // The state goes on the thread the script ran on, before the end is reported.

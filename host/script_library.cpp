@@ -43,6 +43,8 @@ void RegisterScriptLibrary(CScriptEngine& engine) {
     RegisterWindowModule(s);
 }
 
+void BeginScriptOnWorker() { PrepareWindowThread(); }
+
 void EndScriptOnWorker(CScriptEngine& engine) { DestroyScriptWindows(engine.GetState()); }
 
 void StopScriptLibrary() {

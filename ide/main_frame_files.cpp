@@ -3,7 +3,7 @@
 #include <Scintilla.h>
 
 #include "core/script_file.h"
-#include "core/utf8_text.h"
+#include "core/utf8.h"
 #include "core/wide_text.h"
 #include "ide/main_frame.h"
 #include "ide/recent_files.h"

@@ -12,6 +12,7 @@
 #include "core/run_state.h"
 #include "core/script_engine.h"
 #include "core/script_stack.h"
+#include "core/wide_text.h"
 
 namespace {
 
@@ -29,9 +30,10 @@ constexpr size_t kKeptBlock = size_t(64) << 20;
 // would end the program, where a read only fails. An empty file gives an empty block.
 class WholeFile {
 public:
-    // The name goes to the platform as it is: relative names start at the current folder.
-    WholeFile(const char* name, ReadBlockRunState& kept) {
-        HANDLE file = CreateFileA(name, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+    // The name (UTF-8) goes to the platform as it is: relative names start at the current
+    // folder.
+    WholeFile(const std::string& name, ReadBlockRunState& kept) {
+        HANDLE file = CreateFileW(WideFromUtf8(name).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
                                   FILE_ATTRIBUTE_NORMAL, nullptr);
         if (file == INVALID_HANDLE_VALUE) return;
         LARGE_INTEGER size;
@@ -87,7 +89,7 @@ int ImageLoad(lua_State* L) {
     std::string name = s.CheckString(1);
     std::unique_ptr<ImageRecord> record(new (std::nothrow) ImageRecord);
     {
-        WholeFile file(name.c_str(), s.Engine().RunState().Get<ReadBlockRunState>());
+        WholeFile file(name, s.Engine().RunState().Get<ReadBlockRunState>());
         if (file.OutOfMemory()) return s.PushFailure("not enough memory for the image");
         if (!file.Read()) return s.PushFailure("failed to read from file resource");
         if (!record || !DecodeImageFile(*record, file.Data(), file.Length()))

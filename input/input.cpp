@@ -1,10 +1,12 @@
 #include "input/input.h"
 
-#include <cstring>
+#include <cwchar>
 #include <string>
 
 #include "platform/key_state.h"
 #include "core/script_stack.h"
+#include "core/utf8.h"
+#include "core/wide_text.h"
 #include "keys/key_names.h"
 #include "windows/script_windows.h"
 
@@ -28,17 +30,17 @@ int InputGetKeyboard(lua_State* L) {
     return 1;
 }
 
-// A key by its code, or by a string that Lua reads as a number, or by a character it
-// types.
+// A key by its code, or by a string that Lua reads as a number, or by the one character
+// (in UTF-8) it types.
 int InputGetKey(lua_State* L) {
     CScriptStack s(L);
     int code = 0;
     if (s.IsNumber(1)) {
         code = s.CheckInteger(1);
     } else if (s.IsString(1)) {
-        std::string text = s.CheckString(1);
-        if (text.empty()) s.ArgError(1, "expecting virtual key or character");
-        code = KeyCodeForText(text);
+        char32_t character = 0;
+        if (!DecodeOneCharacter(s.CheckString(1), character)) s.ArgError(1, "expecting virtual key or character");
+        code = KeyCodeForCharacter(character);
         if (code < 0) s.ArgError(1, "cannot translate character to virtual key");
     } else {
         s.ArgError(1, "expecting virtual key or character");
@@ -70,32 +72,35 @@ int InputGetMouse(lua_State* L) {
     return 1;
 }
 
-// A fixed-size text member, which need not end in a NUL.
-std::string MemberText(const char* text, size_t size) { return std::string(text, strnlen(text, size)); }
+// A fixed-size text member in UTF-8; it need not end in a NUL.
+template <size_t N>
+std::string MemberText(const wchar_t (&text)[N]) {
+    return Utf8FromWide(std::wstring(text, wcsnlen(text, N)));
+}
 
-void SetCapsFields(CScriptStack& s, const JOYCAPSA& c) {
+void SetCapsFields(CScriptStack& s, const JOYCAPSW& c) {
     s.NewTable();
     s.SetFieldNumber("wMid", c.wMid);
     s.SetFieldNumber("wPid", c.wPid);
-    s.SetFieldString("szPname", MemberText(c.szPname, sizeof c.szPname));
+    s.SetFieldString("szPname", MemberText(c.szPname));
     const struct {
         const char* name;
-        UINT JOYCAPSA::*member;
+        UINT JOYCAPSW::*member;
     } numbers[] = {
-        {"wXmin", &JOYCAPSA::wXmin},       {"wXmax", &JOYCAPSA::wXmax},
-        {"wYmin", &JOYCAPSA::wYmin},       {"wYmax", &JOYCAPSA::wYmax},
-        {"wZmin", &JOYCAPSA::wZmin},       {"wZmax", &JOYCAPSA::wZmax},
-        {"wNumButtons", &JOYCAPSA::wNumButtons}, {"wPeriodMin", &JOYCAPSA::wPeriodMin},
-        {"wPeriodMax", &JOYCAPSA::wPeriodMax}, {"wRmin", &JOYCAPSA::wRmin},
-        {"wRmax", &JOYCAPSA::wRmax},       {"wUmin", &JOYCAPSA::wUmin},
-        {"wUmax", &JOYCAPSA::wUmax},       {"wVmin", &JOYCAPSA::wVmin},
-        {"wVmax", &JOYCAPSA::wVmax},       {"wCaps", &JOYCAPSA::wCaps},
-        {"wMaxAxes", &JOYCAPSA::wMaxAxes}, {"wNumAxes", &JOYCAPSA::wNumAxes},
-        {"wMaxButtons", &JOYCAPSA::wMaxButtons},
+        {"wXmin", &JOYCAPSW::wXmin},       {"wXmax", &JOYCAPSW::wXmax},
+        {"wYmin", &JOYCAPSW::wYmin},       {"wYmax", &JOYCAPSW::wYmax},
+        {"wZmin", &JOYCAPSW::wZmin},       {"wZmax", &JOYCAPSW::wZmax},
+        {"wNumButtons", &JOYCAPSW::wNumButtons}, {"wPeriodMin", &JOYCAPSW::wPeriodMin},
+        {"wPeriodMax", &JOYCAPSW::wPeriodMax}, {"wRmin", &JOYCAPSW::wRmin},
+        {"wRmax", &JOYCAPSW::wRmax},       {"wUmin", &JOYCAPSW::wUmin},
+        {"wUmax", &JOYCAPSW::wUmax},       {"wVmin", &JOYCAPSW::wVmin},
+        {"wVmax", &JOYCAPSW::wVmax},       {"wCaps", &JOYCAPSW::wCaps},
+        {"wMaxAxes", &JOYCAPSW::wMaxAxes}, {"wNumAxes", &JOYCAPSW::wNumAxes},
+        {"wMaxButtons", &JOYCAPSW::wMaxButtons},
     };
     for (const auto& n : numbers) s.SetFieldNumber(n.name, c.*n.member);
-    s.SetFieldString("szRegKey", MemberText(c.szRegKey, sizeof c.szRegKey));
-    s.SetFieldString("szOEMVxD", MemberText(c.szOEMVxD, sizeof c.szOEMVxD));
+    s.SetFieldString("szRegKey", MemberText(c.szRegKey));
+    s.SetFieldString("szOEMVxD", MemberText(c.szOEMVxD));
     s.SetField(-2, "caps");
 }
 
@@ -129,7 +134,7 @@ void SetButtons(CScriptStack& s, UINT count, DWORD pressed) {
 }
 
 // The optional axes, each present when the device reports it.
-void SetAxes(CScriptStack& s, const JOYCAPSA& c, const JOYINFOEX& info) {
+void SetAxes(CScriptStack& s, const JOYCAPSW& c, const JOYINFOEX& info) {
     s.SetFieldNumber("x", NormaliseAxis(info.dwXpos, c.wXmin, c.wXmax));
     s.SetFieldNumber("y", NormaliseAxis(info.dwYpos, c.wYmin, c.wYmax));
     const struct {
@@ -166,8 +171,8 @@ int InputGetJoystick(lua_State* L) {
     }
     // Without capabilities the device reports nothing beyond its X and Y readings, and
     // those have no known range.
-    JOYCAPSA caps = {};
-    if (g_joystick.getDevCaps(id, &caps, sizeof caps) != JOYERR_NOERROR) caps = JOYCAPSA();
+    JOYCAPSW caps = {};
+    if (g_joystick.getDevCaps(id, &caps, sizeof caps) != JOYERR_NOERROR) caps = JOYCAPSW();
     s.NewTable();
     if (details) {
         SetCapsFields(s, caps);
@@ -187,7 +192,7 @@ const luaL_Reg kInputFunctions[] = {
 
 }  // namespace
 
-JoystickApi SystemJoystickApi() { return {joyGetPosEx, joyGetDevCapsA}; }
+JoystickApi SystemJoystickApi() { return {joyGetPosEx, joyGetDevCapsW}; }
 
 void SetJoystickApi(const JoystickApi& api) { g_joystick = api; }
 

@@ -19,7 +19,7 @@ double NormaliseAxis(uint32_t pos, uint32_t min, uint32_t max);
 // The system's joystick calls, replaceable so that readings can be made up.
 struct JoystickApi {
     MMRESULT(WINAPI* getPosEx)(UINT id, LPJOYINFOEX info);
-    MMRESULT(WINAPI* getDevCaps)(UINT_PTR id, LPJOYCAPSA caps, UINT size);
+    MMRESULT(WINAPI* getDevCaps)(UINT_PTR id, LPJOYCAPSW caps, UINT size);
 };
 JoystickApi SystemJoystickApi();
 void SetJoystickApi(const JoystickApi& api);

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <sstream>
+#include <string>
 
 namespace {
 
@@ -83,12 +84,12 @@ const char* KeyName(int code) { return Lookup(Names(), code); }
 
 const char* KeyCharacters(int code) { return Lookup(Characters(), code); }
 
-int KeyCodeForText(const std::string& text) {
+int KeyCodeForCharacter(char32_t character) {
+    // Every key types ASCII only, and no key types the NUL character.
+    if (character == 0 || character >= 0x80) return -1;
     const KeyStrings& characters = Characters();
-    for (int code = 0; code < 256; ++code) {
-        for (char c : characters[code])
-            if (text.find(c) != std::string::npos) return code;
-    }
+    for (int code = 0; code < 256; ++code)
+        if (characters[code].find(static_cast<char>(character)) != std::string::npos) return code;
     return -1;
 }
 

@@ -3,8 +3,6 @@
 // the code of its key.
 #pragma once
 
-#include <string>
-
 #include "core/lua.hpp"
 
 // The name of `code` ("ESCAPE" for 27), or null when the code has none or is outside
@@ -14,8 +12,9 @@ const char* KeyName(int code);
 // The characters the key of `code` types, unshifted first ("1!" for 49), or null.
 const char* KeyCharacters(int code);
 
-// The lowest code that one of the characters of `text` belongs to, or -1 when none does.
-int KeyCodeForText(const std::string& text);
+// The code of the key that types `character` (a code point), Shift or not, or -1 when no
+// key does.
+int KeyCodeForCharacter(char32_t character);
 
 // Fills the table on top of the stack both ways: t[name] = code and t[code] = name.
 void BuildKeyTable(lua_State* L);

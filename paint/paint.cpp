@@ -9,6 +9,7 @@
 #include "platform/gdi_text.h"
 #include "core/script_engine.h"
 #include "core/script_stack.h"
+#include "core/wide_text.h"
 
 namespace {
 
@@ -140,7 +141,7 @@ int PaintPrint(lua_State* L) {
     if (!ParseAlignment(align, style.align)) s.ArgError(5, "expecting either left, center, or right alignment");
     style.colour = ReadOptionalColour(s, 6).value_or(style.colour);
     style.background = ReadOptionalColour(s, 7);
-    DrawTextLines(dc, at.x, at.y, text, style);
+    DrawTextLines(dc, at.x, at.y, WideFromUtf8(text), style);
     return 0;
 }
 
@@ -149,7 +150,7 @@ int PaintPrintSize(lua_State* L) {
     CScriptStack s(L);
     int textAt = s.TestTableHandle(1, "hdc", PaintType(s)) != nullptr ? 2 : 1;
     std::string text = s.CheckString(textAt);
-    SIZE size = MeasureTextLines(text);
+    SIZE size = MeasureTextLines(WideFromUtf8(text));
     s.NewTable();
     s.SetFieldInteger("width", size.cx);
     s.SetFieldInteger("height", size.cy);

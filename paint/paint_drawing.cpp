@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/gdi_text.h"
 #include "platform/text_lines.h"
 
 namespace {
@@ -48,7 +49,7 @@ void DrawLine(HDC dc, std::optional<POINT> from, POINT to, const PenSpec& pen) {
     LineTo(dc, to.x, to.y);
 }
 
-void DrawTextLines(HDC dc, int x, int y, const std::string& text, const TextStyle& style) {
+void DrawTextLines(HDC dc, int x, int y, const std::wstring& text, const TextStyle& style) {
     COLORREF previousColour = GetTextColor(dc);
     COLORREF previousBackground = GetBkColor(dc);
     int previousMode = GetBkMode(dc);
@@ -60,11 +61,11 @@ void DrawTextLines(HDC dc, int x, int y, const std::string& text, const TextStyl
         SetBkMode(dc, TRANSPARENT);
     }
     SetTextColor(dc, style.colour);
-    HGDIOBJ previousFont = SelectObject(dc, GetStockObject(DEFAULT_GUI_FONT));
+    HGDIOBJ previousFont = SelectObject(dc, GuiFont());
     SIZE w = {};
-    GetTextExtentPoint32A(dc, "W", 1, &w);
-    for (const std::string& line : SplitTextLines(text)) {
-        if (!line.empty()) TextOutA(dc, x, y, line.data(), static_cast<int>(line.size()));
+    GetTextExtentPoint32W(dc, L"W", 1, &w);
+    for (const std::wstring& line : SplitTextLines(text)) {
+        if (!line.empty()) TextOutW(dc, x, y, line.data(), static_cast<int>(line.size()));
         y += w.cy;
     }
     SetTextColor(dc, previousColour);

@@ -29,4 +29,4 @@ struct TextStyle {
 };
 // Draws each line of `text` in the default GUI font, one line height (that of "W")
 // below the one before; empty lines are skipped but still take their height.
-void DrawTextLines(HDC dc, int x, int y, const std::string& text, const TextStyle& style);
+void DrawTextLines(HDC dc, int x, int y, const std::wstring& text, const TextStyle& style);

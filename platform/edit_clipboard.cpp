@@ -6,9 +6,10 @@
 namespace {
 
 // The control's own procedure and the clipboard's owner, kept on the control: the prompt's
-// field keeps its own procedure in GWLP_USERDATA.
-const char kPreviousProc[] = "TorvaleEditProc";
-const char kOwner[] = "TorvaleClipboardOwner";
+// field keeps its own procedure in GWLP_USERDATA. The control is a Unicode window, and so
+// is its procedure here: an ANSI one would have its characters converted on the way.
+const wchar_t kPreviousProc[] = L"TorvaleEditProc";
+const wchar_t kOwner[] = L"TorvaleClipboardOwner";
 
 std::wstring Selection(HWND edit) {
     DWORD start = 0, end = 0;
@@ -22,7 +23,7 @@ std::wstring Selection(HWND edit) {
 
 // True when the selection is on the clipboard.
 bool CopySelection(HWND edit) {
-    if (GetWindowLongPtrA(edit, GWL_STYLE) & ES_PASSWORD) return false;
+    if (GetWindowLongPtrW(edit, GWL_STYLE) & ES_PASSWORD) return false;
     std::wstring text = Selection(edit);
     if (text.empty()) return false;
     size_t bytes = (text.size() + 1) * sizeof(wchar_t);
@@ -30,7 +31,7 @@ bool CopySelection(HWND edit) {
     if (memory == nullptr) return false;
     std::memcpy(GlobalLock(memory), text.c_str(), bytes);
     GlobalUnlock(memory);
-    if (!OpenClipboard(static_cast<HWND>(GetPropA(edit, kOwner)))) {
+    if (!OpenClipboard(static_cast<HWND>(GetPropW(edit, kOwner)))) {
         GlobalFree(memory);
         return false;
     }
@@ -42,36 +43,36 @@ bool CopySelection(HWND edit) {
 }
 
 LRESULT CALLBACK CopyingEditProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-    WNDPROC previous = reinterpret_cast<WNDPROC>(GetPropA(hwnd, kPreviousProc));
+    WNDPROC previous = reinterpret_cast<WNDPROC>(GetPropW(hwnd, kPreviousProc));
     switch (message) {
         case WM_COPY: CopySelection(hwnd); return 0;
         case WM_CUT:
             // As the control cuts: what went to the clipboard leaves the text.
-            if (!(GetWindowLongPtrA(hwnd, GWL_STYLE) & ES_READONLY) && CopySelection(hwnd))
-                SendMessageA(hwnd, WM_CLEAR, 0, 0);
+            if (!(GetWindowLongPtrW(hwnd, GWL_STYLE) & ES_READONLY) && CopySelection(hwnd))
+                SendMessageW(hwnd, WM_CLEAR, 0, 0);
             return 0;
         case WM_KEYDOWN: {
             // The control's own keys for copy and cut, which it would serve without a message.
             bool control = GetKeyState(VK_CONTROL) < 0, shift = GetKeyState(VK_SHIFT) < 0;
-            if (wParam == VK_INSERT && control && !shift) return SendMessageA(hwnd, WM_COPY, 0, 0);
+            if (wParam == VK_INSERT && control && !shift) return SendMessageW(hwnd, WM_COPY, 0, 0);
             if (wParam == VK_DELETE && shift && !control && !Selection(hwnd).empty())
-                return SendMessageA(hwnd, WM_CUT, 0, 0);
+                return SendMessageW(hwnd, WM_CUT, 0, 0);
             break;
         }
         case WM_NCDESTROY:
-            SetWindowLongPtrA(hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(previous));
-            RemovePropA(hwnd, kPreviousProc);
-            RemovePropA(hwnd, kOwner);
+            SetWindowLongPtrW(hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(previous));
+            RemovePropW(hwnd, kPreviousProc);
+            RemovePropW(hwnd, kOwner);
             break;
     }
-    return CallWindowProcA(previous, hwnd, message, wParam, lParam);
+    return CallWindowProcW(previous, hwnd, message, wParam, lParam);
 }
 
 }  // namespace
 
 void CopyUnderOwner(HWND edit, HWND owner) {
     if (edit == nullptr || owner == nullptr) return;
-    SetPropA(edit, kOwner, owner);
-    SetPropA(edit, kPreviousProc, reinterpret_cast<HANDLE>(GetWindowLongPtrA(edit, GWLP_WNDPROC)));
-    SetWindowLongPtrA(edit, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(CopyingEditProc));
+    SetPropW(edit, kOwner, owner);
+    SetPropW(edit, kPreviousProc, reinterpret_cast<HANDLE>(GetWindowLongPtrW(edit, GWLP_WNDPROC)));
+    SetWindowLongPtrW(edit, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(CopyingEditProc));
 }

@@ -1,20 +1,43 @@
 #include "platform/gdi_text.h"
 
 #include <algorithm>
+#include <map>
+#include <mutex>
 #include <vector>
 
 #include "platform/text_lines.h"
 
-SIZE MeasureTextLines(const std::string& text) {
+HFONT GuiFont() {
     HDC screen = GetDC(nullptr);
-    HGDIOBJ previousFont = SelectObject(screen, GetStockObject(DEFAULT_GUI_FONT));
-    TEXTMETRICA metrics = {};
-    GetTextMetricsA(screen, &metrics);
-    std::vector<std::string> lines = SplitTextLines(text);
+    int dpi = GetDeviceCaps(screen, LOGPIXELSY);
+    ReleaseDC(nullptr, screen);
+    // Every run's worker asks, one after the other or (a run ending as the next begins)
+    // at once.
+    static std::mutex lock;
+    static std::map<int, HFONT> fonts;
+    std::lock_guard<std::mutex> guard(lock);
+    auto made = fonts.find(dpi);
+    if (made != fonts.end()) return made->second;
+    LOGFONTW face = {};
+    GetObjectW(GetStockObject(DEFAULT_GUI_FONT), sizeof face, &face);
+    face.lfHeight = -MulDiv(8, dpi, 72);
+    face.lfWidth = 0;
+    HFONT font = CreateFontIndirectW(&face);
+    if (font == nullptr) return static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
+    fonts[dpi] = font;
+    return font;
+}
+
+SIZE MeasureTextLines(const std::wstring& text) {
+    HDC screen = GetDC(nullptr);
+    HGDIOBJ previousFont = SelectObject(screen, GuiFont());
+    TEXTMETRICW metrics = {};
+    GetTextMetricsW(screen, &metrics);
+    std::vector<std::wstring> lines = SplitTextLines(text);
     LONG width = 0, lineHeight = 0;
-    for (const std::string& line : lines) {
+    for (const std::wstring& line : lines) {
         SIZE size = {};
-        GetTextExtentPoint32A(screen, line.data(), static_cast<int>(line.size()), &size);
+        GetTextExtentPoint32W(screen, line.data(), static_cast<int>(line.size()), &size);
         // An empty line is as tall as the font, though not every platform's extent
         // says so for no characters.
         if (line.empty()) size.cy = metrics.tmHeight;

@@ -6,7 +6,9 @@
 #include "core/script_engine.h"
 #include "platform/edit_clipboard.h"
 #include "platform/gdi_text.h"
+#include "platform/thread_dpi.h"
 #include "core/script_stack.h"
+#include "core/wide_text.h"
 #include "windows/script_windows.h"
 #include "windows/window_events.h"
 
@@ -20,14 +22,14 @@ const char kDefaultPromptMessage[] = "Please input your data:";
 
 struct ButtonSpec {
     int id;
-    const char* text;
+    const wchar_t* text;
     int offset;  // from the row's left edge
     int width;
     DWORD style;
 };
 
 struct KindSpec {
-    const char* className;
+    const wchar_t* className;
     const char* title;
     LPCSTR icon;
     UINT beep;
@@ -39,17 +41,17 @@ struct KindSpec {
 };
 
 const KindSpec kKinds[] = {
-    {"TORVALE_SCRIPT_PROMPT", "Prompt", IDI_QUESTION, MB_ICONQUESTION, 200, -90,
+    {L"TORVALE_SCRIPT_PROMPT", "Prompt", IDI_QUESTION, MB_ICONQUESTION, 200, -90,
      "failed to create prompt window",
-     {{kIdOk, "OK", 0, 85, BS_DEFPUSHBUTTON}, {kIdCancel, "Cancel", 95, 85, BS_PUSHBUTTON}},
+     {{kIdOk, L"OK", 0, 85, BS_DEFPUSHBUTTON}, {kIdCancel, L"Cancel", 95, 85, BS_PUSHBUTTON}},
      2},
-    {"TORVALE_SCRIPT_ALERT", "Alert", IDI_ASTERISK, MB_ICONINFORMATION, 105, -43,
-     "failed to create alert window", {{kIdOk, "OK", 0, 85, BS_DEFPUSHBUTTON}}, 1},
-    {"TORVALE_SCRIPT_CONFIRM", "Confirm", IDI_EXCLAMATION, MB_ICONWARNING, 295, -138,
+    {L"TORVALE_SCRIPT_ALERT", "Alert", IDI_ASTERISK, MB_ICONINFORMATION, 105, -43,
+     "failed to create alert window", {{kIdOk, L"OK", 0, 85, BS_DEFPUSHBUTTON}}, 1},
+    {L"TORVALE_SCRIPT_CONFIRM", "Confirm", IDI_EXCLAMATION, MB_ICONWARNING, 295, -138,
      "failed to create confirm window",
-     {{kIdOk, "Yes", 0, 85, BS_PUSHBUTTON},
-      {kIdNo, "No", 95, 84, BS_PUSHBUTTON},
-      {kIdCancel, "Cancel", 190, 85, BS_PUSHBUTTON}},
+     {{kIdOk, L"Yes", 0, 85, BS_PUSHBUTTON},
+      {kIdNo, L"No", 95, 84, BS_PUSHBUTTON},
+      {kIdCancel, L"Cancel", 190, 85, BS_PUSHBUTTON}},
      3},
 };
 
@@ -59,12 +61,12 @@ const int kButtonHeight = 24;
 const int kEditRowHeight = 30;
 const int kEditHeight = 20;
 
-// One open question: what it shows and, once closed, what it answers. It lives in the
-// script function's frame; its window holds its address.
+// One open question: what it shows and, once closed, what it answers (in UTF-8). It lives
+// in the script function's frame; its window holds its address.
 struct Question {
     lua_State* L;
     QuestionKind kind;
-    std::string message;
+    std::wstring message;
     HWND hwnd = nullptr;
     HWND edit = nullptr;
     bool cancelled = true;
@@ -87,27 +89,27 @@ std::vector<Question*>& OpenQuestions(lua_State* L) {
     return CScriptEngine::FromState(L)->RunState().Get<QuestionRunState>().open;
 }
 
-Question* QuestionOf(HWND hwnd) { return reinterpret_cast<Question*>(GetWindowLongPtrA(hwnd, GWLP_USERDATA)); }
+Question* QuestionOf(HWND hwnd) { return reinterpret_cast<Question*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA)); }
 
 void SetDefaultFont(HWND control) {
-    SendMessageA(control, WM_SETFONT, reinterpret_cast<WPARAM>(GetStockObject(DEFAULT_GUI_FONT)), TRUE);
+    SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(GuiFont()), TRUE);
 }
 
-HWND CreateControl(HWND parent, DWORD exStyle, const char* cls, const char* text, DWORD style, int id, int x,
+HWND CreateControl(HWND parent, DWORD exStyle, const wchar_t* cls, const wchar_t* text, DWORD style, int id, int x,
                    int y, int width, int height) {
-    return CreateWindowExA(exStyle, cls, text, WS_CHILD | WS_VISIBLE | style, x, y, width, height, parent,
+    return CreateWindowExW(exStyle, cls, text, WS_CHILD | WS_VISIBLE | style, x, y, width, height, parent,
                            reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), g_instance, nullptr);
 }
 
 // Enter and Escape in the prompt's field answer as OK and Cancel; everything else is the
-// edit control's own.
+// edit control's own. A Unicode procedure, so typed characters reach the field unconverted.
 LRESULT CALLBACK PromptEditProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_CHAR && (wParam == VK_RETURN || wParam == VK_ESCAPE)) {
-        PostMessageA(GetParent(hwnd), WM_COMMAND, wParam == VK_RETURN ? kIdOk : kIdCancel, 0);
+        PostMessageW(GetParent(hwnd), WM_COMMAND, wParam == VK_RETURN ? kIdOk : kIdCancel, 0);
         return 0;
     }
-    WNDPROC previous = reinterpret_cast<WNDPROC>(GetWindowLongPtrA(hwnd, GWLP_USERDATA));
-    return CallWindowProcA(previous, hwnd, message, wParam, lParam);
+    WNDPROC previous = reinterpret_cast<WNDPROC>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+    return CallWindowProcW(previous, hwnd, message, wParam, lParam);
 }
 
 // Lays out the controls. Everything the window shows was read from the script before
@@ -128,8 +130,8 @@ void OnCreate(QuestionKind kind, HWND hwnd, Question& q) {
     int cw = client.right - client.left;
     int cxIcon = GetSystemMetrics(SM_CXICON), cyIcon = GetSystemMetrics(SM_CYICON);
 
-    HWND icon = CreateControl(hwnd, 0, "STATIC", "", SS_ICON, kIdIcon, kMargin, kMargin, cxIcon, cyIcon);
-    SendMessageA(icon, STM_SETIMAGE, IMAGE_ICON, reinterpret_cast<LPARAM>(LoadIconA(nullptr, layout.icon)));
+    HWND icon = CreateControl(hwnd, 0, L"STATIC", L"", SS_ICON, kIdIcon, kMargin, kMargin, cxIcon, cyIcon);
+    SendMessageW(icon, STM_SETIMAGE, IMAGE_ICON, reinterpret_cast<LPARAM>(LoadIconA(nullptr, layout.icon)));
 
     // A message shorter than the icon is centred against it and ends level with it.
     int y = kMargin, height = text.cy;
@@ -138,15 +140,15 @@ void OnCreate(QuestionKind kind, HWND hwnd, Question& q) {
         height = cyIcon - y + kMargin;
     }
     int left = cxIcon + 2 * kMargin;
-    SetDefaultFont(CreateControl(hwnd, 0, "STATIC", q.message.c_str(), 0, kIdMessage, left, y, text.cx, height));
+    SetDefaultFont(CreateControl(hwnd, 0, L"STATIC", q.message.c_str(), 0, kIdMessage, left, y, text.cx, height));
     y += height + kMargin;
 
     if (kind == kPrompt) {
-        q.edit = CreateControl(hwnd, WS_EX_CLIENTEDGE, "EDIT", "", ES_AUTOHSCROLL, kIdEdit, left, y,
+        q.edit = CreateControl(hwnd, WS_EX_CLIENTEDGE, L"EDIT", L"", ES_AUTOHSCROLL, kIdEdit, left, y,
                                cw - cxIcon - 3 * kMargin, kEditHeight);
         SetDefaultFont(q.edit);
-        SetWindowLongPtrA(q.edit, GWLP_USERDATA, GetWindowLongPtrA(q.edit, GWLP_WNDPROC));
-        SetWindowLongPtrA(q.edit, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(PromptEditProc));
+        SetWindowLongPtrW(q.edit, GWLP_USERDATA, GetWindowLongPtrW(q.edit, GWLP_WNDPROC));
+        SetWindowLongPtrW(q.edit, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(PromptEditProc));
         // A script handler may stop in the debugger while the prompt is open.
         CopyUnderOwner(q.edit, static_cast<HWND>(CScriptEngine::FromState(q.L)->GetFrameWindow()));
         y += kEditRowHeight;
@@ -155,7 +157,7 @@ void OnCreate(QuestionKind kind, HWND hwnd, Question& q) {
     int rowLeft = cw / 2 + layout.rowLeft;
     for (int i = 0; i < layout.buttonCount; ++i) {
         const ButtonSpec& b = layout.buttons[i];
-        SetDefaultFont(CreateControl(hwnd, 0, "BUTTON", b.text, b.style, b.id, rowLeft + b.offset, y, b.width,
+        SetDefaultFont(CreateControl(hwnd, 0, L"BUTTON", b.text, b.style, b.id, rowLeft + b.offset, y, b.width,
                                      kButtonHeight));
     }
     MessageBeep(layout.beep);
@@ -163,7 +165,7 @@ void OnCreate(QuestionKind kind, HWND hwnd, Question& q) {
 
 void OnDestroy(HWND hwnd, Question& q) {
     q.closed = true;
-    SetWindowLongPtrA(hwnd, GWLP_USERDATA, 0);
+    SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
     std::vector<Question*>& open = OpenQuestions(q.L);
     open.erase(std::remove(open.begin(), open.end(), &q), open.end());
     if (open.empty())
@@ -182,16 +184,17 @@ bool HasButton(QuestionKind kind, int id) {
 void OnButton(QuestionKind kind, HWND hwnd, Question& q, int id) {
     if (!HasButton(kind, id)) return;
     if (id == kIdOk && q.edit != nullptr) {
-        int length = GetWindowTextLengthA(q.edit);
-        std::vector<char> buffer(static_cast<size_t>(length) + 1, '\0');
-        int copied = GetWindowTextA(q.edit, buffer.data(), length + 1);
-        q.text.assign(buffer.data(), copied > 0 ? copied : 0);
+        int length = GetWindowTextLengthW(q.edit);
+        std::wstring buffer(static_cast<size_t>(length) + 1, L'\0');
+        int copied = GetWindowTextW(q.edit, &buffer[0], length + 1);
+        buffer.resize(copied > 0 ? static_cast<size_t>(copied) : 0);
+        q.text = Utf8FromWide(buffer);
     }
     if (id != kIdCancel) {
         q.cancelled = false;
         q.answer = id == kIdOk;
     }
-    PostMessageA(hwnd, WM_CLOSE, 0, 0);
+    PostMessageW(hwnd, WM_CLOSE, 0, 0);
 }
 
 // Keys typed to the window itself: an alert closes on Enter, Escape and Space, a
@@ -199,18 +202,18 @@ void OnButton(QuestionKind kind, HWND hwnd, Question& q, int id) {
 void OnChar(QuestionKind kind, HWND hwnd, WPARAM key) {
     bool closes = kind == kAlert ? key == VK_RETURN || key == VK_ESCAPE || key == VK_SPACE
                                  : kind == kConfirm && key == VK_ESCAPE;
-    if (closes) PostMessageA(hwnd, WM_CLOSE, 0, 0);
+    if (closes) PostMessageW(hwnd, WM_CLOSE, 0, 0);
 }
 
 LRESULT QuestionWindowProc(QuestionKind kind, HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_CREATE) {
-        Question* q = static_cast<Question*>(reinterpret_cast<CREATESTRUCTA*>(lParam)->lpCreateParams);
-        SetWindowLongPtrA(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(q));
+        Question* q = static_cast<Question*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
+        SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(q));
         OnCreate(kind, hwnd, *q);
         return 0;
     }
     Question* q = QuestionOf(hwnd);
-    if (q == nullptr) return DefWindowProcA(hwnd, message, wParam, lParam);
+    if (q == nullptr) return DefWindowProcW(hwnd, message, wParam, lParam);
     switch (message) {
         case WM_SETFOCUS:
             if (q->edit != nullptr) SetFocus(q->edit);
@@ -220,7 +223,7 @@ LRESULT QuestionWindowProc(QuestionKind kind, HWND hwnd, UINT message, WPARAM wP
             if (HIWORD(wParam) == 0) OnButton(kind, hwnd, *q, LOWORD(wParam));
             return 0;
         case WM_DESTROY: OnDestroy(hwnd, *q); return 0;
-        default: return DefWindowProcA(hwnd, message, wParam, lParam);
+        default: return DefWindowProcW(hwnd, message, wParam, lParam);
     }
 }
 
@@ -248,7 +251,7 @@ void RaiseAfterClosing(lua_State* L, Question& q) {
 // (else over the desktop) and shows it.
 HWND CreateQuestionWindow(CScriptStack& s, const std::string& title, Question& q) {
     const KindSpec& layout = kKinds[q.kind];
-    SIZE text = MeasureTextLines(q.message.empty() ? "X" : q.message);
+    SIZE text = MeasureTextLines(q.message.empty() ? L"X" : q.message);
     int cxIcon = GetSystemMetrics(SM_CXICON), cyIcon = GetSystemMetrics(SM_CYICON);
     int width = std::max<int>(text.cx + cxIcon + 3 * kMargin, layout.minWidth);
     int height = std::max<int>(text.cy, cyIcon) + 54 + (q.kind == kPrompt ? kEditRowHeight : 0);
@@ -268,8 +271,8 @@ HWND CreateQuestionWindow(CScriptStack& s, const std::string& title, Question& q
     int x = (r.right - r.left - width) / 2 + r.left;
     int y = (r.bottom - r.top - height) / 2 + r.top;
 
-    HWND hwnd = CreateWindowExA(0, layout.className, title.c_str(), kQuestionStyle, x, y, width, height, nullptr,
-                                nullptr, g_instance, &q);
+    HWND hwnd = CreateWindowExW(0, layout.className, WideFromUtf8(title).c_str(), kQuestionStyle, x, y, width,
+                                height, nullptr, nullptr, g_instance, &q);
     lua_State* L = s.State();
     RaiseAfterClosing(L, q);
     if (hwnd == nullptr) return nullptr;
@@ -304,7 +307,7 @@ void RunQuestionLoop(CScriptStack& s, Question& q) {
             break;
         }
         TranslateMessage(&msg);
-        DispatchMessageA(&msg);
+        DispatchMessageW(&msg);
         if (HasPendingWindowError(L)) Close(q);
     }
     RaisePendingWindowError(L);
@@ -316,8 +319,10 @@ int Ask(lua_State* L, QuestionKind kind) {
     Question q;
     q.L = L;
     q.kind = kind;
-    q.message = kind == kPrompt ? s.OptString(1, kDefaultPromptMessage) : s.CheckString(1);
+    q.message = WideFromUtf8(kind == kPrompt ? s.OptString(1, kDefaultPromptMessage) : s.CheckString(1));
     std::string title = s.OptString(2, layout.title);
+    // Laid out in 96-DPI pixels that the system scales, whatever pixels the script counts.
+    CThreadDpiScope scaled(false);
     if (CreateQuestionWindow(s, title, q) == nullptr) s.RaiseError(layout.failure);
     RunQuestionLoop(s, q);
     if (kind == kAlert) return 0;
@@ -347,20 +352,20 @@ const luaL_Reg kQuestionFunctions[] = {
 void RegisterQuestionClasses(HINSTANCE instance, HICON icon) {
     g_instance = instance;
     for (int kind = kPrompt; kind <= kConfirm; ++kind) {
-        WNDCLASSA wc = {};
+        WNDCLASSW wc = {};
         wc.style = CS_HREDRAW | CS_VREDRAW;
         wc.lpfnWndProc = kClassProcs[kind];
         wc.hInstance = instance;
         wc.hIcon = icon;
-        wc.hCursor = LoadCursorA(nullptr, reinterpret_cast<LPCSTR>(IDC_ARROW));
+        wc.hCursor = LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_ARROW));
         wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
         wc.lpszClassName = kKinds[kind].className;
-        RegisterClassA(&wc);
+        RegisterClassW(&wc);
     }
 }
 
 void UnregisterQuestionClasses() {
-    for (int kind = kConfirm; kind >= kPrompt; --kind) UnregisterClassA(kKinds[kind].className, g_instance);
+    for (int kind = kConfirm; kind >= kPrompt; --kind) UnregisterClassW(kKinds[kind].className, g_instance);
 }
 
 void RegisterQuestionFunctions(CScriptStack& s) {

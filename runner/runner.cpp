@@ -1,6 +1,7 @@
 // torvale-run: runs one script file through the same run sequence as the IDE, with a
 // hidden message window as its frame. Printed text streams to stdout, the closing
 // report goes to stderr; --transcript prints the output window's final text instead.
+// Text is UTF-8: files and pipes take its bytes, a console is shown the characters.
 // A script that does not stop within a few seconds of its halt (stuck in a call that
 // never returns) is left behind: the program reports the halt and ends.
 #include <fcntl.h>
@@ -14,6 +15,7 @@
 
 #include "host/run_controller.h"
 #include "core/script_file.h"
+#include "core/utf8.h"
 #include "core/wide_text.h"
 
 namespace {
@@ -25,6 +27,67 @@ const UINT_PTR kStuckTimer = 2;
 const char kUsageText[] = "usage: torvale-run [--timeout SECONDS] [--memory MB] [--transcript] SCRIPT.lua";
 
 enum ExitCode { kFinished = 0, kError = 1, kHalted = 2, kUsage = 3 };
+
+// One of the standard streams. A console shows text in a code page of its own, whatever
+// the program's: it is handed the characters, through the wide call. A file or a pipe
+// gets the bytes as they are.
+class CStandardStream {
+public:
+    CStandardStream(std::FILE* file, DWORD handleId) : m_file(file), m_console(GetStdHandle(handleId)) {
+        DWORD mode = 0;
+        if (m_console == INVALID_HANDLE_VALUE || !GetConsoleMode(m_console, &mode)) m_console = nullptr;
+    }
+
+    void Write(const std::string& text) {
+        if (m_console == nullptr) {
+            std::fwrite(text.data(), 1, text.size(), m_file);
+            std::fflush(m_file);
+            return;
+        }
+        // A character may be split between two writes: its first bytes wait for the rest.
+        m_partial += text;
+        size_t complete = CompleteLength(m_partial);
+        ShowOnConsole(m_partial.substr(0, complete));
+        m_partial.erase(0, complete);
+    }
+
+    // Shows what is left of a character that never came whole.
+    void Finish() {
+        if (m_console != nullptr) ShowOnConsole(m_partial);
+        m_partial.clear();
+    }
+
+private:
+    // The length of `text` up to the start of its last character when that character's
+    // bytes are not all there yet.
+    static size_t CompleteLength(const std::string& text) {
+        size_t lead = text.size();
+        while (lead > 0 && text.size() - lead < 4) {
+            size_t needed = Utf8SequenceLength(static_cast<unsigned char>(text[--lead]));
+            if (needed == 0) continue;
+            return text.size() - lead < needed ? lead : text.size();
+        }
+        return text.size();
+    }
+
+    void ShowOnConsole(const std::string& text) {
+        std::wstring wide = WideFromUtf8(text);
+        for (size_t at = 0; at < wide.size();) {
+            DWORD written = 0;
+            if (!WriteConsoleW(m_console, wide.data() + at, static_cast<DWORD>(wide.size() - at), &written, nullptr) ||
+                written == 0)
+                return;
+            at += written;
+        }
+    }
+
+    std::FILE* m_file;
+    HANDLE m_console;
+    std::string m_partial;
+};
+
+CStandardStream* g_out = nullptr;
+CStandardStream* g_err = nullptr;
 
 struct Options {
     double timeoutSeconds = -1;
@@ -39,18 +102,16 @@ public:
 
     void AppendText(const std::string& text, Text kind) override {
         m_text += text;
-        if (!m_transcript && kind == Text::Printed) {
-            std::fwrite(text.data(), 1, text.size(), stdout);
-            std::fflush(stdout);
-        }
+        if (!m_transcript && kind == Text::Printed) g_out->Write(text);
     }
     void ClearText() override { m_text.clear(); }
     void SetErrorMarker(int) override {}
     void OnRunEnded(bool finished, const std::string& report) override {
         m_exitCode = finished ? kFinished : report.compare(0, 6, "HALT: ") == 0 ? kHalted : kError;
-        std::fprintf(stderr, "%s\n", report.c_str());
-        if (m_transcript) std::fwrite(m_text.data(), 1, m_text.size(), stdout);
-        std::fflush(stdout);
+        g_out->Finish();
+        g_err->Write(report + "\n");
+        if (m_transcript) g_out->Write(m_text);
+        g_out->Finish();
         PostQuitMessage(m_exitCode);
     }
     int ExitCodeValue() const { return m_exitCode; }
@@ -88,10 +149,9 @@ LRESULT CALLBACK FrameProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam
     if (message == WM_TIMER && wParam == kStuckTimer && g_controller->IsBusy()) {
         // The worker holds the run and cannot be stopped from here: the process ends
         // with it, as the halt it did not answer.
-        std::fprintf(stderr, "torvale-run: the script did not stop when halted; it was ended with the program\n"
-                             "HALT: User abort.\n");
-        std::fflush(stdout);
-        std::fflush(stderr);
+        g_out->Finish();
+        g_err->Write("torvale-run: the script did not stop when halted; it was ended with the program\n"
+                     "HALT: User abort.\n");
         ExitProcess(kHalted);
     }
     if (message == WM_RUNNER_HALT) {
@@ -108,7 +168,7 @@ BOOL WINAPI OnConsoleBreak(DWORD type) {
 }
 
 int Usage(const char* problem) {
-    std::fprintf(stderr, "torvale-run: %s\n%s\n", problem, kUsageText);
+    g_err->Write("torvale-run: " + std::string(problem) + "\n" + kUsageText + "\n");
     return kUsage;
 }
 
@@ -143,13 +203,16 @@ bool ParseOptions(const std::vector<std::string>& args, Options& options, const 
 int main() {
     _setmode(_fileno(stdout), _O_BINARY);
     _setmode(_fileno(stderr), _O_BINARY);
+    CStandardStream out(stdout, STD_OUTPUT_HANDLE), err(stderr, STD_ERROR_HANDLE);
+    g_out = &out;
+    g_err = &err;
     Options options;
     const char* problem = nullptr;
     // The script's path may hold any character: it is read from the wide command line.
     if (!ParseOptions(CommandLineArguments(), options, &problem)) return Usage(problem);
     std::string bytes;
     if (!ReadScriptFile(options.script, bytes)) {
-        std::fprintf(stderr, "torvale-run: cannot read %s\n", options.script.c_str());
+        err.Write("torvale-run: cannot read " + options.script + "\n");
         return kUsage;
     }
     // A script an older editor wrote in the system's code page runs as the IDE shows it.
@@ -157,7 +220,7 @@ int main() {
 
     g_frame = CreateMessageFrame(kFrameClass, FrameProc);
     if (g_frame == nullptr) {
-        std::fprintf(stderr, "torvale-run: cannot create the frame window\n");
+        err.Write("torvale-run: cannot create the frame window\n");
         return kUsage;
     }
     CConsoleView view(options.transcript);

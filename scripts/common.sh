@@ -37,9 +37,9 @@ torvale_commands=(
 )
 # Packages the builds and runs need that bring no command of the list: the 64-bit Wine
 # loader behind `wine` (named, so that its 32-bit alternative is never the one chosen),
-# GoogleTest's sources, the native image libraries of the fuzz build, the Markdown module
-# that turns the docs into HTML for the package, and the sources of the system locales the
-# tests run Wine in (scripts/wine.sh).
+# GoogleTest's sources, the native image libraries of the fuzz build,
+# the Markdown module that turns the docs into HTML for the package, and the definitions
+# of the locales the tests run Wine in.
 torvale_libraries=(wine64 googletest libpng-dev libjpeg62-turbo-dev python3-markdown locales)
 
 # Names each missing command with its package and fails; prints nothing when all are there.

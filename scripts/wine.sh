@@ -10,19 +10,6 @@ wine_dpi() {
   if [ "$1" = 96 ]; then export WINEPREFIX="$base"; else export WINEPREFIX="$base-dpi$1"; fi
 }
 wine_dpi "${TORVALE_DPI:-96}"
-
-# The environment that runs Wine as a system of `locale` (such as ru_RU.UTF-8): Wine takes
-# its language and code pages from LC_ALL, and its file names' character set from the C
-# library's locale, which without that locale would be ASCII. The locales are built into
-# the cache, so the machine's own stay as they are.
-wine_locale_env() {
-  local dir="$TORVALE_CACHE/locales"
-  if [ ! -d "$dir/$1" ]; then
-    mkdir -p "$dir"
-    localedef -i "${1%%.*}" -f UTF-8 "$dir/$1" >/dev/null 2>&1 || die "cannot build the locale $1"
-  fi
-  echo "LC_ALL=$1" "LOCPATH=$dir"
-}
 export WINEDEBUG=-all
 export WINEDLLOVERRIDES="mscoree,mshtml="
 export WINEARCH=win64
@@ -32,7 +19,25 @@ export WINEARCH=win64
 # except under CI, where nothing may outlive the run.
 TORVALE_DISPLAY_NUMBER=77
 
+# Wine takes its Windows locale and the character set of Unix file names alike from
+# LC_ALL: in a locale glibc lacks it can name no file outside ASCII. The locales the tests
+# run in are built once into the cache, and found there beside the system's.
+wine_locales() {
+  local dir="$TORVALE_CACHE/locale" name tmp
+  for name in en_US ru_RU ja_JP; do
+    [ -d "$dir/$name.UTF-8" ] && continue
+    mkdir -p "$dir"
+    # Built aside and moved in whole: set-ups of other checkouts share the cache.
+    tmp=$(mktemp -d "$dir/.$name.XXXXXX")
+    localedef -i "$name" -f UTF-8 "$tmp/$name.UTF-8" >/dev/null 2>&1 || true
+    [ -d "$tmp/$name.UTF-8" ] && mv -T "$tmp/$name.UTF-8" "$dir/$name.UTF-8" 2>/dev/null || true
+    rm -rf "$tmp"
+  done
+  export LOCPATH="$dir:/usr/lib/locale"
+}
+
 wine_start() {
+  wine_locales
   if [ -z "${DISPLAY:-}" ]; then
     local n=$TORVALE_DISPLAY_NUMBER
     if ! pgrep -f "Xvfb :$n " >/dev/null 2>&1; then

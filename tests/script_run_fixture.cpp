@@ -1,6 +1,5 @@
 #include "tests/script_run_fixture.h"
 
-#include <shellapi.h>
 #include <winternl.h>
 
 #include <cstdint>
@@ -31,10 +30,10 @@ int Deliver(lua_State* L, bool send) {
     LPARAM lParam = static_cast<LPARAM>(luaL_optnumber(L, 4, 0));
     UINT message = static_cast<UINT>(luaL_checkinteger(L, 2));
     if (!send) {
-        PostMessageA(hwnd, message, wParam, lParam);
+        PostMessageW(hwnd, message, wParam, lParam);
         return 0;
     }
-    LRESULT result = SendMessageA(hwnd, message, wParam, lParam);
+    LRESULT result = SendMessageW(hwnd, message, wParam, lParam);
     RaisePendingWindowError(L);
     lua_pushnumber(L, static_cast<lua_Number>(result));
     return 1;
@@ -42,6 +41,24 @@ int Deliver(lua_State* L, bool send) {
 
 int Post(lua_State* L) { return Deliver(L, false); }
 int Send(lua_State* L) { return Deliver(L, true); }
+
+int Units(lua_State* L) {
+    HWND hwnd = HandleOf(L);
+    std::wstring text(static_cast<size_t>(GetWindowTextLengthW(hwnd)) + 1, L'\0');
+    text.resize(static_cast<size_t>(GetWindowTextW(hwnd, &text[0], static_cast<int>(text.size()))));
+    lua_pushstring(L, HexUnits(text).c_str());
+    return 1;
+}
+
+// Windows before 10 (version 1607) have no DPI per window; the test runs where they do.
+int WindowDpi(lua_State* L) {
+    HWND hwnd = HandleOf(L);
+    using DpiForWindow = UINT(WINAPI*)(HWND);
+    auto dpi = reinterpret_cast<DpiForWindow>(
+        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleA("user32.dll"), "GetDpiForWindow")));
+    lua_pushinteger(L, dpi != nullptr ? static_cast<lua_Integer>(dpi(hwnd)) : -1);
+    return 1;
+}
 
 int SendRect(lua_State* L) {
     HWND hwnd = HandleOf(L);
@@ -164,18 +181,24 @@ int RefuseWindows(lua_State* L) {
     return 0;
 }
 
-// Waits until the pointer is seen where it was put: under Wine the move can take a
-// moment to show in GetCursorPos.
+// Waits until the pointer is seen where it was put, three looks in a row: under Wine the
+// move can take a moment to show in GetCursorPos, and events of earlier moves can come in
+// late and put the pointer back, when it is put there again.
 int Cursor(lua_State* L) {
     POINT wanted = {static_cast<LONG>(luaL_checkinteger(L, 1)), static_cast<LONG>(luaL_checkinteger(L, 2))};
-    for (int i = 0; i < 100; ++i) {
-        SetCursorPos(wanted.x, wanted.y);
-        // Events of earlier moves can come in late and put the pointer back: the ones
-        // waiting for this thread are taken in (nothing is dispatched) before the read.
+    SetCursorPos(wanted.x, wanted.y);
+    for (int i = 0, steady = 0; i < 200 && steady < 3; ++i) {
+        // The events waiting for this thread are taken in (nothing is dispatched) before
+        // each look.
         MsgWaitForMultipleObjects(0, nullptr, FALSE, 0, QS_ALLINPUT);
         POINT now;
         GetCursorPos(&now);
-        if (now.x == wanted.x && now.y == wanted.y) break;
+        if (now.x == wanted.x && now.y == wanted.y) {
+            ++steady;
+        } else {
+            steady = 0;
+            SetCursorPos(wanted.x, wanted.y);
+        }
         Sleep(5);
     }
     return 0;
@@ -202,10 +225,7 @@ int ThreadKey(lua_State* L) {
 
 int Metrics(lua_State* L) {
     RECT area;
-    GetWindowRect(GetDesktopWindow(), &area);
-    APPBARDATA bar = {};
-    bar.cbSize = sizeof bar;
-    if (SHAppBarMessage(ABM_GETTASKBARPOS, &bar) && bar.uEdge == ABE_BOTTOM) area.bottom = bar.rc.top;
+    SystemParametersInfoW(SPI_GETWORKAREA, 0, &area, 0);
     lua_pushinteger(L, area.right);
     lua_pushinteger(L, area.bottom);
     lua_pushinteger(L, GetSystemMetrics(SM_CYSIZE) + GetSystemMetrics(SM_CYFRAME));
@@ -271,6 +291,7 @@ int SendFromThread(lua_State* L) {
 
 const luaL_Reg kTestFunctions[] = {
     {"post", Post},          {"send", Send},         {"sendrect", SendRect},
+    {"units", Units},        {"windowdpi", WindowDpi},
     {"style", Style},        {"keystate", KeyState}, {"threadkey", ThreadKey}, {"metrics", Metrics},
     {"command", Command},    {"pixel", Pixel},       {"gdicount", GdiCount},
     {"dcstate", DcState},    {"cursor", Cursor},     {"refusewindows", RefuseWindows},
@@ -281,6 +302,16 @@ const luaL_Reg kTestFunctions[] = {
 void RegisterTestFunctions(CScriptStack& s) { s.RegisterFunctions(kTestFunctions); }
 
 }  // namespace
+
+std::string HexUnits(const std::wstring& text) {
+    std::string units;
+    for (wchar_t unit : text) {
+        char hex[8];
+        std::snprintf(hex, sizeof hex, "%s%04X", units.empty() ? "" : " ", static_cast<unsigned>(unit));
+        units += hex;
+    }
+    return units;
+}
 
 void ScriptRunFixture::SetUp() {
     frame = CreateMessageFrame(kFrameClass, FrameProc);

@@ -2,13 +2,15 @@
 // the user-interface thread, and the script runs on a worker as it does in the IDE.
 // Scripts get a few extra functions to drive their windows as the platform would:
 //   post(w, message, wParam, lParam) and send(...) deliver a message to the window or
-//   control table w (send returns the result); sendrect(w, message, wParam, l, t, r, b)
+//   control table w as Unicode messages, a WM_CHAR carrying one UTF-16 unit (send returns
+//   the result); units(w) gives the text of w as the platform holds it, its UTF-16 units in
+//   hexadecimal; windowdpi(w) the DPI the platform gives w; sendrect(w, message, wParam, l, t, r, b)
 //   sends a message whose lParam points to a RECT and returns the RECT afterwards;
 //   style(w) returns the window's style and extended style bits; keystate(vk, down) presses
 //   or releases a key as the user would (SendInput); threadkey(vk, down) sets only the
 //   script thread's own view of a key (GetKeyState), as an input message taken from its
-//   queue would; metrics() returns the desktop's right edge, the
-//   top of a bottom taskbar and SM_CYSIZE + SM_CYFRAME; command(w, control, code) sends the
+//   queue would; metrics() returns the work area's right and bottom edges and
+//   SM_CYSIZE + SM_CYFRAME; command(w, control, code) sends the
 //   WM_COMMAND of a control's notification (control nil: a menu command); pixel(w, x, y)
 //   reads a client pixel as "rrggbb"; gdicount() counts the process's GDI objects;
 //   dcstate(p) describes a paint object's device context (state, current position);
@@ -29,6 +31,9 @@
 #include <string>
 
 #include "host/run_controller.h"
+
+// The UTF-16 units of `text` in hexadecimal, separated by spaces, as units(w) gives them.
+std::string HexUnits(const std::wstring& text);
 
 // A script with the text it must print before the run finishes.
 struct ScriptCase {

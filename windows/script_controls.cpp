@@ -6,7 +6,9 @@
 
 #include "core/script_engine.h"
 #include "core/script_stack.h"
+#include "core/wide_text.h"
 #include "platform/edit_clipboard.h"
+#include "platform/gdi_text.h"
 #include "windows/script_windows.h"
 #include "windows/window_events.h"
 #include "windows/window_functions.h"
@@ -44,7 +46,7 @@ using StyleRule = DWORD (*)(CScriptStack& s, const ControlValues& v, int& width,
 struct ControlKind {
     unsigned kind;
     const char* typeName;
-    const char* className;
+    const wchar_t* className;
     DWORD exStyle;
     const char* defaultTitle;
     int defaultWidth, defaultHeight;
@@ -150,11 +152,11 @@ constexpr size_t CountOf(const Parameter (&)[N]) {
     return N;
 }
 
-const ControlKind kButton = {kKindButton, "button", "BUTTON", 0, "Button", 100, 23,
+const ControlKind kButton = {kKindButton, "button", L"BUTTON", 0, "Button", 100, 23,
                              kButtonParameters, CountOf(kButtonParameters), ButtonStyle};
-const ControlKind kEdit = {kKindEdit, "edit", "EDIT", WS_EX_CLIENTEDGE, "", 100, 20,
+const ControlKind kEdit = {kKindEdit, "edit", L"EDIT", WS_EX_CLIENTEDGE, "", 100, 20,
                            kEditParameters, CountOf(kEditParameters), EditStyle};
-const ControlKind kStatic = {kKindStatic, "static", "STATIC", 0, "", 100, 20,
+const ControlKind kStatic = {kKindStatic, "static", L"STATIC", 0, "", 100, 20,
                              kStaticParameters, CountOf(kStaticParameters), StaticStyle};
 
 // The methods every control table carries, in the order they are set.
@@ -258,15 +260,15 @@ int CreateControl(lua_State* L, const ControlKind& k) {
     SetControlFields(s, k, v, parent);
     int width = v.width, height = v.height;
     DWORD style = k.style(s, v, width, height);
-    HWND control = CreateWindowExA(k.exStyle, k.className, v.title.c_str(), style, v.x, v.y, width, height, parent,
-                                   nullptr, GetModuleHandleA(nullptr), nullptr);
+    HWND control = CreateWindowExW(k.exStyle, k.className, WideFromUtf8(v.title).c_str(), style, v.x, v.y, width,
+                                   height, parent, nullptr, GetModuleHandleW(nullptr), nullptr);
     DWORD error = GetLastError();
     // A handler that failed meanwhile ends the call; a control without a table must not stay.
     if (control != nullptr && HasPendingWindowError(L)) DestroyWindow(control);
     RaisePendingWindowError(L);
     if (control == nullptr)
         return s.PushFailure("failed to create " + std::string(k.typeName) + " (error " + std::to_string(error) + ")");
-    SendMessageA(control, WM_SETFONT, reinterpret_cast<WPARAM>(GetStockObject(DEFAULT_GUI_FONT)), 0);
+    SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(GuiFont()), 0);
     // The control must not stay the clipboard's owner once the script stops answering.
     if (k.kind == kKindEdit) CopyUnderOwner(control, static_cast<HWND>(s.Engine().GetFrameWindow()));
     WindowRunState& windows = ScriptWindows(L);

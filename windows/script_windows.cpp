@@ -2,18 +2,17 @@
 // windows and controls, and the look-ups from handles to script tables.
 #include "windows/script_windows.h"
 
-#include <shellapi.h>
-
 #include <algorithm>
 #include <vector>
 
 #include "core/script_engine.h"
 #include "core/script_stack.h"
 #include "core/object_model.h"
+#include "core/wide_text.h"
 #include "windows/window_events.h"
 #include "windows/window_functions.h"
 
-const char kScriptWindowClass[] = "TORVALE_SCRIPT_WINDOW";
+const wchar_t kScriptWindowClass[] = L"TORVALE_SCRIPT_WINDOW";
 
 namespace {
 
@@ -50,6 +49,8 @@ const luaL_Reg kWindowFunctions[] = {
     {"window.enable", WindowEnable},
     {"window.disable", WindowDisable},
     {"window.isenabled", WindowIsEnabled},
+    {"window.usescreenpixels", WindowUseScreenPixels},
+    {"window.getscale", WindowGetScale},
 };
 
 // The methods every window table carries, in the order they are set.
@@ -72,20 +73,11 @@ void RemoveFirst(std::vector<HWND>& list, HWND hwnd) {
     if (it != list.end()) list.erase(it);
 }
 
-// The desktop less the taskbar. Without a shell answer the desktop is used whole.
+// The main screen less the taskbar, in the thread's pixels. (The shell's own answer for
+// the taskbar is in the screen's pixels whatever the thread counts.)
 RECT WorkArea() {
     RECT area;
-    GetWindowRect(GetDesktopWindow(), &area);
-    APPBARDATA bar = {};
-    bar.cbSize = sizeof bar;
-    if (!SHAppBarMessage(ABM_GETTASKBARPOS, &bar)) return area;
-    SHAppBarMessage(ABM_QUERYPOS, &bar);
-    switch (bar.uEdge) {
-        case ABE_LEFT: area.left += bar.rc.right - bar.rc.left; break;
-        case ABE_TOP: area.top += bar.rc.bottom - bar.rc.top; break;
-        case ABE_RIGHT: area.right -= bar.rc.right - bar.rc.left; break;
-        default: area.bottom -= bar.rc.bottom - bar.rc.top; break;
-    }
+    if (!SystemParametersInfoW(SPI_GETWORKAREA, 0, &area, 0)) GetWindowRect(GetDesktopWindow(), &area);
     return area;
 }
 
@@ -107,18 +99,19 @@ void PushOpenWindows(CScriptStack& s) {
 
 void RegisterWindowClass(HINSTANCE instance, HICON icon) {
     g_instance = instance;
-    WNDCLASSA wc = {};
+    // A Unicode class: its windows' messages carry text as UTF-16, whatever the code page.
+    WNDCLASSW wc = {};
     wc.style = CS_HREDRAW | CS_VREDRAW;
     wc.lpfnWndProc = ScriptWindowProc;
     wc.hInstance = instance;
     wc.hIcon = icon;
-    wc.hCursor = LoadCursorA(nullptr, reinterpret_cast<LPCSTR>(IDC_ARROW));
+    wc.hCursor = LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_ARROW));
     wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
     wc.lpszClassName = kScriptWindowClass;
-    RegisterClassA(&wc);
+    RegisterClassW(&wc);
 }
 
-void UnregisterWindowClass() { UnregisterClassA(kScriptWindowClass, g_instance); }
+void UnregisterWindowClass() { UnregisterClassW(kScriptWindowClass, g_instance); }
 
 int WindowRunState::TypeId(unsigned kind) const { return typeIds[KindIndex(kind)]; }
 
@@ -134,6 +127,7 @@ void WindowRunState::AddControl(HWND control, unsigned kind) { controls[KindInde
 
 void WindowRunState::Forget(HWND hwnd) {
     if (hovered == hwnd) hovered = nullptr;
+    if (halfTypedTo == hwnd) halfTypedTo = nullptr;
 }
 
 WindowRunState& ScriptWindows(lua_State* L) {
@@ -153,10 +147,11 @@ void DestroyScriptWindows(lua_State* L) {
     // The script has ended: no handler may run again, not even the focus events that
     // destroying one window sends to the next, so every window forgets the Lua state
     // before the first goes.
-    for (HWND hwnd : open) SetWindowLongPtrA(hwnd, GWLP_USERDATA, 0);
+    for (HWND hwnd : open) SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
     for (HWND hwnd : open) DestroyWindow(hwnd);
     for (auto& list : windows.controls) list.clear();
     windows.hovered = nullptr;
+    windows.halfTypedTo = nullptr;
 }
 
 void EnableAllWindows(lua_State* L, bool enable) {
@@ -255,7 +250,7 @@ struct WindowCreation {
 
 // Posted behind the messages already queued: taking it ends a drain.
 UINT DrainEndMessage() {
-    static const UINT message = RegisterWindowMessageA("TorvaleDrainEnd");
+    static const UINT message = RegisterWindowMessageW(L"TorvaleDrainEnd");
     return message;
 }
 
@@ -279,7 +274,7 @@ void DrainMessages(lua_State* L, HWND hwnd) {
     const UINT kSettling = PM_QS_INPUT | PM_QS_SENDMESSAGE | ((QS_POSTMESSAGE | QS_HOTKEY) << 16);
     CScriptEngine& engine = CScriptStack(L).Engine();
     UINT end = DrainEndMessage();
-    UINT kinds = PostMessageA(hwnd, end, 0, 0) ? 0 : kSettling;
+    UINT kinds = PostMessageW(hwnd, end, 0, 0) ? 0 : kSettling;
     MSG msg;
     while (!HasPendingWindowError(L) && !engine.IsHaltRequested() && TakeMessage(L, hwnd, msg, kinds)) {
         if (msg.message == end) {
@@ -287,7 +282,7 @@ void DrainMessages(lua_State* L, HWND hwnd) {
             continue;
         }
         TranslateMessage(&msg);
-        DispatchMessageA(&msg);
+        DispatchMessageW(&msg);
     }
     RaisePendingWindowError(L);
 }
@@ -301,7 +296,7 @@ bool TakeMessage(lua_State* L, HWND hwnd, MSG& msg, UINT kinds) {
         held.erase(it);
         return true;
     }
-    if (!PeekMessageA(&msg, hwnd, 0, 0, PM_REMOVE | kinds)) return false;
+    if (!PeekMessageW(&msg, hwnd, 0, 0, PM_REMOVE | kinds)) return false;
     if (!HasPendingWindowError(L)) return true;
     held.push_back(msg);
     return false;
@@ -356,7 +351,7 @@ int WindowCreate(lua_State* L) {
     lua_pushlightuserdata(L, &creation);
     s.PushValue(-2);
     lua_rawset(L, LUA_REGISTRYINDEX);
-    HWND hwnd = CreateWindowExA(0, kScriptWindowClass, title.c_str(), style, x, y, width, height,
+    HWND hwnd = CreateWindowExW(0, kScriptWindowClass, WideFromUtf8(title).c_str(), style, x, y, width, height,
                                 nullptr, nullptr, g_instance, &creation);
     DWORD error = GetLastError();
     lua_pushlightuserdata(L, &creation);
@@ -372,7 +367,7 @@ int WindowCreate(lua_State* L) {
     return 1;
 }
 
-LRESULT OnWindowCreate(lua_State* L, HWND hwnd, const CREATESTRUCTA* create) {
+LRESULT OnWindowCreate(lua_State* L, HWND hwnd, const CREATESTRUCTW* create) {
     CScriptStack s(L);
     WindowRunState& windows = ScriptWindows(L);
     int windowType = windows.TypeId(kKindWindow);
@@ -382,7 +377,7 @@ LRESULT OnWindowCreate(lua_State* L, HWND hwnd, const CREATESTRUCTA* create) {
     SIZE client;
     GetGeometry(hwnd, outer, client);
     SetGeometryFields(s, outer, client);
-    s.SetFieldString("title", create->lpszName != nullptr ? create->lpszName : "");
+    s.SetFieldString("title", create->lpszName != nullptr ? Utf8FromWide(create->lpszName) : "");
     for (const luaL_Reg& m : kWindowMethods) s.SetFieldFunction(m.name, m.func);
     s.NewTable();
     s.SetField(-2, "children");
@@ -392,7 +387,7 @@ LRESULT OnWindowCreate(lua_State* L, HWND hwnd, const CREATESTRUCTA* create) {
     s.PushValue(-3);
     s.SetTable(-3);
     s.Pop(1);
-    SetWindowLongPtrA(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(s.Engine().GetState()));
+    SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(s.Engine().GetState()));
     windows.openWindows.push_back(hwnd);
     if (!HasHandler(L, "oncreate", -1)) return 0;
     s.PushValue(-1);
@@ -449,7 +444,7 @@ int WindowGetCount(lua_State* L) {
 
 int WindowClose(lua_State* L) {
     HWND hwnd = CheckWindowObject(L, kKindWindow);
-    LRESULT result = SendMessageA(hwnd, WM_CLOSE, 0, 0);
+    LRESULT result = SendMessageW(hwnd, WM_CLOSE, 0, 0);
     RaisePendingWindowError(L);
     CScriptStack(L).PushBoolean(result == 0);
     return 1;

@@ -22,7 +22,7 @@ enum WindowKind : unsigned {
     kKindAny = 15,
 };
 
-extern const char kScriptWindowClass[];
+extern const wchar_t kScriptWindowClass[];
 
 // What the window module keeps for one run. Only the run's worker uses it.
 struct WindowRunState : CRunState::Part {
@@ -32,6 +32,11 @@ struct WindowRunState : CRunState::Part {
     std::vector<HWND> controls[3];  // buttons, edits, statics
     // The window or control the mouse was last seen over by the message pump.
     HWND hovered = nullptr;
+    // The first half of a character beyond the Basic Multilingual Plane, typed to
+    // `halfTypedTo`: WM_CHAR brings such a character in two messages, and onchar waits
+    // for the second.
+    HWND halfTypedTo = nullptr;
+    wchar_t halfTyped = 0;
     // Messages taken off the queue while an error waited to be raised.
     std::deque<MSG> held;
     // The waiting error is the system's own, not a handler's, and needs the script
@@ -46,7 +51,7 @@ struct WindowRunState : CRunState::Part {
     // The type id of "button", "edit" or "static" for a control of `parent`, or -1.
     int FindChildKind(HWND parent, HWND control) const;
     void AddControl(HWND control, unsigned kind);
-    // Drops a destroyed window or control from the hovered slot.
+    // Drops a destroyed window or control from the hovered and half-typed slots.
     void Forget(HWND hwnd);
 };
 WindowRunState& ScriptWindows(lua_State* L);
@@ -58,6 +63,8 @@ void UnregisterWindowClass();
 // Registers the window functions and the four handle kinds for a new run.
 void RegisterWindowModule(CScriptStack& s);
 
+// Readies the worker for a run's windows, before the script runs: see window.usescreenpixels.
+void PrepareWindowThread();
 // Destroys every script window; must run on the thread that created them (the worker,
 // as its run ends). Every window forgets the script before any is destroyed.
 void DestroyScriptWindows(lua_State* L);
@@ -87,7 +94,7 @@ void GetGeometry(HWND hwnd, RECT& outer, SIZE& client);
 // parameter: CreatingState reads the one, PushCreatedTable pushes the other.
 lua_State* CreatingState(const void* creation);
 void PushCreatedTable(lua_State* L, const void* creation);
-LRESULT OnWindowCreate(lua_State* L, HWND hwnd, const CREATESTRUCTA* create);
+LRESULT OnWindowCreate(lua_State* L, HWND hwnd, const CREATESTRUCTW* create);
 void OnWindowDestroy(lua_State* L, HWND hwnd);
 
 // Copies every field of the table at `table` into the table on top, replacing fields of

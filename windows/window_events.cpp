@@ -8,6 +8,7 @@
 #include "core/script_engine.h"
 #include "core/script_stack.h"
 #include "core/object_model.h"
+#include "core/wide_text.h"
 #include "windows/script_windows.h"
 
 namespace {
@@ -65,7 +66,7 @@ LRESULT OnClose(lua_State* L, HWND hwnd) {
 
 LRESULT OnSetText(lua_State* L, HWND hwnd, WPARAM wParam, LPARAM lParam) {
     CScriptStack s(L);
-    std::string text = lParam != 0 ? reinterpret_cast<const char*>(lParam) : "";
+    std::string text = lParam != 0 ? Utf8FromWide(reinterpret_cast<const wchar_t*>(lParam)) : "";
     PushWindowTable(L, hwnd);
     s.SetFieldString("title", text);
     s.Pop(1);
@@ -82,11 +83,11 @@ LRESULT OnSetText(lua_State* L, HWND hwnd, WPARAM wParam, LPARAM lParam) {
         }
         s.Pop(1);
     }
-    return DefWindowProcA(hwnd, WM_SETTEXT, wParam, reinterpret_cast<LPARAM>(text.c_str()));
+    return DefWindowProcW(hwnd, WM_SETTEXT, wParam, reinterpret_cast<LPARAM>(WideFromUtf8(text).c_str()));
 }
 
 LRESULT OnCreate(lua_State* L, const MessageCall& c) {
-    const CREATESTRUCTA* create = reinterpret_cast<CREATESTRUCTA*>(c.lParam);
+    const CREATESTRUCTW* create = reinterpret_cast<CREATESTRUCTW*>(c.lParam);
     PushCreatedTable(L, create->lpCreateParams);
     return OnWindowCreate(L, c.hwnd, create);
 }
@@ -115,7 +116,7 @@ LRESULT OnEraseBackground(lua_State* L, const MessageCall& c) {
 LRESULT OnCommand(lua_State* L, const MessageCall& c) { return OnCommandMessage(L, c.hwnd, c.wParam, c.lParam); }
 
 // The messages that script windows turn into events; every other one goes straight to
-// DefWindowProcA without touching Lua.
+// DefWindowProcW without touching Lua.
 const struct {
     UINT message;
     MessageHandler handler;
@@ -181,9 +182,9 @@ LRESULT CALLBACK ScriptWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM
     // coroutine that has since been collected. A window being created is served on the
     // creating thread, which is running.
     lua_State* L = message == WM_CREATE
-                       ? CreatingState(reinterpret_cast<CREATESTRUCTA*>(lParam)->lpCreateParams)
-                       : reinterpret_cast<lua_State*>(GetWindowLongPtrA(hwnd, GWLP_USERDATA));
-    if (L == nullptr || handler == nullptr) return DefWindowProcA(hwnd, message, wParam, lParam);
+                       ? CreatingState(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams)
+                       : reinterpret_cast<lua_State*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+    if (L == nullptr || handler == nullptr) return DefWindowProcW(hwnd, message, wParam, lParam);
     MessageCall call = {hwnd, message, wParam, lParam, handler, 0};
     if (lua_cpcall(L, ProtectedDispatch, &call) != 0) {
         // Only running out of memory gets here; the text is kept without touching Lua.

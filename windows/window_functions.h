@@ -19,6 +19,8 @@ int WindowDisable(lua_State* L);
 int WindowIsEnabled(lua_State* L);
 int WindowSetPosition(lua_State* L);
 int WindowGetPosition(lua_State* L);
+int WindowUseScreenPixels(lua_State* L);
+int WindowGetScale(lua_State* L);
 int WindowCreateButton(lua_State* L);
 int WindowCreateEdit(lua_State* L);
 int WindowCreateStatic(lua_State* L);

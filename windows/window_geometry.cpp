@@ -1,6 +1,9 @@
 // Size and move messages: the window table's geometry fields and the events onsize,
-// onmove, onsizing and onmoving, whose handlers may reshape the dragged rectangle.
+// onmove, onsizing and onmoving, whose handlers may reshape the dragged rectangle; the
+// pixels the script's coordinates count.
 #include "core/script_stack.h"
+#include "platform/gdi_text.h"
+#include "platform/thread_dpi.h"
 #include "windows/script_windows.h"
 #include "windows/window_events.h"
 
@@ -9,8 +12,8 @@ namespace {
 // Difference between window and client size for the window's current styles.
 SIZE FrameSize(HWND hwnd) {
     RECT r = {0, 0, 500, 500};
-    AdjustWindowRectEx(&r, static_cast<DWORD>(GetWindowLongA(hwnd, GWL_STYLE)), FALSE,
-                       static_cast<DWORD>(GetWindowLongA(hwnd, GWL_EXSTYLE)));
+    AdjustWindowRectEx(&r, static_cast<DWORD>(GetWindowLongW(hwnd, GWL_STYLE)), FALSE,
+                       static_cast<DWORD>(GetWindowLongW(hwnd, GWL_EXSTYLE)));
     return SIZE{r.right - r.left - 500, r.bottom - r.top - 500};
 }
 
@@ -78,8 +81,8 @@ LRESULT OnSize(lua_State* L, HWND hwnd, WPARAM wParam, LPARAM lParam) {
 // dragging.
 void Resize(HWND hwnd, RECT& r, WPARAM edge, int clientWidth, int clientHeight) {
     RECT wanted = {0, 0, clientWidth, clientHeight};
-    AdjustWindowRectEx(&wanted, static_cast<DWORD>(GetWindowLongA(hwnd, GWL_STYLE)), FALSE,
-                       static_cast<DWORD>(GetWindowLongA(hwnd, GWL_EXSTYLE)));
+    AdjustWindowRectEx(&wanted, static_cast<DWORD>(GetWindowLongW(hwnd, GWL_STYLE)), FALSE,
+                       static_cast<DWORD>(GetWindowLongW(hwnd, GWL_EXSTYLE)));
     int width = wanted.right - wanted.left, height = wanted.bottom - wanted.top;
     switch (edge) {
         case WMSZ_LEFT:
@@ -138,6 +141,26 @@ void GetGeometry(HWND hwnd, RECT& outer, SIZE& client) {
     RECT inner;
     GetClientRect(hwnd, &inner);
     client = SIZE{inner.right - inner.left, inner.bottom - inner.top};
+}
+
+// The script's windows live on its thread, which begins each run in 96-DPI pixels that the
+// system scales: a script written for a 96-DPI screen keeps its size and layout anywhere.
+// The font of those pixels is made before the script can count the GDI objects it makes.
+void PrepareWindowThread() {
+    UseScreenPixels(false);
+    GuiFont();
+}
+
+int WindowUseScreenPixels(lua_State* L) {
+    CScriptStack s(L);
+    bool screen = s.OptBoolean(1, true);
+    s.PushBoolean(UseScreenPixels(screen));
+    return 1;
+}
+
+int WindowGetScale(lua_State* L) {
+    CScriptStack(L).PushNumber(ScreenScale());
+    return 1;
 }
 
 LRESULT OnSizeOrMoveMessage(lua_State* L, HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {

@@ -2,15 +2,18 @@
 #include "platform/key_state.h"
 #include "core/script_engine.h"
 #include "core/script_stack.h"
+#include "core/wide_text.h"
+#include "windows/script_windows.h"
 #include "windows/window_events.h"
 
 namespace {
 
-void PushKeyArgs(lua_State* L, UINT message, WPARAM wParam, LPARAM lParam) {
+// `typed` is the character of a WM_CHAR in UTF-8; the other messages give their key.
+void PushKeyArgs(lua_State* L, WPARAM wParam, LPARAM lParam, const std::string* typed) {
     CScriptStack s(L);
     s.NewTable();
-    if (message == WM_CHAR)
-        s.SetFieldString("char", std::string(1, static_cast<char>(wParam)));
+    if (typed != nullptr)
+        s.SetFieldString("char", *typed);
     else
         s.SetFieldInteger("key", static_cast<int>(wParam));
     s.SetFieldInteger("repeat", LOWORD(lParam));
@@ -19,6 +22,27 @@ void PushKeyArgs(lua_State* L, UINT message, WPARAM wParam, LPARAM lParam) {
     s.SetFieldBoolean("wasdown", (lParam & (1 << 30)) != 0);
     s.SetFieldBoolean("isdown", (lParam & (1u << 31)) == 0);
     SetKeyStateFields(L);
+}
+
+// The character a WM_CHAR completes, or nothing. A character beyond the Basic Multilingual
+// Plane comes as two messages, its high surrogate first: that one is kept until the low
+// one comes to the same window. A half without its partner is no character.
+bool TypedCharacter(WindowRunState& windows, HWND hwnd, WPARAM wParam, std::wstring& character) {
+    wchar_t unit = static_cast<wchar_t>(wParam);
+    bool completes = windows.halfTypedTo == hwnd;
+    windows.halfTypedTo = nullptr;
+    if (IS_HIGH_SURROGATE(unit)) {
+        windows.halfTypedTo = hwnd;
+        windows.halfTyped = unit;
+        return false;
+    }
+    if (!IS_LOW_SURROGATE(unit)) {
+        character.assign(1, unit);
+        return true;
+    }
+    if (!completes) return false;
+    character = {windows.halfTyped, unit};
+    return true;
 }
 
 void FireMouse(lua_State* L, HWND hwnd, const char* eventName, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -34,9 +58,12 @@ LRESULT OnKeyMessage(lua_State* L, HWND hwnd, UINT message, WPARAM wParam, LPARA
         CScriptStack(L).Engine().Halt("User abort.");
         return 0;
     }
+    std::wstring character;
+    if (message == WM_CHAR && !TypedCharacter(ScriptWindows(L), hwnd, wParam, character)) return 0;
     const char* eventName = message == WM_KEYDOWN ? "onkeydown" : message == WM_KEYUP ? "onkeyup" : "onchar";
     if (!WindowHasHandler(L, hwnd, eventName)) return 0;
-    PushKeyArgs(L, message, wParam, lParam);
+    std::string typed = Utf8FromWide(character);
+    PushKeyArgs(L, wParam, lParam, message == WM_CHAR ? &typed : nullptr);
     FireWindowEventOrRaise(L, hwnd, eventName, 0);
     return 0;
 }

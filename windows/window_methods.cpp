@@ -1,7 +1,8 @@
 // Title, enabled state and position of windows and controls.
-#include <vector>
+#include <string>
 
 #include "core/script_stack.h"
+#include "core/wide_text.h"
 #include "windows/script_windows.h"
 #include "windows/window_events.h"
 #include "windows/window_functions.h"
@@ -10,7 +11,7 @@ int WindowSetTitle(lua_State* L) {
     HWND hwnd = CheckWindowObject(L, kKindAny);
     CScriptStack s(L);
     std::string text = s.CheckString(2);
-    SetWindowTextA(hwnd, text.c_str());
+    SetWindowTextW(hwnd, WideFromUtf8(text).c_str());
     RaisePendingWindowError(L);
     return 0;
 }
@@ -18,11 +19,12 @@ int WindowSetTitle(lua_State* L) {
 int WindowGetTitle(lua_State* L) {
     HWND hwnd = CheckWindowObject(L, kKindAny);
     CScriptStack s(L);
-    int length = GetWindowTextLengthA(hwnd);
-    std::vector<char> buffer(static_cast<size_t>(length) + 2, '\0');
-    int copied = GetWindowTextA(hwnd, buffer.data(), length + 2);
+    int length = GetWindowTextLengthW(hwnd);
+    std::wstring buffer(static_cast<size_t>(length) + 2, L'\0');
+    int copied = GetWindowTextW(hwnd, &buffer[0], length + 2);
     RaisePendingWindowError(L);
-    s.PushString(std::string(buffer.data(), copied > 0 ? copied : 0));
+    buffer.resize(copied > 0 ? static_cast<size_t>(copied) : 0);
+    s.PushString(Utf8FromWide(buffer));
     return 1;
 }
 
@@ -89,8 +91,8 @@ int WindowSetPosition(lua_State* L) {
     if (size) {
         flags &= ~SWP_NOSIZE;
         RECT r = {0, 0, width, height};
-        AdjustWindowRectEx(&r, static_cast<DWORD>(GetWindowLongA(hwnd, GWL_STYLE)), GetMenu(hwnd) != nullptr,
-                           static_cast<DWORD>(GetWindowLongA(hwnd, GWL_EXSTYLE)));
+        AdjustWindowRectEx(&r, static_cast<DWORD>(GetWindowLongW(hwnd, GWL_STYLE)), GetMenu(hwnd) != nullptr,
+                           static_cast<DWORD>(GetWindowLongW(hwnd, GWL_EXSTYLE)));
         width = r.right - r.left;
         height = r.bottom - r.top;
     }

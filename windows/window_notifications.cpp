@@ -35,7 +35,7 @@ LRESULT OnCommandMessage(lua_State* L, HWND hwnd, WPARAM wParam, LPARAM lParam) 
     // Menus and accelerators name no control, so they find no kind and no event.
     const WindowRunState& windows = ScriptWindows(L);
     const char* eventName = NotificationEvent(windows, windows.FindChildKind(hwnd, control), HIWORD(wParam));
-    if (eventName == nullptr) return DefWindowProcA(hwnd, WM_COMMAND, wParam, lParam);
+    if (eventName == nullptr) return DefWindowProcW(hwnd, WM_COMMAND, wParam, lParam);
     if (!WindowHasHandler(L, control, eventName)) return 0;
     CScriptStack s(L);
     s.NewTable();

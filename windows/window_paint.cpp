@@ -37,7 +37,7 @@ LRESULT OnPaintMessage(lua_State* L, HWND hwnd) {
 }
 
 LRESULT OnEraseBackgroundMessage(lua_State* L, HWND hwnd, WPARAM wParam, LPARAM lParam) {
-    if (!WindowHasHandler(L, hwnd, "onerasebkgnd")) return DefWindowProcA(hwnd, WM_ERASEBKGND, wParam, lParam);
+    if (!WindowHasHandler(L, hwnd, "onerasebkgnd")) return DefWindowProcW(hwnd, WM_ERASEBKGND, wParam, lParam);
     CScriptStack s(L);
     bool erased;
     {
@@ -48,5 +48,5 @@ LRESULT OnEraseBackgroundMessage(lua_State* L, HWND hwnd, WPARAM wParam, LPARAM 
     s.Pop(1);
     // A handler that returned false has erased the background itself; otherwise the
     // class brush goes over whatever it drew.
-    return erased ? 1 : DefWindowProcA(hwnd, WM_ERASEBKGND, wParam, lParam);
+    return erased ? 1 : DefWindowProcW(hwnd, WM_ERASEBKGND, wParam, lParam);
 }

@@ -58,7 +58,7 @@ int WindowPumpMessages(lua_State* L) {
         if (got) {
             TrackHoverOnMessage(L, msg);
             TranslateMessage(&msg);
-            DispatchMessageA(&msg);
+            DispatchMessageW(&msg);
             RaisePendingWindowError(L);
             return 0;
         }
@@ -71,7 +71,7 @@ int WindowPumpMessages(lua_State* L) {
 int WindowHasMessages(lua_State* L) {
     CScriptStack s(L);
     MSG msg;
-    BOOL waiting = PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE);
+    BOOL waiting = PeekMessageW(&msg, nullptr, 0, 0, PM_NOREMOVE);
     RaisePendingWindowError(L);
     s.PushBoolean(waiting != FALSE);
     return 1;

@@ -50,8 +50,7 @@ TEST(RunText, ReportOfAChunkNameHoldingColons) {
 TEST(RunText, HeaderUnderlinesTheTitle) {
     EXPECT_EQ("\n______________________\nExecuting Untitled...\n\n", RunHeader("Untitled"));
     EXPECT_EQ("\n_______________\nExecuting a...\n\n", RunHeader("a"));
-    EXPECT_EQ("\n________________\nExecuting \xD1\x8F\xF0\x9F\x8E\xAE...\n\n", RunHeader("\xD1\x8F\xF0\x9F\x8E\xAE"))
-        << "two characters in six bytes";
+    EXPECT_EQ("\n_____________________\nExecuting мир.lua...\n\n", RunHeader("мир.lua")) << "characters, not bytes";
 }
 
 TEST(RunText, ChunkIdIsLuasNameForTheChunk) {

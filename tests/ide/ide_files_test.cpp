@@ -7,7 +7,7 @@
 
 #include <cstring>
 
-#include "core/utf8_text.h"
+#include "core/utf8.h"
 #include "core/wide_text.h"
 #include "ide/resource.h"
 

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <string>
 
+#include "core/wide_text.h"
 #include "tests/allocation_limit.h"
 #include "tests/script_run_fixture.h"
 #include "tests/test_files.h"
@@ -117,8 +118,8 @@ TEST_F(ImageLibraryTest, LoadingFiles) {
          "print(i.width, i.height, math.abs(c.r - 224) <= 6 and c.g < 40 and c.a == 255)\n"
          "local bmp = 'BM' .. u32(58) .. u32(0) .. u32(54) .. u32(40) .. u32(1) .. u32(1) .. '\\1\\0\\24\\0'\n"
          "  .. string.rep('\\0', 24) .. '\\30\\20\\10\\0'\n"
-         "local f = io.open(DATA .. 'one.bmp', 'wb') f:write(bmp) f:close()\n"
-         "show(image.load(DATA .. 'one.bmp'))",
+         "local f = io.open(DATA .. 'один 🎮.bmp', 'wb') f:write(bmp) f:close()\n"
+         "show(image.load(DATA .. 'один 🎮.bmp'))",
          "13\t11\ttrue\ntrue\t0\n32\t32\ttrue\n1\t1\t10,20,30,255\n"},
         {"failures",
          "local f = io.open(DATA .. 'empty.bin', 'wb') f:close()\n"
@@ -144,7 +145,7 @@ TEST_F(ImageLibraryTest, LoadingFiles) {
     for (const ScriptCase& c : cases) Check(c);
     DeleteFileA(empty.c_str());
     DeleteFileA((TestDirectory() + "data\\images\\half.png").c_str());
-    DeleteFileA((TestDirectory() + "data\\images\\one.bmp").c_str());
+    DeleteFileW(WideFromUtf8(TestDirectory() + "data\\images\\один 🎮.bmp").c_str());
 }
 
 TEST_F(ImageLibraryTest, AReadThatFailsPartWayGivesNilAndTheReadMessage) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <cwchar>
 #include <vector>
 
 #include "input/input.h"
@@ -40,10 +41,10 @@ protected:
 TEST_F(InputTest, KeysByCodeAndByCharacter) {
     {
         HeldKey a('A');
-        EXPECT_EQ("true true true true true false",
+        EXPECT_EQ("true true true true false",
                   Eval("local g = input.getkey\n"
                        "return table.concat({tostring(g(65)), tostring(g('a')), tostring(g('A')),\n"
-                       "  tostring(g(input.key.A)), tostring(g('ba')), tostring(g('b'))}, ' ')"));
+                       "  tostring(g(input.key.A)), tostring(g('b'))}, ' ')"));
         EXPECT_EQ("255 nil true false",
                   Eval("local t, n = input.getkeyboard(), 0\n"
                        "for k, v in pairs(t) do if type(k) == 'number' and type(v) == 'boolean' then n = n + 1 end end\n"
@@ -57,7 +58,7 @@ TEST_F(InputTest, KeysByCodeAndByCharacter) {
     }
     {
         HeldKey space(VK_SPACE);
-        EXPECT_EQ("true", Eval("return tostring(input.getkey('x y'))"));
+        EXPECT_EQ("true", Eval("return tostring(input.getkey(' '))"));
     }
     EXPECT_EQ("false", Eval("return tostring(input.getkey('a'))"));
 }
@@ -68,13 +69,23 @@ TEST_F(InputTest, GetKeyArgumentErrors) {
     struct {
         const char* arguments;
         std::string error;
+        const char* why;
     } cases[] = {
-        {", ''", notAKey},      {", {}", notAKey},           {"", notAKey},
-        {", true", notAKey},    {", '\\195\\169'", untranslatable}, {", '\\t'", untranslatable},
+        {", ''", notAKey, "no character"},
+        {", {}", notAKey, "neither number nor string"},
+        {"", notAKey, "nothing"},
+        {", true", notAKey, "a boolean"},
+        {", 'ab'", notAKey, "two characters name no one key"},
+        {", 'x y'", notAKey, "nor do three"},
+        {", '\\208\\182\\208\\182'", notAKey, "two Cyrillic characters"},
+        {", '\\208'", notAKey, "a character cut short is no character"},
+        {", '\\195\\169'", untranslatable, "one accented letter, on no US key"},
+        {", '\\208\\182'", untranslatable, "one Cyrillic letter"},
+        {", '\\240\\159\\142\\174'", untranslatable, "one emoji"},
+        {", '\\t'", untranslatable, "tab types no character"},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(c.error, Eval(std::string("return select(2, pcall(input.getkey") + c.arguments + "))"))
-            << c.arguments;
+        EXPECT_EQ(c.error, Eval(std::string("return select(2, pcall(input.getkey") + c.arguments + "))")) << c.why;
 }
 
 // Made-up joystick answers, set per test.
@@ -82,7 +93,7 @@ struct FakeJoystick {
     MMRESULT posResult = JOYERR_NOERROR;
     MMRESULT capsResult = JOYERR_NOERROR;
     JOYINFOEX info = {};
-    JOYCAPSA caps = {};
+    JOYCAPSW caps = {};
     std::vector<UINT> asked;
     bool recordOk = true;
 } g_joystick;
@@ -98,8 +109,8 @@ MMRESULT WINAPI FakeGetPosEx(UINT id, LPJOYINFOEX info) {
     return JOYERR_NOERROR;
 }
 
-MMRESULT WINAPI FakeGetDevCaps(UINT_PTR, LPJOYCAPSA caps, UINT size) {
-    if (size != sizeof(JOYCAPSA)) return MMSYSERR_INVALPARAM;
+MMRESULT WINAPI FakeGetDevCaps(UINT_PTR, LPJOYCAPSW caps, UINT size) {
+    if (size != sizeof(JOYCAPSW)) return MMSYSERR_INVALPARAM;
     if (g_joystick.capsResult != JOYERR_NOERROR) {
         // A failing call may leave anything behind.
         std::memset(caps, 0xAB, size);
@@ -125,8 +136,8 @@ protected:
     void SetUp() override {
         InputTest::SetUp();
         g_joystick = FakeJoystick();
-        JOYCAPSA& c = g_joystick.caps;
-        std::strcpy(c.szPname, "Stick");
+        JOYCAPSW& c = g_joystick.caps;
+        std::wcscpy(c.szPname, L"Джойстик 🎮");
         c.wXmax = c.wYmax = 100;
         c.wZmax = 200;
         c.wRmin = c.wRmax = 10;
@@ -172,7 +183,7 @@ TEST_F(JoystickTest, AxesButtonsAndHat) {
 
 TEST_F(JoystickTest, DetailsCarryTheRawRecords) {
     g_joystick.info.dwPOV = 0xFFFFFFFF;
-    EXPECT_EQ("Stick 100 4 19 24 | 52 255 5 -1 13 | -1",
+    EXPECT_EQ("Джойстик 🎮 100 4 19 24 | 52 255 5 -1 13 | -1",
               Eval("local j = input.getjoystick(1, 'yes')\n"
                    "local function count(t) local n = 0 for _ in pairs(t) do n = n + 1 end return n end\n"
                    "local c, i = j.caps, j.info\n"

@@ -36,27 +36,28 @@ TEST(KeyNames, NamedCodes) {
 
 TEST(KeyNames, CharactersToCodes) {
     struct {
-        const char* text;
+        char32_t character;
         int code;
         const char* why;
     } cases[] = {
-        {"a", 0x41, "unshifted letter"},
-        {"A", 0x41, "shifted letter names the same key"},
-        {"!", 0x31, "the key that types 1 and !"},
-        {"1", 0x31, "a digit character"},
-        {")", 0x30, "shifted 0"},
-        {"ba", 0x41, "the lowest code of any character wins"},
-        {"x y", 0x20, "the space bar is the lowest"},
-        {"|", 0xDC, "backslash key, shifted"},
-        {"\"", 0xDE, "apostrophe key, shifted"},
-        {"~", 0xC0, "grave key, shifted"},
-        {"?", 0xBF, "slash key, shifted"},
-        {"\xC3\xA9", -1, "an accented letter has no key"},
-        {"\t", -1, "tab types no character here"},
-        {"", -1, "an empty text names no key"},
+        {U'a', 0x41, "unshifted letter"},
+        {U'A', 0x41, "shifted letter names the same key"},
+        {U'!', 0x31, "the key that types 1 and !"},
+        {U'1', 0x31, "a digit character"},
+        {U')', 0x30, "shifted 0"},
+        {U' ', 0x20, "the space bar"},
+        {U'|', 0xDC, "backslash key, shifted"},
+        {U'"', 0xDE, "apostrophe key, shifted"},
+        {U'~', 0xC0, "grave key, shifted"},
+        {U'?', 0xBF, "slash key, shifted"},
+        {U'\u00E9', -1, "an accented letter has no key"},
+        {U'\u0416', -1, "nor a Cyrillic one"},
+        {U'\U0001F3AE', -1, "nor a character beyond the Basic Multilingual Plane"},
+        {U'\t', -1, "tab types no character here"},
+        {0, -1, "no key types the NUL character"},
+        {0x141, -1, "a code point whose low byte is A is not A"},
     };
-    for (const auto& c : cases) EXPECT_EQ(c.code, KeyCodeForText(c.text)) << c.why;
-    EXPECT_EQ(0x41, KeyCodeForText(std::string("\0a", 2))) << "an embedded NUL does not end the text";
+    for (const auto& c : cases) EXPECT_EQ(c.code, KeyCodeForCharacter(c.character)) << c.why;
     EXPECT_STREQ("1!", KeyCharacters(0x31));
     EXPECT_STREQ(" ", KeyCharacters(0x20));
     EXPECT_EQ(nullptr, KeyCharacters(0x60)) << "keypad digits are not in the table";

@@ -3,8 +3,12 @@
 #include <string>
 #include <vector>
 
+#include "core/wide_text.h"
+#include "platform/gdi_text.h"
 #include "platform/text_lines.h"
+#include "platform/thread_dpi.h"
 #include "tests/script_run_fixture.h"
+#include "tests/words.h"
 
 namespace {
 
@@ -56,18 +60,41 @@ protected:
 
 TEST(TextLines, SplitsAtNewlinesOnly) {
     const struct {
-        const char* text;
-        std::vector<std::string> lines;
+        const wchar_t* text;
+        std::vector<std::wstring> lines;
         const char* why;
     } cases[] = {
-        {"", {""}, "an empty text is one empty line"},
-        {"a\n", {"a"}, "a trailing newline adds no line"},
-        {"\n", {""}, "a lone newline is one empty line"},
-        {"a\n\nb", {"a", "", "b"}, "an empty line in between counts"},
-        {"\n\nx", {"", "", "x"}, "leading empty lines count"},
-        {"a\r\nb", {"a\r", "b"}, "a carriage return is an ordinary byte"},
+        {L"", {L""}, "an empty text is one empty line"},
+        {L"a\n", {L"a"}, "a trailing newline adds no line"},
+        {L"\n", {L""}, "a lone newline is one empty line"},
+        {L"a\n\nb", {L"a", L"", L"b"}, "an empty line in between counts"},
+        {L"\n\nx", {L"", L"", L"x"}, "leading empty lines count"},
+        {L"a\r\nb", {L"a\r", L"b"}, "a carriage return is an ordinary character"},
     };
     for (const auto& c : cases) EXPECT_EQ(c.lines, SplitTextLines(c.text)) << c.why;
+}
+
+// A word of any script is measured as the platform measures its characters (in the 96-DPI
+// pixels of the script's windows), and print paints exactly that box: with a background,
+// the text's box is the painted area, the text in it.
+TEST_F(PaintTest, WordsInAnyLanguageAreMeasuredAndDrawn) {
+    for (const Word& word : kWords) {
+        SIZE measured;
+        {
+            CThreadDpiScope scaled(false);
+            measured = MeasureTextLines(WideFromUtf8(word.text));
+        }
+        std::string out = RunScript(std::string(kPrelude) + "T = [[" + word.text + "]]\n" +
+                                    "local size, line = paint.printsize(T), paint.printsize('W').height\n"
+                                    "local w = canvas(function(p) p:print(10, 10, T, 'left', BLUE, RED) end)\n"
+                                    "print(size.width, size.height, size.height == line)\n"
+                                    "print(bbox(w, 0, 0, 200, 60) == '10,10,' .. (9 + size.width) .. ',' .. (9 + size.height))\n"
+                                    "print(census(w, 10, 10, size.width, size.height).b ~= nil)");
+        EXPECT_EQ(std::to_string(measured.cx) + "\t" + std::to_string(measured.cy) + "\ttrue\ntrue\ntrue\n\nScript finished.",
+                  out)
+            << word.name;
+        EXPECT_GT(measured.cx, 0) << word.name;
+    }
 }
 
 TEST_F(PaintTest, ShapesCoverTheirPixels) {

@@ -6,9 +6,12 @@
 #include <string>
 #include <vector>
 
+#include "core/wide_text.h"
 #include "platform/gdi_text.h"
+#include "platform/thread_dpi.h"
 #include "questions/question_windows.h"
 #include "tests/script_run_fixture.h"
+#include "tests/words.h"
 
 namespace {
 
@@ -62,25 +65,26 @@ HWND FindQuestion(const char* className, const std::vector<HWND>* skip = nullptr
 }
 
 Action Click(int id) {
-    return [id](HWND q) { PostMessageA(GetDlgItem(q, id), BM_CLICK, 0, 0); };
+    return [id](HWND q) { PostMessageW(GetDlgItem(q, id), BM_CLICK, 0, 0); };
 }
 
 // A key pressed while the window itself has the focus; the loop's translation turns it
 // into the character.
 Action Key(WPARAM vk) {
-    return [vk](HWND q) { PostMessageA(q, WM_KEYDOWN, vk, 1); };
+    return [vk](HWND q) { PostMessageW(q, WM_KEYDOWN, vk, 1); };
 }
 
 Action CloseButton() {
-    return [](HWND q) { PostMessageA(q, WM_SYSCOMMAND, SC_CLOSE, 0); };
+    return [](HWND q) { PostMessageW(q, WM_SYSCOMMAND, SC_CLOSE, 0); };
 }
 
-// Types `text` into the prompt's field, then presses `vk` there (0 for no key).
+// Types `text` (UTF-8) into the prompt's field as the keyboard does, one UTF-16 unit a
+// character message, then presses `vk` there (0 for no key).
 Action Type(const std::string& text, WPARAM vk = 0) {
     return [text, vk](HWND q) {
         HWND edit = GetDlgItem(q, kIdEdit);
-        for (char c : text) PostMessageA(edit, WM_CHAR, static_cast<unsigned char>(c), 1);
-        if (vk != 0) PostMessageA(edit, WM_KEYDOWN, vk, 1);
+        for (wchar_t unit : WideFromUtf8(text)) PostMessageW(edit, WM_CHAR, unit, 1);
+        if (vk != 0) PostMessageW(edit, WM_KEYDOWN, vk, 1);
     };
 }
 
@@ -191,9 +195,9 @@ struct Seen {
 };
 
 std::string TextOf(HWND hwnd) {
-    char text[4096] = "";
-    GetWindowTextA(hwnd, text, sizeof text);
-    return text;
+    wchar_t text[4096] = L"";
+    GetWindowTextW(hwnd, text, 4096);
+    return Utf8FromWide(text);
 }
 
 Action Capture(std::vector<Seen>& seen, int closeWith) {
@@ -235,6 +239,7 @@ TEST_F(QuestionWindowsTest, SizedFromTheMessageAndClampedToTheDesktop) {
         {"alert('one\\ntwo\\nthree')", kAlert, "Alert", "one\ntwo\nthree", "one\ntwo\nthree", 105, 0},
         {"confirm(string.rep('W', 400))", kConfirm, "Confirm", longText, longText, 295, 0},
         {"alert(string.rep('line\\n', 120))", kAlert, "Alert", tallText, tallText, 105, 0},
+        {"confirm('Мир, κόσμε,\\n世界 🎮!', '🎮')", kConfirm, "🎮", "Мир, κόσμε,\n世界 🎮!", "Мир, κόσμε,\n世界 🎮!", 295, 0},
     };
     std::string script;
     std::vector<Step> steps;
@@ -246,13 +251,15 @@ TEST_F(QuestionWindowsTest, SizedFromTheMessageAndClampedToTheDesktop) {
     RunAnswering(script, steps);
     ASSERT_EQ(std::size(cases), seen.size());
 
+    // Measured as the question windows are laid out: in 96-DPI pixels that the system scales.
+    CThreadDpiScope scaled(false);
     int cxIcon = GetSystemMetrics(SM_CXICON), cyIcon = GetSystemMetrics(SM_CYICON);
     RECT desktop;
     GetWindowRect(GetDesktopWindow(), &desktop);
     for (size_t i = 0; i < seen.size(); ++i) {
         const Case& c = cases[i];
         const Seen& s = seen[i];
-        SIZE text = MeasureTextLines(c.measured);
+        SIZE text = MeasureTextLines(WideFromUtf8(c.measured));
         int cw = std::min(std::max<int>(text.cx + cxIcon + 30, c.minWidth), static_cast<int>(0.6 * desktop.right));
         int ch = std::min(std::max<int>(text.cy, cyIcon) + 54 + c.editRow, static_cast<int>(0.9 * desktop.bottom));
         EXPECT_EQ(c.title, s.title) << c.call;
@@ -283,6 +290,25 @@ TEST_F(QuestionWindowsTest, SizedFromTheMessageAndClampedToTheDesktop) {
     // A message shorter than the icon is centred against it and ends level with it.
     const RECT& message = seen[2].controls.at(kIdMessage);
     EXPECT_EQ(10 + cyIcon, message.bottom);
+}
+
+// Messages, titles and answers in any language: the script's UTF-8 reaches the windows as
+// characters, and what is typed comes back as UTF-8.
+TEST_F(QuestionWindowsTest, WordsInAnyLanguage) {
+    for (const Word& word : kWords) {
+        const std::string& t = word.text;
+        std::vector<std::string> shown;
+        Action read = [&shown](HWND q) {
+            shown.push_back(TextOf(q));
+            shown.push_back(TextOf(GetDlgItem(q, kIdMessage)));
+        };
+        std::string out = RunAnswering("T = [[" + t + "]]\nshow(prompt(T, T)) show(confirm(T, T)) show(alert(T, T))",
+                                       {{kPrompt, Then(read, Then(Type(t), Click(kIdOk)))},
+                                        {kConfirm, Then(read, Click(kIdOk))},
+                                        {kAlert, Then(read, Click(kIdOk))}});
+        EXPECT_EQ("1 string:" + t + "\n1 boolean:true\n0\n\nScript finished.", out) << word.name;
+        EXPECT_EQ(std::vector<std::string>(6, t), shown) << word.name;
+    }
 }
 
 TEST_F(QuestionWindowsTest, ScriptWindowsAreDisabledAndServedWhileAQuestionIsOpen) {
@@ -377,7 +403,7 @@ TEST_F(QuestionWindowsTest, ArgumentsAndCreationFailures) {
 }
 
 TEST(MeasureTextLines, LinesSplitAtLineFeeds) {
-    auto measure = [](const std::string& text) { return MeasureTextLines(text); };
+    auto measure = [](const std::string& text) { return MeasureTextLines(WideFromUtf8(text)); };
     SIZE ab = measure("ab"), cdef = measure("cdef");
     ASSERT_GT(cdef.cx, ab.cx);
     ASSERT_GT(ab.cy, 0);

@@ -6,9 +6,11 @@
 #include <cstdio>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "core/wide_text.h"
 #include "tests/test_files.h"
+#include "tests/words.h"
 
 namespace {
 
@@ -33,15 +35,17 @@ std::string ScratchDirectory() {
 
 // Runs the runner on the script file at `path`. Its input is a pipe kept open and
 // empty, so a script that reads it waits for good; a runner still going after a minute
-// is ended and reported as not ended.
-Outcome RunFile(const std::string& path, const std::string& options) {
+// is ended and reported as not ended. Its output and errors go to files, or to `console`
+// when one is given.
+Outcome RunFile(const std::string& path, const std::string& options, HANDLE console = nullptr) {
     std::string dir = ScratchDirectory();
     // Fresh capture files for every run: a process the runner starts (Wine's desktop
     // process, for one) may inherit and keep a handle to an earlier run's files.
     static int run = 0;
     std::string tag = std::to_string(++run);
     std::string outPath = dir + "stdout" + tag + ".txt", errPath = dir + "stderr" + tag + ".txt";
-    HANDLE out = CreateCapture(outPath), err = CreateCapture(errPath);
+    HANDLE out = console != nullptr ? console : CreateCapture(outPath);
+    HANDLE err = console != nullptr ? console : CreateCapture(errPath);
     SECURITY_ATTRIBUTES sa = {sizeof sa, nullptr, TRUE};
     HANDLE input = nullptr, feed = nullptr;
     CreatePipe(&input, &feed, &sa, 0);
@@ -68,6 +72,7 @@ Outcome RunFile(const std::string& path, const std::string& options) {
     }
     CloseHandle(input);
     CloseHandle(feed);
+    if (console != nullptr) return outcome;
     CloseHandle(out);
     CloseHandle(err);
     outcome.out = ReadAll(outPath);
@@ -85,8 +90,9 @@ std::string WriteScratchFile(const std::string& name, const std::string& text) {
 }
 
 // Writes `script` to a file named `name` (UTF-8) in a scratch folder and runs the runner on it.
-Outcome RunScript(const std::string& name, const std::string& script, const std::string& options) {
-    return RunFile(WriteScratchFile(name, script), options);
+Outcome RunScript(const std::string& name, const std::string& script, const std::string& options,
+                  HANDLE console = nullptr) {
+    return RunFile(WriteScratchFile(name, script), options, console);
 }
 
 const std::string kHeader = "\n___________________\nExecuting t.lua...\n\n";
@@ -167,15 +173,114 @@ TEST(Runner, AnErrorInALoadedFileKeepsTheFilesName) {
     SetCurrentDirectoryA(before);
 }
 
-TEST(Runner, AScriptNamedInAnyLanguageRunsUnderItsName) {
-    // Cyrillic: the header and Lua's positions show the name whatever the system's code page.
-    const std::string name = "\xD0\xA1\xD0\xBA\xD1\x80\xD0\xB8\xD0\xBF\xD1\x82.lua";
-    Outcome o = RunScript(name, "print('\xCE\xB3')\nprint(debug.getinfo(1, 'S').short_src)", "--transcript");
-    // The rule: "Executing ..." and the name's ten characters.
-    EXPECT_EQ("\n" + std::string(14 + 10, '_') + "\nExecuting " + name + "...\n\n\xCE\xB3\n[string \"" + name +
+// All text is UTF-8: the script's name from the command line, the header and Lua's
+// positions, and what it prints, which a file or pipe receives byte for byte.
+TEST(Runner, AScriptNamedInAnyLanguagePrintsAnyLanguage) {
+    const std::string name = "мир.lua";
+    std::string prints, printed;
+    for (const Word& word : kWords) {
+        prints += "print([[" + word.text + "]])\n";
+        printed += word.text + "\n";
+    }
+    Outcome o = RunScript(name, prints + "print(debug.getinfo(1, 'S').short_src)", "--transcript");
+    EXPECT_EQ("\n" + std::string(21, '_') + "\nExecuting " + name + "...\n\n" + printed + "[string \"" + name +
                   "\"]\n\nScript finished.",
               o.out);
     EXPECT_EQ(0u, o.exitCode) << o.err;
+    o = RunScript(name, prints + "error([[" + kWords[4].text + "]], 0)", "");
+    EXPECT_EQ(printed, o.out);
+    EXPECT_EQ("ERROR: " + kWords[4].text + "\n", o.err);
+    o = RunFile(ScratchDirectory() + "нет.lua", "");
+    EXPECT_EQ("torvale-run: cannot read " + ScratchDirectory() + "нет.lua\n", o.err);
+    EXPECT_EQ(3u, o.exitCode);
+}
+
+// The rows of a console's screen buffer above its cursor, without their trailing blanks.
+std::vector<std::wstring> ConsoleRows(HANDLE console) {
+    CONSOLE_SCREEN_BUFFER_INFO info = {};
+    GetConsoleScreenBufferInfo(console, &info);
+    std::vector<std::wstring> rows;
+    for (SHORT y = 0; y < info.dwCursorPosition.Y; ++y) {
+        std::wstring row(static_cast<size_t>(info.dwSize.X), L' ');
+        DWORD read = 0;
+        ReadConsoleOutputCharacterW(console, &row[0], info.dwSize.X, COORD{0, y}, &read);
+        row.resize(row.find_last_not_of(L' ') + 1);
+        rows.push_back(row);
+    }
+    return rows;
+}
+
+// A console shows characters in a code page of its own: the runner hands it the
+// characters themselves, whatever that code page, and a character the script's output
+// splits between two writes still comes whole.
+TEST(Runner, AConsoleIsShownTheCharacters) {
+    const SHORT kWidth = 1000;
+    HANDLE saved[] = {GetStdHandle(STD_INPUT_HANDLE), GetStdHandle(STD_OUTPUT_HANDLE), GetStdHandle(STD_ERROR_HANDLE)};
+    FreeConsole();
+    ASSERT_TRUE(AllocConsole());
+    // Bytes written as they are would show as this code page's characters.
+    SetConsoleOutputCP(437);
+    SECURITY_ATTRIBUTES sa = {sizeof sa, nullptr, TRUE};
+    HANDLE console = CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, &sa,
+                                 OPEN_EXISTING, 0, nullptr);
+    SetConsoleScreenBufferSize(console, COORD{kWidth, 400});
+    std::string prints;
+    std::vector<std::wstring> expected;
+    for (const Word& word : kWords) {
+        prints += "print([[" + word.text + "]])\n";
+        expected.push_back(WideFromUtf8(word.text));
+    }
+    // The output goes out in pieces of 512 KB: one falls inside a character here.
+    const int kLong = 300000;
+    std::wstring longLine = L"a" + std::wstring(kLong, L'\u0436');
+    for (size_t at = 0; at < longLine.size(); at += kWidth) expected.push_back(longLine.substr(at, kWidth));
+    expected.push_back(L"ERROR: " + WideFromUtf8(kWords[0].text));
+    Outcome o = RunScript("t.lua", prints + "print('a' .. string.rep('ж', " + std::to_string(kLong) + "))\n" +
+                                       "error([[" + kWords[0].text + "]], 0)",
+                          "", console);
+    std::vector<std::wstring> rows = ConsoleRows(console);
+    CloseHandle(console);
+    FreeConsole();
+    SetStdHandle(STD_INPUT_HANDLE, saved[0]);
+    SetStdHandle(STD_OUTPUT_HANDLE, saved[1]);
+    SetStdHandle(STD_ERROR_HANDLE, saved[2]);
+    EXPECT_EQ(1u, o.exitCode);
+    ASSERT_EQ(expected.size(), rows.size());
+    for (size_t i = 0; i < rows.size(); ++i) EXPECT_EQ(expected[i], rows[i]) << "row " << i;
+}
+
+// Lua's own file functions take UTF-8 names (the program's code page is UTF-8), and so does
+// the environment: every call below is one a script makes with a name of any language.
+TEST(Runner, TheStandardLibraryTakesUtf8Names) {
+    std::string dir = ScratchDirectory() + "папка\\";
+    CreateDirectoryW(WideFromUtf8(dir).c_str(), nullptr);
+    WriteScratchFile("папка\\модуль.lua", "return 'модуль ' .. tostring((...))\n");
+    WriteScratchFile("папка\\сбой.lua", "\nerror('γειά')\n");
+    SetEnvironmentVariableW(L"TORVALE_WORD", WideFromUtf8(kWords[4].text).c_str());
+    std::wstring before(MAX_PATH, L'\0');
+    before.resize(GetCurrentDirectoryW(MAX_PATH, &before[0]));
+    SetCurrentDirectoryW(WideFromUtf8(dir).c_str());
+    Outcome o = RunScript("папка\\мир.lua",
+                          "local f = assert(io.open('мир.txt', 'w')) f:write('γειά\\n🎮\\n') f:close()\n"
+                          "for line in io.lines('мир.txt') do print(line) end\n"
+                          "assert(os.rename('мир.txt', '世界.txt'))\n"
+                          "local gone, kept = io.open('мир.txt'), assert(io.open('世界.txt')) kept:close()\n"
+                          "print(gone, (select(2, os.remove('мир.txt'))))\n"
+                          "assert(os.remove('世界.txt')) print((select(2, io.open('世界.txt'))))\n"
+                          "package.path = '?.lua'\n"
+                          "print(require('модуль'), dofile('модуль.lua'), loadfile('модуль.lua')('x'))\n"
+                          "print(os.getenv('TORVALE_WORD'))\n"
+                          "dofile('сбой.lua')",
+                          "");
+    SetCurrentDirectoryW(before.c_str());
+    SetEnvironmentVariableW(L"TORVALE_WORD", nullptr);
+    EXPECT_EQ("γειά\n🎮\n"
+              "nil\tмир.txt: No such file or directory\n"
+              "世界.txt: No such file or directory\n"
+              "модуль модуль\tмодуль nil\tмодуль x\n" +
+                  kWords[4].text + "\n",
+              o.out);
+    EXPECT_EQ("ERROR: сбой.lua:2: γειά\n", o.err);
 }
 
 TEST(Runner, UntitledHeaderHas22Underscores) {

@@ -261,6 +261,27 @@ TEST_F(ControlsTest, NotificationsArriveOnTheControl) {
     for (const ScriptCase& c : cases) Check(c);
 }
 
+// An edit box holds as many UTF-16 units as the system's limit allows: a character beyond
+// the Basic Multilingual Plane takes two, and a character that does not fit fires onmaxtext
+// and is not taken. (Typing goes in at the caret, which a new text leaves at the start.)
+TEST_F(ControlsTest, EditBoxLimitsCountUtf16Units) {
+    Check({"typing up to the limit",
+           "EM_GETLIMITTEXT = 0xD5\n"
+           "local function chars(s) return select(2, s:gsub('[^\\128-\\191]', '')) end\n"
+           "local e = w:createedit({x = 0, y = 0})\n"
+           "local limit = send(e, EM_GETLIMITTEXT)\n"
+           "e.onmaxtext = function(self) print('full', chars(self:gettitle()) - limit) end\n"
+           "e:settitle(string.rep('я', limit - 2))\n"
+           "post(e, WM_CHAR, 0xD83C, 1) post(e, WM_CHAR, 0xDFAE, 1) drain()\n"
+           "print(chars(e:gettitle()) - limit, e:gettitle():sub(1, 4))\n"
+           "post(e, WM_CHAR, 0x0436, 1) drain()\n"
+           "e:settitle(string.rep('я', limit - 1))\n"
+           "post(e, WM_CHAR, 0x0436, 1) drain()\n"
+           "print(chars(e:gettitle()) - limit, e:gettitle():sub(1, 2))\n"
+           "post(e, WM_CHAR, 0x0436, 1) drain()",
+           "-1\t🎮\nfull\t-1\n0\tж\nfull\t0\n"});
+}
+
 // An edit box lives on the script's thread, which stops answering while the script is
 // paused or busy; whoever empties the clipboard next would wait on its owner. So what the
 // box copies goes on the clipboard under the frame, whole, and its run ends with the frame

@@ -1,9 +1,15 @@
 // Script windows end to end: creation and the registries, events from real messages,
 // pumping, timers, halting and geometry. Each case is a script whose printed lines are
 // compared with the expected output.
+#include <cstdio>
 #include <string>
+#include <vector>
 
+#include "core/wide_text.h"
+#include "platform/gdi_text.h"
+#include "platform/thread_dpi.h"
 #include "tests/script_run_fixture.h"
+#include "tests/words.h"
 
 namespace {
 
@@ -446,7 +452,102 @@ TEST_F(WindowsTest, StaleTablesNeverNameANewerObject) {
 
 TEST_F(WindowsTest, NoWindowOutlivesItsRun) {
     RunScript("window.create('Left open') window.create({title = 'Also open'})");
-    EXPECT_EQ(nullptr, FindWindowA("TORVALE_SCRIPT_WINDOW", nullptr));
+    EXPECT_EQ(nullptr, FindWindowW(L"TORVALE_SCRIPT_WINDOW", nullptr));
+}
+
+// A script's text is UTF-8 and its windows are Unicode: a word goes to the platform as its
+// characters (units(w) reads them there) and comes back as the same bytes.
+TEST_F(WindowsTest, TextInAnyLanguageRoundTrips) {
+    for (const Word& word : kWords) {
+        const std::string& t = word.text;
+        std::string out = RunScript(std::string(kPrelude) + "T = [[" + t + "]]\n" +
+                                    "local w = window.create(T)\n"
+                                    "print(w.title, w:gettitle(), units(w))\n"
+                                    "w.onsettext = function(self, a) print('settext', a.title) end\n"
+                                    "w:settitle(T .. '2') print(w:gettitle(), w.title)\n"
+                                    "local b = w:createbutton({x = 0, y = 0, title = T}) print(b:gettitle(), units(b))\n"
+                                    "local s = w:createstatic(T, 0, 30) print(s:gettitle(), units(s))\n"
+                                    "local e = w:createedit({x = 0, y = 60, title = T}) print(e:gettitle(), units(e))\n"
+                                    "e:settitle(T .. T) print(e:gettitle())");
+        std::string units = HexUnits(WideFromUtf8(t));
+        EXPECT_EQ(t + "\t" + t + "\t" + units + "\n" + "settext\t" + t + "2\n" + t + "2\t" + t + "2\n" + t + "\t" +
+                      units + "\n" + t + "\t" + units + "\n" + t + "\t" + units + "\n" + t + t + "\n\nScript finished.",
+                  out)
+            << word.name;
+    }
+}
+
+// WM_CHAR brings one UTF-16 unit; onchar gives a whole character in UTF-8.
+TEST_F(WindowsTest, TypedCharactersArriveWhole) {
+    const struct {
+        std::vector<unsigned> units;
+        const char* printed;
+        const char* why;
+    } cases[] = {
+        {{0x0436}, "ж 2", "a Cyrillic letter is two bytes"},
+        {{0x3053}, "こ 3", "a kana three"},
+        {{0xD83C, 0xDFAE}, "🎮 4", "the two halves of an emoji make one character of four bytes"},
+        {{0xD83C, 0xDFAE, 0xD83D, 0xDE00}, "🎮 4\n😀 4", "two emoji, two characters"},
+        {{0xD83C, 0x0078}, "x 1", "a first half whose second never comes is no character"},
+        {{0xDFAE, 0x0079}, "y 1", "nor is a second half alone"},
+        {{0xD83C, 0xD83D, 0xDE00}, "😀 4", "a first half replaced by another pairs with the second"},
+    };
+    for (const auto& c : cases) {
+        std::string posts;
+        for (unsigned unit : c.units) posts += "post(w, WM_CHAR, " + std::to_string(unit) + ", 1)\n";
+        std::string out = RunScript(std::string(kPrelude) +
+                                    "local w = window.create('K')\n"
+                                    "w.onchar = function(self, a) print(a.char .. ' ' .. #a.char) end\n" +
+                                    posts + "drain()");
+        EXPECT_EQ(std::string(c.printed) + "\n\nScript finished.", out) << c.why;
+    }
+}
+
+// A script written for 96 DPI keeps its numbers whatever the screen: its windows count
+// 96-DPI pixels (which the system enlarges to the screen's scale, where it can), while
+// window.usescreenpixels gives it the screen's own. Every size and drawn pixel comes out
+// as the script asked in both, at any DPI.
+TEST_F(WindowsTest, WindowsCountThePixelsTheScriptAsksFor) {
+    HDC screen = GetDC(nullptr);
+    int dpi = GetDeviceCaps(screen, LOGPIXELSX);
+    ReleaseDC(nullptr, screen);
+    SIZE scaledText, screenText;
+    {
+        CThreadDpiScope scaled(false);
+        scaledText = MeasureTextLines(L"Hello");
+    }
+    {
+        CThreadDpiScope screenPixels(true);
+        screenText = MeasureTextLines(L"Hello");
+    }
+    std::string out = RunScript(std::string(kPrelude) +
+                                "local function open(title)\n"
+                                "  local w = window.create({title = title, x = 50, y = 50, width = 200, height = 100,\n"
+                                "    onpaint = function(self, p)\n"
+                                "      p:rectangle(0, 0, 199, 99, false, {255, 0, 0}) p:setpixel(199, 99, {0, 0, 255})\n"
+                                "    end})\n"
+                                "  drain()\n"
+                                "  local size = paint.printsize('Hello')\n"
+                                "  print(w.width, w.height, windowdpi(w), pixel(w, 0, 0), pixel(w, 198, 98), pixel(w, 199, 99),\n"
+                                "        size.width, size.height)\n"
+                                "end\n"
+                                "print(window.getscale())\n"
+                                "open('scaled')\n"
+                                "print(window.usescreenpixels(true))\n"
+                                "open('screen')\n"
+                                "print(window.usescreenpixels(false))\n"
+                                "open('scaled again')");
+    auto line = [](int dpi, SIZE text) {
+        return "200\t100\t" + std::to_string(dpi) + "\tff0000\tff0000\t0000ff\t" + std::to_string(text.cx) + "\t" +
+               std::to_string(text.cy) + "\n";
+    };
+    char scale[32];
+    std::snprintf(scale, sizeof scale, "%.14g", dpi / 96.0);
+    EXPECT_EQ(std::string(scale) + "\n" + line(96, scaledText) + "true\n" + line(dpi, screenText) + "false\n" +
+                  line(96, scaledText) + "\nScript finished.",
+              out);
+    // Text in the screen's pixels is as much larger as the screen is.
+    if (dpi > 96) EXPECT_GT(screenText.cy, scaledText.cy);
 }
 
 }  // namespace

@@ -1,0 +1,73 @@
+#include "platform/thread_dpi.h"
+
+#include <vector>
+
+namespace {
+
+// Found by name: Windows before 10 (version 1607) has none of these.
+struct DpiApi {
+    DPI_AWARENESS_CONTEXT(WINAPI* set)(DPI_AWARENESS_CONTEXT) = nullptr;
+    DPI_AWARENESS_CONTEXT(WINAPI* get)() = nullptr;
+    DPI_AWARENESS(WINAPI* awareness)(DPI_AWARENESS_CONTEXT) = nullptr;
+};
+
+template <typename Function>
+void Find(HMODULE module, const char* name, Function& function) {
+    function = reinterpret_cast<Function>(reinterpret_cast<void*>(GetProcAddress(module, name)));
+}
+
+const DpiApi& Api() {
+    static const DpiApi api = [] {
+        DpiApi found;
+        HMODULE user = GetModuleHandleA("user32.dll");
+        Find(user, "SetThreadDpiAwarenessContext", found.set);
+        Find(user, "GetThreadDpiAwarenessContext", found.get);
+        Find(user, "GetAwarenessFromDpiAwarenessContext", found.awareness);
+        return found;
+    }();
+    return api;
+}
+
+// Best first. Scaled by GDI (Windows 10 version 1809) draws text and shapes sharp at the
+// screen's scale, where a plain unaware window is a stretched picture; per-monitor version
+// 2 (Windows 10 version 1703) also scales the frames and the controls' own parts.
+const std::vector<DPI_AWARENESS_CONTEXT> kScaled = {DPI_AWARENESS_CONTEXT_UNAWARE_GDISCALED,
+                                                    DPI_AWARENESS_CONTEXT_UNAWARE};
+const std::vector<DPI_AWARENESS_CONTEXT> kScreen = {DPI_AWARENESS_CONTEXT_PER_MONITOR_AWARE_V2,
+                                                    DPI_AWARENESS_CONTEXT_PER_MONITOR_AWARE,
+                                                    DPI_AWARENESS_CONTEXT_SYSTEM_AWARE};
+
+// Gives the calling thread the best awareness of the kind that the system takes; answers
+// the one it had, or null when none was taken.
+DPI_AWARENESS_CONTEXT SetBestTaken(bool screen) {
+    if (Api().set == nullptr) return nullptr;
+    for (DPI_AWARENESS_CONTEXT context : screen ? kScreen : kScaled)
+        if (DPI_AWARENESS_CONTEXT previous = Api().set(context)) return previous;
+    return nullptr;
+}
+
+}  // namespace
+
+bool UseScreenPixels(bool screen) {
+    SetBestTaken(screen);
+    return UsesScreenPixels();
+}
+
+bool UsesScreenPixels() {
+    if (Api().get == nullptr || Api().awareness == nullptr) return true;
+    return Api().awareness(Api().get()) != DPI_AWARENESS_UNAWARE;
+}
+
+double ScreenScale() {
+    CThreadDpiScope screen(true);
+    HDC dc = GetDC(nullptr);
+    int dpi = GetDeviceCaps(dc, LOGPIXELSX);
+    ReleaseDC(nullptr, dc);
+    return dpi / 96.0;
+}
+
+CThreadDpiScope::CThreadDpiScope(bool screen) : m_previous(SetBestTaken(screen)) {}
+
+CThreadDpiScope::~CThreadDpiScope() {
+    if (m_previous != nullptr) Api().set(m_previous);
+}
