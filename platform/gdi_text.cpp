@@ -6,11 +6,10 @@
 #include <vector>
 
 #include "platform/text_lines.h"
+#include "platform/thread_dpi.h"
 
 HFONT GuiFont() {
-    HDC screen = GetDC(nullptr);
-    int dpi = GetDeviceCaps(screen, LOGPIXELSY);
-    ReleaseDC(nullptr, screen);
+    int dpi = ThreadDpi();
     // Every run's worker asks, one after the other or (a run ending as the next begins)
     // at once.
     static std::mutex lock;

@@ -58,12 +58,16 @@ bool UsesScreenPixels() {
     return Api().awareness(Api().get()) != DPI_AWARENESS_UNAWARE;
 }
 
+int ThreadDpi() {
+    HDC screen = GetDC(nullptr);
+    int dpi = GetDeviceCaps(screen, LOGPIXELSY);
+    ReleaseDC(nullptr, screen);
+    return dpi > 0 ? dpi : 96;
+}
+
 double ScreenScale() {
     CThreadDpiScope screen(true);
-    HDC dc = GetDC(nullptr);
-    int dpi = GetDeviceCaps(dc, LOGPIXELSX);
-    ReleaseDC(nullptr, dc);
-    return dpi / 96.0;
+    return ThreadDpi() / 96.0;
 }
 
 CThreadDpiScope::CThreadDpiScope(bool screen) : m_previous(SetBestTaken(screen)) {}

@@ -14,6 +14,9 @@
 bool UseScreenPixels(bool screen);
 // Whether the calling thread works in the screen's own pixels.
 bool UsesScreenPixels();
+// The DPI the calling thread's pixels are counted at: 96 when it works in 96-DPI pixels,
+// the screen's (system) DPI otherwise.
+int ThreadDpi();
 // The screen's DPI over 96 (1.5 at 150 %), whatever the calling thread works in.
 double ScreenScale();
 

@@ -2,6 +2,8 @@
 
 #include <initializer_list>
 
+#include "platform/thread_dpi.h"
+
 namespace {
 
 // 100 %: the DPI every length in the code is designed at.
@@ -39,12 +41,7 @@ const DpiFunctions& Functions() {
 }
 
 // The one DPI of the whole screen, as systems before Windows 8.1 have it.
-UINT ScreenDpi() {
-    HDC screen = GetDC(nullptr);
-    int dpi = GetDeviceCaps(screen, LOGPIXELSY);
-    ReleaseDC(nullptr, screen);
-    return dpi > 0 ? static_cast<UINT>(dpi) : kBaseDpi;
-}
+UINT ScreenDpi() { return static_cast<UINT>(ThreadDpi()); }
 
 // What the system reports for `window`, whatever WM_DPICHANGED said.
 UINT SystemDpiForWindow(HWND window) {
