@@ -547,7 +547,9 @@ TEST_F(WindowsTest, WindowsCountThePixelsTheScriptAsksFor) {
                   line(96, scaledText) + "\nScript finished.",
               out);
     // Text in the screen's pixels is as much larger as the screen is.
-    if (dpi > 96) EXPECT_GT(screenText.cy, scaledText.cy);
+    if (dpi > 96) {
+        EXPECT_GT(screenText.cy, scaledText.cy);
+    }
 }
 
 }  // namespace
