@@ -116,7 +116,20 @@ def main():
              'Description=%s Comments="Write and run Lua 5.1 scripts"/>'
           % (quoteattr("Torvale %s (%s-bit)" % (version, bits))))
     s.add(2, '<Media Id="1" Cabinet="torvale.cab" EmbedCab="yes"/>')
-    s.add(2, '<MajorUpgrade DowngradeErrorMessage="A newer Torvale is already installed."/>')
+    # Installing replaces any Torvale of this version or older, of either architecture, so
+    # there is never more than one; a newer one stays and the install is refused. wixl
+    # leaves out IncludeMaximum, so the bound is the next version up, which Windows
+    # Installer compares in three numbers.
+    numbers = [int(n) for n in version.split(".")] + [0] * (3 - version.count(".") - 1)
+    next_version = "%d.%d.%d" % (numbers[0], numbers[1], numbers[2] + 1)
+    s.add(2, '<Upgrade Id="{%s}">' % UPGRADE_CODE.upper())
+    s.add(3, '<UpgradeVersion Property="OLDER_TORVALE" Minimum="0.0" IncludeMinimum="yes" Maximum="%s"/>' % next_version)
+    s.add(3, '<UpgradeVersion Property="NEWER_TORVALE" Minimum="%s" IncludeMinimum="yes" OnlyDetect="yes"/>' % next_version)
+    s.add(2, "</Upgrade>")
+    s.add(2, '<Condition Message="A newer Torvale is already installed.">Installed OR NOT NEWER_TORVALE</Condition>')
+    s.add(2, "<InstallExecuteSequence>")
+    s.add(3, '<RemoveExistingProducts After="InstallValidate"/>')
+    s.add(2, "</InstallExecuteSequence>")
     s.add(2, '<Icon Id="torvale.ico" SourceFile=%s/>' % s.source(icon))
     s.add(2, '<Property Id="ARPPRODUCTICON" Value="torvale.ico"/>')
     s.add(2, '<Property Id="ARPNOMODIFY" Value="1"/>')
