@@ -3,10 +3,14 @@
 # would, silently: it asks for no administrator, installs the zip's folder into the user's
 # local programs folder, whose torvale-run.exe runs an example; it adds the Start-menu
 # entry and "Open with Torvale" for .lua files without making Torvale their default
-# program; and uninstalling leaves the prefix's files and HKEY_CURRENT_USER as they were.
-#   installer_test.sh DIST_DIR     (the output of scripts/package.sh x86_64)
+# program; it replaces an older Torvale installed before, which can then no longer be
+# installed over it; and uninstalling leaves the prefix's files and HKEY_CURRENT_USER as
+# they were.
+#   installer_test.sh DIST_DIR ICON     (the output of scripts/package.sh x86_64, the
+#                                        IDE's icon it was made with)
 set -euo pipefail
-dist=$1
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
+dist=$1 icon=$2
 
 fail() { echo "FAILED: $*" >&2; exit 1; }
 
@@ -35,8 +39,14 @@ folder=$(unix_path "$local_app_data\\Programs\\Torvale")
 shortcut=$(unix_path "$app_data\\Microsoft\\Windows\\Start Menu\\Programs\\Torvale.lnk")
 [ -n "$folder" ] && [ ! -e "$folder" ] || fail "Torvale is installed already in $folder"
 
-uninstall() { wine msiexec /x "$msi_win" /qn >/dev/null 2>&1; }
-trap 'uninstall || true; rm -rf "$work"' EXIT
+# Whatever the test installed goes again however it ends.
+uninstall() {
+  local package
+  for package in "$work/older.msi" "$msi"; do
+    [ ! -f "$package" ] || wine msiexec /x "$(windows_path "$package")" /qn >/dev/null 2>&1 || true
+  done
+}
+trap 'uninstall; rm -rf "$work"' EXIT
 
 # What the prefix holds: its files (but the temporary ones), and HKEY_CURRENT_USER but
 # the copy of the system's parameters that Wine keeps there while its programs run.
@@ -55,6 +65,16 @@ for key in Features Products UpgradeCodes; do
 done
 mkdir -p "$WINEPREFIX/drive_c/windows/Installer" "$(unix_path "$app_data\\Microsoft\\Installer")"
 snapshot before
+
+# An older Torvale, made from the zip's folder as version 0.9, is installed first: the
+# package must replace it, or its files and keys would outlive the uninstall below.
+mkdir "$work/older"
+(cd "$work/older" && unzip -q "$zip")
+/usr/bin/python3 "$root/scripts/make-wxs.py" "$(echo "$work"/older/torvale-*)" 0.9 x64 "$icon" "$work/older/older.wxs"
+wixl -a x64 -o "$work/older.msi" "$work/older/older.wxs"
+wine msiexec /i "$(windows_path "$work/older.msi")" /qn >/dev/null 2>&1 || fail "msiexec /i of version 0.9 failed with status $?"
+[ -f "$folder/torvale-run.exe" ] || fail "version 0.9 installed no torvale-run.exe"
+
 wine msiexec /i "$msi_win" /qn >/dev/null 2>&1 || fail "msiexec /i failed with status $?"
 
 # The installed folder is the zip's.
@@ -95,6 +115,10 @@ done
 answer=$(reg_value "HKCU\\Software\\Classes\\.lua" /ve || true)
 ! grep -q 'REG_SZ' <<<"$answer" || grep -qF '(value not set)' <<<"$answer" ||
   fail "installing chose the default program of .lua files: $answer"
+
+# The older package is now refused, and takes nothing away.
+! wine msiexec /i "$(windows_path "$work/older.msi")" /qn >/dev/null 2>&1 || fail "version 0.9 installed over a newer one"
+[ -f "$folder/torvale-run.exe" ] || fail "refusing version 0.9 took the installed files away"
 
 wine msiexec /x "$msi_win" /qn >/dev/null 2>&1 || fail "msiexec /x failed with status $?"
 trap 'rm -rf "$work"' EXIT
