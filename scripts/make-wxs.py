@@ -73,7 +73,7 @@ class Source:
             self.add(depth + 1, line)
         self.add(depth, "</Component>")
 
-    def folder(self, depth, root, relative, directory_id):
+    def folder(self, depth, root, relative):
         """The files of one folder as one component, then its subfolders, each removed on
         uninstall once empty."""
         path = os.path.join(root, relative)
@@ -88,9 +88,8 @@ class Source:
         self.component(depth, "folder:" + (relative or "."), body)
         for name in folders:
             sub = os.path.join(relative, name)
-            sub_id = identifier("d", sub)
-            self.add(depth, "<Directory Id=%s Name=%s>" % (quoteattr(sub_id), quoteattr(name)))
-            self.folder(depth + 1, root, sub, sub_id)
+            self.add(depth, "<Directory Id=%s Name=%s>" % (quoteattr(identifier("d", sub)), quoteattr(name)))
+            self.folder(depth + 1, root, sub)
             self.add(depth, "</Directory>")
 
 
@@ -120,7 +119,8 @@ def main():
     # there is never more than one; a newer one stays and the install is refused. wixl
     # leaves out IncludeMaximum, so the bound is the next version up, which Windows
     # Installer compares in three numbers.
-    numbers = [int(n) for n in version.split(".")] + [0] * (3 - version.count(".") - 1)
+    numbers = [int(n) for n in version.split(".")]
+    numbers += [0] * (3 - len(numbers))
     next_version = "%d.%d.%d" % (numbers[0], numbers[1], numbers[2] + 1)
     s.add(2, '<Upgrade Id="{%s}">' % UPGRADE_CODE.upper())
     s.add(3, '<UpgradeVersion Property="OLDER_TORVALE" Minimum="0.0" IncludeMinimum="yes" Maximum="%s"/>' % next_version)
@@ -137,7 +137,7 @@ def main():
     s.add(3, '<Directory Id="LocalAppDataFolder">')
     s.add(4, '<Directory Id="LocalProgramsFolder" Name="Programs">')
     s.add(5, '<Directory Id="INSTALLDIR" Name="Torvale">')
-    s.folder(6, folder, "", "INSTALLDIR")
+    s.folder(6, folder, "")
     # The Start-menu entry, and the registration that offers Torvale among the programs
     # for .lua files: the file type's own default value, the user's default program,
     # is never written.
