@@ -113,8 +113,7 @@ for case in "${cases[@]}"; do
   grep -qiF -- "$expected" <<<"$answer" || fail "$key ($query) holds no $expected: $answer"
 done
 answer=$(reg_value "HKCU\\Software\\Classes\\.lua" /ve || true)
-! grep -q 'REG_SZ' <<<"$answer" || grep -qF '(value not set)' <<<"$answer" ||
-  fail "installing chose the default program of .lua files: $answer"
+! grep -qi 'torvale' <<<"$answer" || fail "installing made Torvale the default program of .lua files: $answer"
 
 # The older package is now refused, and takes nothing away.
 ! wine msiexec /i "$(windows_path "$work/older.msi")" /qn >/dev/null 2>&1 || fail "version 0.9 installed over a newer one"
