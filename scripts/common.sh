@@ -35,6 +35,12 @@ torvale_commands=(
   "zip zip"
   "unzip unzip"
 )
+# Commands only packaging and the tests call, installed by their set-up alone
+# (setup.sh --packaging): the builder and the reader of Windows Installer packages.
+torvale_packaging_commands=(
+  "wixl wixl"
+  "msiinfo msitools"
+)
 # Packages the builds and runs need that bring no command of the list: the 64-bit Wine
 # loader behind `wine` (named, so that its 32-bit alternative is never the one chosen),
 # GoogleTest's sources, the native image libraries of the fuzz build,
@@ -42,10 +48,13 @@ torvale_commands=(
 # of the locales the tests run Wine in.
 torvale_libraries=(wine64 googletest libpng-dev libjpeg62-turbo-dev python3-markdown locales)
 
-# Names each missing command with its package and fails; prints nothing when all are there.
+# Names each missing command of the given "COMMAND PACKAGE" entries (those of
+# torvale_commands when none are given) with its package and fails; prints nothing when
+# all are there.
 check_commands() {
-  local entry missing=()
-  for entry in "${torvale_commands[@]}"; do
+  local entry missing=() entries=("$@")
+  [ $# -gt 0 ] || entries=("${torvale_commands[@]}")
+  for entry in "${entries[@]}"; do
     command -v "${entry%% *}" >/dev/null 2>&1 || missing+=("$entry")
   done
   [ ${#missing[@]} -eq 0 ] && return 0

@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
-# Makes OUT_DIR/torvale-VERSION-winNN.zip from the release build of one architecture:
+# Makes OUT_DIR/torvale-VERSION-winNN.zip and OUT_DIR/torvale-VERSION-winNN.msi from the
+# release build of one architecture:
 #   scripts/package.sh x86_64|i686 BUILD_DIR OUT_DIR
 # The zip holds one folder with the two programs, the examples and their pictures, the
 # guide and the reference as HTML, a short read-me and the licence texts of every
 # library linked into the programs. The programs must run from that folder alone: a
 # program that imports a DLL Windows does not ship, or that holds a path of this
-# machine, is refused and no zip is made.
+# machine, is refused and no package is made. The Windows Installer package installs
+# that same folder for the current user (scripts/make-wxs.py says how).
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 source "$here/scripts/common.sh"
@@ -13,8 +15,8 @@ source "$here/scripts/common.sh"
 [ $# -eq 3 ] || die "usage: scripts/package.sh x86_64|i686 BUILD_DIR OUT_DIR"
 arch=$1 build=$2 out=$3
 case $arch in
-  x86_64) bits=64 ;;
-  i686) bits=32 ;;
+  x86_64) bits=64 msi_arch=x64 ;;
+  i686) bits=32 msi_arch=x86 ;;
   *) die "package: no architecture $arch (x86_64 or i686)" ;;
 esac
 triple=$arch-w64-mingw32
@@ -79,7 +81,8 @@ Run (Shift+F5) and Halt (Shift+F7), an Output window, and a script library with 
 scripts open windows and controls, draw, load and blend images, and read the keyboard,
 mouse and joysticks.
 
-Nothing needs installing: the programs run from this folder.
+The programs run from this folder alone, whether unpacked from the zip or installed
+by the Windows Installer package (which Settings > Apps uninstalls).
 
   torvale.exe          the editor. Open a script from examples\\ and press Shift+F5.
   torvale-run.exe      runs a script from a command prompt, in this folder:
@@ -98,7 +101,17 @@ This software is based in part on the work of the Independent JPEG Group.
 EOF
 
 mkdir -p "$out"
-rm -f "$out/$name.zip"
+rm -f "$out/$name.zip" "$out/$name.msi"
 (cd "$stage" && zip -q -r -X "$name.zip" "$name")
 mv "$stage/$name.zip" "$out/"
 say "made $out/$name.zip"
+
+/usr/bin/python3 "$here/scripts/make-wxs.py" "$dir" "$version" "$msi_arch" "$build/ide/art/torvale.ico" "$stage/$name.wxs" ||
+  die "package: the installer's source could not be made"
+# wixl only warns about an attribute it does not know, and leaves it out: a failure too.
+if ! wixl -a "$msi_arch" -o "$stage/$name.msi" "$stage/$name.wxs" 2>"$stage/wixl.log" || [ -s "$stage/wixl.log" ]; then
+  cat "$stage/wixl.log" >&2
+  die "package: wixl could not make $name.msi as written"
+fi
+mv "$stage/$name.msi" "$out/"
+say "made $out/$name.msi"

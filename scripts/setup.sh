@@ -3,15 +3,19 @@
 # the scripts call is there, fetches the third-party sources with `apt-get source`, and
 # builds them as static libraries for both architectures into the cache. Every step is
 # skipped when its result is already there. With --native, stops after the packages
-# and the check: the native fuzz build needs nothing else.
+# and the check: the native fuzz build needs nothing else. With --packaging, also
+# installs and checks what only packaging and the tests call.
 # Progress goes to stderr, and only for work done; stdout stays free for the programs
 # that follow.
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 source "$here/scripts/common.sh"
 
-# Every package of the commands the scripts call, and the libraries.
-mapfile -t packages < <(printf '%s\n' "${torvale_commands[@]#* }" "${torvale_libraries[@]}" | sort -u)
+[ $# -le 1 ] && [[ ${1:-} =~ ^(|--native|--packaging)$ ]] || die "usage: scripts/setup.sh [--native | --packaging]"
+# Every command the scripts call with its package, and the libraries.
+commands=("${torvale_commands[@]}")
+[ "${1:-}" != --packaging ] || commands+=("${torvale_packaging_commands[@]}")
+mapfile -t packages < <(printf '%s\n' "${commands[@]#* }" "${torvale_libraries[@]}" | sort -u)
 
 # Prints the path of the upstream tarball of a source package, downloading it when missing.
 # The newest revision's .dsc may be absent from the mirror: the tarball is all we need, and
@@ -91,7 +95,7 @@ build_dep() {
 }
 
 install_packages "${packages[@]}"
-check_commands
+check_commands "${commands[@]}"
 [ "${1:-}" = --native ] && exit 0
 lua_dir=$(unpack lua5.1)/lua-5.1.5
 scite_dir=$(unpack scite)

@@ -1,19 +1,16 @@
 #!/usr/bin/env bash
-# The 64-bit package works on its own: packaged from the build tree into a fresh folder,
-# unzipped into an empty one, and its torvale-run.exe run from there under Wine with
-# nothing of the build tree on any path.
-#   package_test.sh BUILD_DIR
+# The 64-bit package works on its own: unzipped into an empty folder, and its
+# torvale-run.exe run from there under Wine with nothing of the build tree on any path.
+#   package_test.sh DIST_DIR     (the output of scripts/package.sh x86_64)
 set -euo pipefail
-root="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
-build=$1
+dist=$1
 
 fail() { echo "FAILED: $*" >&2; exit 1; }
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-bash "$root/scripts/package.sh" x86_64 "$build" "$work/dist"
 mkdir "$work/unpacked"
-(cd "$work/unpacked" && unzip -q "$work"/dist/torvale-*-win64.zip)
+(cd "$work/unpacked" && unzip -q "$dist"/torvale-*-win64.zip)
 folder=$(echo "$work"/unpacked/torvale-*-win64)
 for file in torvale.exe torvale-run.exe README.txt docs/guide.html docs/reference.html docs/ide.png docs/editing.png \
             licences/lua.txt licences/libjpeg-turbo.txt examples/hello.lua examples/images/sprite.png; do
