@@ -40,7 +40,7 @@ torvale_commands=(
 # GoogleTest's sources, the native image libraries of the fuzz build,
 # the Markdown module that turns the docs into HTML for the package, and the definitions
 # of the locales the tests run Wine in.
-torvale_libraries=(wine64 googletest libpng-dev libjpeg62-turbo-dev python3-markdown locales)
+torvale_libraries=(wine64 googletest libpng-dev libjpeg62-turbo-dev libvorbis-dev python3-markdown locales)
 
 # Names each missing command with its package and fails; prints nothing when all are there.
 check_commands() {

@@ -49,6 +49,8 @@ licence_sources() {
   echo "libjpeg-turbo.txt $(ls "$src"/libjpeg-turbo_*/libjpeg-turbo-*/LICENSE.md)"
   echo "libjpeg-turbo-ijg.txt $(ls "$src"/libjpeg-turbo_*/libjpeg-turbo-*/README.ijg)"
   echo "zlib.txt $(ls "$src"/zlib_*/zlib-*/LICENSE)"
+  echo "libogg.txt $(ls "$src"/libogg_*/libogg-*/COPYING)"
+  echo "libvorbis.txt $(ls "$src"/libvorbis_*/libvorbis-*/COPYING)"
   echo "mingw-w64-runtime.txt /usr/share/doc/mingw-w64-${arch/_/-}-dev/copyright"
 }
 
@@ -88,11 +90,11 @@ Nothing needs installing: the programs run from this folder.
   docs\\reference.html  the script library reference
   examples\\            example scripts and the pictures they load
   licences\\            the licences of the libraries built into the programs: Lua,
-                       Scintilla, Lexilla, libpng, zlib, libjpeg-turbo and the
-                       MinGW-w64 runtime
+                       Scintilla, Lexilla, libpng, zlib, libjpeg-turbo, libogg,
+                       libvorbis and the MinGW-w64 runtime
 
 The libraries inside, built from these versions of Debian's source packages:
-$(for pkg in lua5.1 scite libpng1.6 zlib libjpeg-turbo; do echo "  $pkg $(source_version "$pkg")"; done)
+$(for pkg in lua5.1 scite libpng1.6 zlib libjpeg-turbo libogg libvorbis; do echo "  $pkg $(source_version "$pkg")"; done)
 
 This software is based in part on the work of the Independent JPEG Group.
 EOF
