@@ -1,5 +1,7 @@
 #include "sound/sound_files.h"
 
+// The header would otherwise define callback sets this reader does not use.
+#define OV_EXCLUDE_STATIC_CALLBACKS
 #include <vorbis/vorbisfile.h>
 
 #include <algorithm>
