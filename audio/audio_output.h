@@ -28,9 +28,10 @@ public:
     uint64_t PlayedFrames() const;
 
 private:
-    // Four buffers of 8 ms: a playback waits at most for the three queued before its own.
+    // Four buffers of 7 ms: a new playback goes into the next buffer refilled, heard after
+    // the others queued, so within 28 ms.
     static constexpr int kBuffers = 4;
-    static constexpr int kBufferFrames = kMixRate * 8 / 1000;
+    static constexpr int kBufferFrames = kMixRate * 7 / 1000;
 
     void MixLoop();
     void Submit(int buffer);

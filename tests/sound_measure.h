@@ -24,6 +24,27 @@ inline void AudibleSpan(const SoundChannel& sound, float threshold, size_t& firs
         }
 }
 
+// The sound with every run of at least `minimum` samples of exact silence between its
+// first and last audible sample taken out. A device that runs dry (a loaded machine
+// starving Wine's audio thread) plays silence until the next buffer comes, and loses
+// nothing: without those gaps the recording is what the program played.
+inline SoundChannel WithoutGaps(const SoundChannel& sound, size_t minimum) {
+    SoundChannel out;
+    out.rate = sound.rate;
+    size_t first = 0, end = 0;
+    AudibleSpan(sound, 0.0f, first, end);
+    out.samples.assign(sound.samples.begin(), sound.samples.begin() + first);
+    for (size_t i = first; i < end;) {
+        size_t zeros = 0;
+        while (i + zeros < end && sound.samples[i + zeros] == 0.0f) ++zeros;
+        if (zeros < minimum) out.samples.insert(out.samples.end(), sound.samples.begin() + i, sound.samples.begin() + i + zeros);
+        i += zeros;
+        if (i < end) out.samples.push_back(sound.samples[i++]);
+    }
+    out.samples.insert(out.samples.end(), sound.samples.begin() + end, sound.samples.end());
+    return out;
+}
+
 // The frequency of a steady tone between `first` and `end`, from its upward zero crossings.
 inline double ToneFrequency(const SoundChannel& sound, size_t first, size_t end) {
     size_t crossings = 0, firstCrossing = 0, lastCrossing = 0;

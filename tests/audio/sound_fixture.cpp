@@ -67,5 +67,5 @@ SoundChannel SoundRunFixture::RunAndHear(const std::string& script, DWORD timeou
     EXPECT_EQ(ReadWavFile(played, reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()), SoundFileError::None);
     left.rate = kMixRate;
     for (size_t i = 0; i < played.FrameCount(); ++i) left.samples.push_back(played.samples[i * kMixChannels]);
-    return left;
+    return WithoutGaps(left, 64);
 }

@@ -19,7 +19,8 @@ protected:
     // The script's prelude: DATA names the folder, try(f, ...) gives "ok" or the error.
     std::string Prelude() const;
     // Runs the prelude and `script` from a fresh recording, like RunScript, and returns
-    // the left channel of what the device played meanwhile.
+    // the left channel of what the device played meanwhile, without the gaps of a device
+    // that ran dry (WithoutGaps).
     SoundChannel RunAndHear(const std::string& script, DWORD timeoutMs = 10000);
 
     std::string report;  // the run's output after the script
