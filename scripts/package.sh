@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Makes OUT_DIR/torvale-VERSION-winNN.zip from the release build of one architecture:
 #   scripts/package.sh x86_64|i686 BUILD_DIR OUT_DIR
-# The zip holds one folder with the two programs, the examples and their pictures, the
+# The zip holds one folder with the two programs, the examples and their pictures and sounds, the
 # guide and the reference as HTML, a short read-me and the licence texts of every
 # library linked into the programs. The programs must run from that folder alone: a
 # program that imports a DLL Windows does not ship, or that holds a path of this
@@ -88,7 +88,7 @@ Nothing needs installing: the programs run from this folder.
                          torvale-run examples\\hello.lua
   docs\\guide.html      the user guide
   docs\\reference.html  the script library reference
-  examples\\            example scripts and the pictures they load
+  examples\\            example scripts and the pictures and sounds they load
   licences\\            the licences of the libraries built into the programs: Lua,
                        Scintilla, Lexilla, libpng, zlib, libjpeg-turbo, libogg,
                        libvorbis and the MinGW-w64 runtime

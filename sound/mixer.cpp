@@ -7,6 +7,7 @@
 uint64_t CSoundMixer::Play(std::shared_ptr<const SoundSamples> sound, float volume, bool loop) {
     std::lock_guard<std::mutex> hold(m_lock);
     uint64_t id = ++m_lastId;
+    if (m_voices.size() >= kMaxPlaybacks) m_voices.erase(m_voices.begin());
     m_voices.push_back(Voice{id, std::move(sound), volume, loop, 0, false, 0});
     return id;
 }

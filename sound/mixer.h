@@ -12,6 +12,10 @@
 
 class CSoundMixer {
 public:
+    // Playbacks sounding at once; a new one beyond ends the oldest, so a script that
+    // starts sounds faster than they end cannot slow the mixing thread without bound.
+    static constexpr size_t kMaxPlaybacks = 256;
+
     // Starts a playback of `sound` at `volume` (1 plays it as it is), over and over while
     // `loop`; returns its number, never 0 and never given again. The sound is shared, so
     // one sound can play many times at once and outlive whoever loaded it.

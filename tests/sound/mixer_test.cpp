@@ -89,6 +89,19 @@ TEST(Mixer, StopEndsOnlyItsPlayback) {
     EXPECT_FALSE(mixer.IsPlaying(b));
 }
 
+TEST(Mixer, ANewPlaybackBeyondTheLimitEndsTheOldest) {
+    CSoundMixer mixer;
+    auto sound = Constant(0.001f, 100);
+    std::vector<uint64_t> playbacks;
+    for (size_t i = 0; i < CSoundMixer::kMaxPlaybacks + 2; ++i) playbacks.push_back(mixer.Play(sound, 1, true));
+    EXPECT_FALSE(mixer.IsPlaying(playbacks[0]));
+    EXPECT_FALSE(mixer.IsPlaying(playbacks[1]));
+    EXPECT_TRUE(mixer.IsPlaying(playbacks[2]));
+    EXPECT_TRUE(mixer.IsPlaying(playbacks.back()));
+    // 256 playbacks of 0.001 (32.767 each) sum to 8388.4.
+    EXPECT_EQ(MixLeft(mixer, 1), (std::vector<int16_t>{8388}));
+}
+
 TEST(Mixer, AnEmptySoundEndsAtOnceEvenLooping) {
     CSoundMixer mixer;
     uint64_t playback = mixer.Play(Constant(0, 0), 1, true);
