@@ -4,8 +4,9 @@
 # run once carried), print throughput of the runner against the bare interpreter, the
 # image figures against this build's bare libraries and Debian's native ones, how the IDE
 # keeps up with a script printing many lines, what a script's windows add to a run in the
-# IDE, how soon a halt ends a run, and a frame loop with a window with and without a
-# hook. Each Lua, print, image, halt and frame loop figure is the best of several runs.
+# IDE, how soon a halt ends a run, a frame loop with a window with and without a hook,
+# and how soon a new sound is heard. Each Lua, print, image, halt and frame loop figure
+# is the best of several runs.
 set -euo pipefail
 build=$1
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
@@ -71,3 +72,5 @@ figures=$("$native/native-decode" "$pictures/plasma.png" "$pictures/plasma.jpg")
 # How soon a halt ends a run busy in Lua, and a frame loop with a window with and without
 # a hook.
 "$here/../scripts/wine-run" "$build/bench/run-bench.exe" "$here/window/paint.lua"
+# How soon a new sound is heard, on a device that ALSA records into a file.
+bash "$here/../tests/scripts/recorded_sound.sh" "$here/../scripts/wine-run" "$build/bench/sound-bench.exe" record

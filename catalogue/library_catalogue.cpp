@@ -256,6 +256,12 @@ const LibraryName kNames[] = {
      "Draws a rectangle.", kTorvale},
     {"paint.setpixel", "p:setpixel(x, y [, colour])\npaint.setpixel(p, ...)", "Sets a pixel of the window.", kTorvale},
 
+    {"sound.load", "sound.load(filename)", "Reads a WAV or Ogg Vorbis file into a new sound; nil and why on failure.",
+     kTorvale},
+    {"sound.play", "sound.play(snd [, volume [, loop]])", "Starts playing a sound and returns its playback.", kTorvale},
+    {"sound.stop", "sound.stop(playback)", "Stops one playback of a sound.", kTorvale},
+    {"sound.stopall", "sound.stopall()", "Stops every sound that is playing.", kTorvale},
+
     {"window.close", "window.close(w)\nw:close()", "Closes the window as its close box does (onclose first).",
      kTorvale},
     {"window.create", "window.create([title [, x, y [, width, height [, resize]]]])\nwindow.create(table)",

@@ -9,6 +9,18 @@ local keys = input.key
 local score, lives, basket, stars, tick
 local best = 0
 
+-- A catch, a miss and the end of a game have sounds (made by scripts/make-sounds.py); run
+-- the game from the repository or from examples/. Without a sound output it plays silently.
+local function loadSound(name)
+  for _, folder in ipairs({"sounds/", "examples/sounds/"}) do
+    local s = sound.load(folder .. name)
+    if s then return s end
+  end
+  error("cannot find sounds/" .. name .. ": run this from the repository or from examples/")
+end
+local sounds = {catch = loadSound("catch.wav"), miss = loadSound("miss.wav"), over = loadSound("gameover.wav")}
+local function play(s) pcall(sound.play, s) end
+
 local function newGame()
   score, lives, basket, stars, tick = 0, 3, width / 2, {}, 0
 end
@@ -61,9 +73,11 @@ local function update(down)
     if s.y > height - 46 and s.y < height - 20 and math.abs(s.x - basket) < basketWidth / 2 then
       score = score + 1
       table.remove(stars, i)
+      play(sounds.catch)
     elseif s.y > height then
       lives = math.max(0, lives - 1)
       table.remove(stars, i)
+      play(lives > 0 and sounds.miss or sounds.over)
     end
   end
   if lives == 0 then

@@ -1,5 +1,6 @@
 #include "host/script_library.h"
 
+#include "audio/sound_library.h"
 #include "images/image_library.h"
 #include "paint/paint.h"
 #include "run_library/output_library.h"
@@ -33,7 +34,7 @@ void RegisterScriptLibrary(CScriptEngine& engine) {
     RegisterOutputFunctions(s);
     s.RegisterFunction("os.exit", ScriptExit);
     RegisterRandomFunctions(s);
-    // The modules, in the order core, object, input, image, paint, window.
+    // The modules, in the order core, object, input, image, paint, window, sound.
     RegisterQuestionFunctions(s);
     RegisterCoreModule(s);
     RegisterObjectModule(s);
@@ -41,11 +42,15 @@ void RegisterScriptLibrary(CScriptEngine& engine) {
     RegisterImageLibrary(s);
     RegisterPaintLibrary(s);
     RegisterWindowModule(s);
+    RegisterSoundLibrary(s);
 }
 
 void BeginScriptOnWorker() { PrepareWindowThread(); }
 
-void EndScriptOnWorker(CScriptEngine& engine) { DestroyScriptWindows(engine.GetState()); }
+void EndScriptOnWorker(CScriptEngine& engine) {
+    StopScriptSounds(engine);
+    DestroyScriptWindows(engine.GetState());
+}
 
 void StopScriptLibrary() {
     UnregisterWindowClass();

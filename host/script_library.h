@@ -14,8 +14,9 @@ void RegisterScriptLibrary(CScriptEngine& engine);
 // Called on the worker before the script runs: the worker's windows count pixels as a
 // script expects.
 void BeginScriptOnWorker();
-// Called on the worker once the script has ended, before it reports the end: what the
-// worker thread owns (its windows) can only be destroyed there. The rest of what a run
-// leaves goes with the engine's run state when the frame closes the run.
+// Called on the worker once the script has ended, before it reports the end: every sound
+// stops at once, and what the worker thread owns (its windows) can only be destroyed
+// there. The rest of what a run leaves goes with the engine's run state when the frame
+// closes the run.
 void EndScriptOnWorker(CScriptEngine& engine);
 void StopScriptLibrary();

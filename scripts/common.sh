@@ -24,6 +24,7 @@ torvale_commands=(
   "make make"
   "nasm nasm"
   "bzip2 bzip2"
+  "xz xz-utils"
   "wine wine"
   "wineboot wine"
   "wineserver wine"
@@ -43,10 +44,10 @@ torvale_packaging_commands=(
 )
 # Packages the builds and runs need that bring no command of the list: the 64-bit Wine
 # loader behind `wine` (named, so that its 32-bit alternative is never the one chosen),
-# GoogleTest's sources, the native image libraries of the fuzz build,
+# GoogleTest's sources, the native image and sound libraries of the native build,
 # the Markdown module that turns the docs into HTML for the package, and the definitions
 # of the locales the tests run Wine in.
-torvale_libraries=(wine64 googletest libpng-dev libjpeg62-turbo-dev python3-markdown locales)
+torvale_libraries=(wine64 googletest libpng-dev libjpeg62-turbo-dev libvorbis-dev python3-markdown locales)
 
 # Names each missing command of the given "COMMAND PACKAGE" entries (those of
 # torvale_commands when none are given) with its package and fails; prints nothing when

@@ -2,7 +2,7 @@
 # Makes OUT_DIR/torvale-VERSION-winNN.zip and OUT_DIR/torvale-VERSION-winNN.msi from the
 # release build of one architecture:
 #   scripts/package.sh x86_64|i686 BUILD_DIR OUT_DIR
-# The zip holds one folder with the two programs, the examples and their pictures, the
+# The zip holds one folder with the two programs, the examples and their pictures and sounds, the
 # guide and the reference as HTML, a short read-me and the licence texts of every
 # library linked into the programs. The programs must run from that folder alone: a
 # program that imports a DLL Windows does not ship, or that holds a path of this
@@ -51,6 +51,8 @@ licence_sources() {
   echo "libjpeg-turbo.txt $(ls "$src"/libjpeg-turbo_*/libjpeg-turbo-*/LICENSE.md)"
   echo "libjpeg-turbo-ijg.txt $(ls "$src"/libjpeg-turbo_*/libjpeg-turbo-*/README.ijg)"
   echo "zlib.txt $(ls "$src"/zlib_*/zlib-*/LICENSE)"
+  echo "libogg.txt $(ls "$src"/libogg_*/libogg-*/COPYING)"
+  echo "libvorbis.txt $(ls "$src"/libvorbis_*/libvorbis-*/COPYING)"
   echo "mingw-w64-runtime.txt /usr/share/doc/mingw-w64-${arch/_/-}-dev/copyright"
 }
 
@@ -89,13 +91,13 @@ by the Windows Installer package (which Settings > Apps uninstalls).
                          torvale-run examples\\hello.lua
   docs\\guide.html      the user guide
   docs\\reference.html  the script library reference
-  examples\\            example scripts and the pictures they load
+  examples\\            example scripts and the pictures and sounds they load
   licences\\            the licences of the libraries built into the programs: Lua,
-                       Scintilla, Lexilla, libpng, zlib, libjpeg-turbo and the
-                       MinGW-w64 runtime
+                       Scintilla, Lexilla, libpng, zlib, libjpeg-turbo, libogg,
+                       libvorbis and the MinGW-w64 runtime
 
 The libraries inside, built from these versions of Debian's source packages:
-$(for pkg in lua5.1 scite libpng1.6 zlib libjpeg-turbo; do echo "  $pkg $(source_version "$pkg")"; done)
+$(for pkg in lua5.1 scite libpng1.6 zlib libjpeg-turbo libogg libvorbis; do echo "  $pkg $(source_version "$pkg")"; done)
 
 This software is based in part on the work of the Independent JPEG Group.
 EOF

@@ -105,6 +105,10 @@ jpeg_dir=$(unpack libjpeg-turbo)
 jpeg_dir=$(ls -d "$jpeg_dir"/libjpeg-turbo-*)
 zlib_dir=$(unpack zlib)
 zlib_dir=$(ls -d "$zlib_dir"/zlib-*)
+ogg_dir=$(unpack libogg)
+ogg_dir=$(ls -d "$ogg_dir"/libogg-*)
+vorbis_dir=$(unpack libvorbis)
+vorbis_dir=$(ls -d "$vorbis_dir"/libvorbis-*)
 
 # One set-up at a time: builds from several worktrees share the build folders and the prefix.
 mkdir -p "$TORVALE_CACHE"
@@ -121,5 +125,6 @@ for arch in x86_64 i686; do
   build_dep libpng "$arch" "$here/cmake/deps/libpng" -DPNG_SOURCE_DIR="$png_dir" \
     -DZLIB_INCLUDE_DIR="$TORVALE_CACHE/prefix/$arch/include"
   build_dep libjpeg-turbo "$arch" "$jpeg_dir" -DENABLE_SHARED=OFF -DWITH_TURBOJPEG=OFF -DWITH_SIMD=ON -DREQUIRE_SIMD=ON
+  build_dep vorbis "$arch" "$here/cmake/deps/vorbis" -DOGG_SOURCE_DIR="$ogg_dir" -DVORBIS_SOURCE_DIR="$vorbis_dir"
 done
 [ "$built" = 0 ] || say "dependencies ready in $TORVALE_CACHE/prefix"

@@ -13,11 +13,12 @@ mkdir "$work/unpacked"
 (cd "$work/unpacked" && unzip -q "$dist"/torvale-*-win64.zip)
 folder=$(echo "$work"/unpacked/torvale-*-win64)
 for file in torvale.exe torvale-run.exe README.txt docs/guide.html docs/reference.html docs/ide.png docs/editing.png \
-            licences/lua.txt licences/libjpeg-turbo.txt examples/hello.lua examples/images/sprite.png; do
+            licences/lua.txt licences/libjpeg-turbo.txt licences/libvorbis.txt examples/hello.lua examples/images/sprite.png \
+            examples/sounds/catch.wav; do
   [ -f "$folder/$file" ] || fail "the package has no $file"
 done
 # The read-me says which version of each library's sources went in.
-for pkg in lua5.1 scite libpng1.6 zlib libjpeg-turbo; do
+for pkg in lua5.1 scite libpng1.6 zlib libjpeg-turbo libogg libvorbis; do
   grep -q "^  $pkg [0-9]" "$folder/README.txt" || fail "README.txt names no version of $pkg"
 done
 
