@@ -400,7 +400,9 @@ TEST_F(PaintTest, FontArgumentErrors) {
 // make no GDI object after the first, a run that asks for many sizes holds only a few at
 // a time, and the run's end frees them all.
 TEST_F(PaintTest, FontsLeaveNoGdiObjectsBehind) {
-    Check({"the same fonts paint after paint",
+    // A thousand paints take a few seconds under a loaded emulator: more than a case's
+    // usual time.
+    std::string frames = RunScript(std::string(kPrelude) +
            "local frames, before, after = 0\n"
            "local w = canvas(function(p)\n"
            "  for i = 1, 4 do p:setfont({size = 6 + 4 * i, bold = i % 2 == 0, italic = i > 2}) p:print(10, 10, 'score ' .. frames) end\n"
@@ -410,8 +412,8 @@ TEST_F(PaintTest, FontsLeaveNoGdiObjectsBehind) {
            "before = gdicount()\n"
            "for i = 1, 1000 do w:invalidate() drain() end\n"
            "after = gdicount()\n"
-           "print(frames, before > 0, after - before)",
-           "1001\ttrue\t0\n"});
+           "print(frames, before > 0, after - before)", 60000);
+    EXPECT_EQ("1001\ttrue\t0\n\nScript finished.", frames) << "the same fonts paint after paint";
     Check({"many sizes",
            "local before, after\n"
            "canvas(function(p)\n"
