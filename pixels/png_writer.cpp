@@ -38,6 +38,9 @@ bool Encode(png_structp png, png_infop info, const PixelImage& image, bool alpha
     png_set_IHDR(png, info, static_cast<png_uint_32>(image.width), static_cast<png_uint_32>(image.height), 8,
                  alpha ? PNG_COLOR_TYPE_RGB_ALPHA : PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
                  PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    // zlib's fast levels compress a picture about twice as fast as its default, into a
+    // file about a seventh larger.
+    png_set_compression_level(png, 3);
     png_write_info(png, info);
     // The pixels are bytes red, green, blue, alpha: without alpha the fourth is skipped.
     if (!alpha) png_set_filler(png, 0, PNG_FILLER_AFTER);
