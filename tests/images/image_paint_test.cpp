@@ -106,6 +106,11 @@ TEST_F(ImagePaintTest, CapturingWindows) {
          "for y = 0, c.height - 1 do for x = 0, c.width - 1 do same = same and px(c:getpixel(x, y)) == px(back:getpixel(x, y)) end end\n"
          "print(same, shows(back, w))",
          "true\ntrue\ttrue\n"},
+        {"a minimised window shows no client area",
+         "local v = window.create('small', 0, 0, 60, 40)\n"
+         "send(v, 0x0112, 0xF020, 0)\n"  // WM_SYSCOMMAND, SC_MINIMIZE
+         "print(window.capture(v))",
+         "nil\tthe window shows no client area\n"},
         {"a failing onpaint is raised by the capture",
          "w.onpaint = function() error('paint failed', 0) end\n"
          "w:invalidate()\n"
