@@ -1,7 +1,8 @@
 // Image figures: image-to-image copies against memcpy and against the blending rule
 // computed plainly, image.load against the bare libraries decoding the same files (this
-// build's, and Debian's native ones when native-decode's figures are given), and
-// repeated drawing onto a window with and without the cached bitmaps.
+// build's, and Debian's native ones when native-decode's figures are given), image.save
+// of the PNG picture and its encoders alone, and repeated drawing onto a window with and
+// without the cached bitmaps.
 //   image-bench PNG JPEG [NATIVE_PNG_FRESH NATIVE_PNG_REUSED NATIVE_JPEG_FRESH NATIVE_JPEG_REUSED]
 #include <windows.h>
 
@@ -19,6 +20,7 @@
 #include "images/image_drawing.h"
 #include "core/script_engine.h"
 #include "core/script_stack.h"
+#include "pixels/image_codecs.h"
 
 double NowMs() {
     LARGE_INTEGER count, frequency;
@@ -164,6 +166,41 @@ void Loading(const char* pngFile, const char* jpegFile, const NativeTimes& nativ
     }
 }
 
+// The PNG picture loaded, then saved whole through image.save (encoded, written beside the
+// target and put in its place), and encoded alone in each format.
+void Saving(const char* pngFile) {
+    CScriptEngine engine;
+    engine.Create(true);
+    CScriptStack s(engine.GetState());
+    RegisterImageLibrary(s);
+    s.GetGlobal("image");
+    s.GetField(1, "load");
+    s.PushString(pngFile);
+    s.PCall(1, 1);
+    ImageRecord* picture = GetImageRecord(s, 2, false);
+    if (picture == nullptr) {
+        std::printf("image.load(%s) failed\n", pngFile);
+        return;
+    }
+    const std::string target = std::string(pngFile) + ".saved.png";
+    bool saved = true;
+    double whole = Best(3, [&] {
+        s.GetField(2, "save");
+        s.PushValue(2);
+        s.PushString(target);
+        s.PCall(2, 1);
+        saved = saved && s.ToBoolean(-1);
+        s.SetTop(2);
+    });
+    DeleteFileA(target.c_str());
+    std::string file;
+    double png = Best(3, [&] { EncodePngFile(*picture, file); });
+    size_t pngBytes = file.size();
+    double bmp = Best(3, [&] { EncodeBmpFile(*picture, file); });
+    std::printf("image.save PNG 2048x2048: %7.2f ms%s, encoding alone %7.2f ms (%zu KB); BMP encoding %7.2f ms\n", whole,
+                saved ? "" : " (FAILED)", png, pngBytes / 1024, bmp);
+}
+
 void Drawing() {
     WNDCLASSA wc = {};
     wc.lpfnWndProc = DefWindowProcA;
@@ -216,6 +253,7 @@ int main(int argc, char** argv) {
     }
     Copies();
     Loading(argv[1], argv[2], native);
+    Saving(argv[1]);
     Drawing();
     return 0;
 }

@@ -1,4 +1,5 @@
-// Script files on disk: the text stored byte for byte, for the editor and the runner.
+// Files on disk stored byte for byte: scripts for the editor and the runner, pictures
+// for image.save.
 // No windows. Paths are UTF-8 (core/wide_text.h).
 #pragma once
 

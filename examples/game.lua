@@ -47,11 +47,15 @@ local function paintGame(self, p)
   local left = math.floor(basket - basketWidth / 2)
   p:rectangle(left, height - 40, basketWidth, 26, rgb(90, 50, 20), rgb(180, 120, 60), 2)
   p:ellipse(left - 4, height - 46, basketWidth + 8, 12, rgb(90, 50, 20), rgb(210, 160, 90), 2)
-  p:print(10, 8, "Score: " .. score, "left", rgb(255, 255, 255))
+  p:setfont({face = "Arial", size = 22, bold = true})
+  p:print(10, 2, "Score: " .. score, "left", rgb(255, 255, 255))
+  p:setfont()
   for i = 1, lives do p:circle(width - 16 * i, 14, 5, false, rgb(230, 60, 80)) end
   if lives == 0 then
-    p:print(width / 2, height / 2 - 20, "Game over! Stars caught: " .. score .. "\nSpace: play again   Escape: quit",
-            "center", rgb(255, 255, 255))
+    p:setfont({face = "Arial", size = 26, bold = true})
+    p:print(width / 2, height / 2 - 60, "Game over!\nStars caught: " .. score, "center", rgb(255, 220, 60))
+    p:setfont()
+    p:print(width / 2, height / 2 + 20, "Space: play again   Escape: quit", "center", rgb(255, 255, 255))
   end
 end
 

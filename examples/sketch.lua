@@ -1,7 +1,7 @@
 -- Sketch: a little drawing program driven by the mouse. Hold the left button and drag to
 -- draw; click a colour in the bar at the top to pick it (white rubs out); turn the mouse
--- wheel for a bigger or smaller brush; the right button or the C key clears the paper.
--- Close the window, or press Shift+F7, to end.
+-- wheel for a bigger or smaller brush; the right button or the C key clears the paper, and
+-- the S key saves it as a picture file. Close the window, or press Shift+F7, to end.
 -- The drawing lives in an off-screen image, so covering and uncovering the window never
 -- loses it: each paint just copies the image onto the window.
 
@@ -54,7 +54,7 @@ function sketch:onpaint(p)
     p:rectangle(8 + (i - 1) * 30, 6, 20, 20, chosen and rgb(255, 255, 255) or rgb(30, 30, 30), c, chosen and 3 or 1)
   end
   p:circle(280, 16, math.min(size, 14), rgb(200, 200, 200), colour)
-  p:print(300, 9, "wheel: brush " .. size .. " px   right click or C: clear", "left", rgb(230, 230, 230))
+  p:print(300, 9, "wheel: brush " .. size .. " px   C: clear   S: save", "left", rgb(230, 230, 230))
   paper:blit(p, 0, barHeight)
 end
 
@@ -89,8 +89,23 @@ function sketch:onmousewheel(mouse)
   self:invalidate(false)
 end
 
+-- Asks for a file name and saves the paper there: a PNG file unless the name ends in .bmp.
+local function savePaper()
+  local name = prompt("Save the drawing as (a .png or .bmp file):", "Save")
+  if not name or name == "" then return end
+  local lower = name:lower()
+  if not (lower:match("%.png$") or lower:match("%.bmp$")) then name = name .. ".png" end
+  local saved, why = paper:save(name)
+  if saved then
+    alert("Saved as " .. name .. ".", "Save")
+  else
+    alert("The drawing could not be saved as " .. name .. " (" .. why .. ").\nTry another name or folder.", "Save")
+  end
+end
+
 function sketch:onkeydown(key)
   if key.key == input.key.C then paper:clear() self:invalidate(false) end
+  if key.key == input.key.S then savePaper() end
 end
 
 while window.getcount() > 0 do

@@ -1,6 +1,7 @@
 // Platform bitmaps of images and drawing them onto device contexts.
 #include "images/image_drawing.h"
 
+#include <algorithm>
 #include <memory>
 #include <new>
 
@@ -89,6 +90,47 @@ void BuildImageBitmaps(HDC dc, ImageRecord& record, bool colour, bool mask) {
         record.maskUnneeded = !translucent;
         if (translucent && masks) record.maskBitmap = MakeBitmap(dc, record, masks.get());
     }
+}
+
+bool CaptureClientArea(HWND hwnd, PixelImage& image) {
+    RECT client = {};
+    GetClientRect(hwnd, &client);
+    if (!image.Allocate(std::min<int>(client.right, kMaxImageSide), std::min<int>(client.bottom, kMaxImageSide)))
+        return false;
+    // A top-down 32-bit section: its rows are the image's rows, its pixels blue, green,
+    // red and a byte the copy leaves alone.
+    BITMAPINFO info = {};
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = image.width;
+    info.bmiHeader.biHeight = -image.height;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    HDC window = GetDC(hwnd);
+    void* bits = nullptr;
+    HBITMAP section = CreateDIBSection(window, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    bool copied = false;
+    if (section != nullptr) {
+        HDC memory = CreateCompatibleDC(window);
+        HGDIOBJ previous = SelectObject(memory, section);
+        copied = BitBlt(memory, 0, 0, image.width, image.height, window, 0, 0, SRCCOPY) != 0;
+        GdiFlush();
+        const uint32_t* shown = static_cast<const uint32_t*>(bits);
+        for (size_t i = 0; copied && i < image.PixelCount(); ++i) {
+            uint32_t p = shown[i];
+            image.pixels[i] = (p >> 16 & 0xFFu) | (p & 0xFF00u) | (p & 0xFFu) << 16 | 0xFF000000u;
+        }
+        SelectObject(memory, previous);
+        DeleteDC(memory);
+        DeleteObject(section);
+    }
+    ReleaseDC(hwnd, window);
+    if (!copied) {
+        image.Release();
+        return false;
+    }
+    image.opacity = kOpacityOpaque;
+    return true;
 }
 
 void DrawImage(HDC dc, ImageRecord& record, const ImageDrawing& drawing) {

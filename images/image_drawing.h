@@ -24,3 +24,8 @@ void DropImageBitmaps(ImageRecord& record);
 // opacity from the pixels.
 void BuildImageBitmaps(HDC dc, ImageRecord& record, bool colour, bool mask);
 void DrawImage(HDC dc, ImageRecord& record, const ImageDrawing& drawing);
+
+// Reads what `hwnd`'s client area shows, in the calling thread's pixels, into `image`:
+// opaque, at most kMaxImageSide each way (a larger area gives its top-left part). False,
+// with the image left empty, when the area is empty or the memory cannot be had.
+bool CaptureClientArea(HWND hwnd, PixelImage& image);

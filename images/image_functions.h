@@ -6,6 +6,7 @@
 
 int ImageCreate(lua_State* L);
 int ImageLoad(lua_State* L);
+int ImageSave(lua_State* L);
 int ImageGetPixel(lua_State* L);
 int ImageSetPixel(lua_State* L);
 int ImageDestroy(lua_State* L);
@@ -13,3 +14,5 @@ int ImageBlit(lua_State* L);
 int ImageStretchBlit(lua_State* L);
 int ImageClear(lua_State* L);
 int ImageReplaceColor(lua_State* L);
+// window.capture(w), registered with the window functions.
+int WindowCapture(lua_State* L);

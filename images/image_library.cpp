@@ -29,7 +29,7 @@ ImageRunState& Images(CScriptStack& s) { return s.Engine().RunState().Get<ImageR
 const luaL_Reg kImageMethods[] = {
     {"getpixel", ImageGetPixel}, {"setpixel", ImageSetPixel},         {"destroy", ImageDestroy},
     {"blit", ImageBlit},         {"stretchblit", ImageStretchBlit},   {"clear", ImageClear},
-    {"replacecolor", ImageReplaceColor},
+    {"replacecolor", ImageReplaceColor}, {"save", ImageSave},
 };
 
 // The image of argument 1 and the point of arguments 2 and 3, all required.
@@ -47,6 +47,7 @@ void RegisterImageLibrary(CScriptStack& s) {
     s.SetPlainGlobal("image");
     s.RegisterFunction("image.create", ImageCreate);
     s.RegisterFunction("image.load", ImageLoad);
+    s.RegisterFunction("window.capture", WindowCapture);
     Images(s).typeId = s.Engine().RegisterHandleType("image");
 }
 

@@ -2,10 +2,12 @@
 
 #include <mbstring.h>
 
+#include <map>
 #include <optional>
 #include <string>
 
 #include "paint/paint_drawing.h"
+#include "paint/paint_fonts.h"
 #include "platform/gdi_text.h"
 #include "core/script_engine.h"
 #include "core/script_stack.h"
@@ -13,12 +15,17 @@
 
 namespace {
 
-// The handle type of paint objects in a run.
+// The handle type of paint objects in a run, the fonts the run has used, and the font
+// each live paint object prints in when it is not the standard one.
 struct PaintRunState : CRunState::Part {
     int typeId = -1;
+    CFontCache fonts;
+    std::map<HDC, FontSpec> chosen;
 };
 
-int PaintType(CScriptStack& s) { return s.Engine().RunState().Get<PaintRunState>().typeId; }
+PaintRunState& Paints(CScriptStack& s) { return s.Engine().RunState().Get<PaintRunState>(); }
+
+int PaintType(CScriptStack& s) { return Paints(s).typeId; }
 
 HDC CheckPaint(CScriptStack& s) { return static_cast<HDC>(s.CheckTableHandle(1, "hdc", PaintType(s))); }
 
@@ -44,6 +51,38 @@ POINT ReadPair(CScriptStack& s, int index) {
     int x = s.CheckInteger(index);
     int y = s.CheckInteger(index + 1);
     return POINT{x, y};
+}
+
+// The font table at `index`, {face = name, size = points, bold = on, italic = on}, every
+// field optional; none when the argument is missing or nil.
+std::optional<FontSpec> ReadOptionalFont(CScriptStack& s, int index) {
+    if (s.IsNil(index) || !s.IsPresent(index)) return std::nullopt;
+    if (!s.IsTable(index)) s.ArgError(index, "expecting table");
+    FontSpec font;
+    s.GetField(index, "face");
+    if (!s.IsNil(-1)) {
+        // A number would do as a name for tostring, but never names a face.
+        if (lua_type(s.State(), -1) != LUA_TSTRING) s.ArgError(index, "expecting string for the font's face");
+        font.face = WideFromUtf8(s.ToString(-1));
+    }
+    s.Pop(1);
+    s.GetField(index, "size");
+    if (!s.IsNil(-1)) {
+        double points = s.IsNumber(-1) ? lua_tonumber(s.State(), -1) : 0;
+        if (!(points > 0 && points <= kMaxFontPoints))
+            s.ArgError(index, "expecting a font size above 0 and up to 1000 points");
+        font.points = points;
+    }
+    s.Pop(1);
+    font.bold = s.OptTableBoolean(index, "bold", false);
+    font.italic = s.OptTableBoolean(index, "italic", false);
+    return font;
+}
+
+// The font `dc`'s paint object prints in: null for the standard one.
+HFONT ChosenFont(PaintRunState& paint, HDC dc) {
+    auto chosen = dc != nullptr ? paint.chosen.find(dc) : paint.chosen.end();
+    return chosen != paint.chosen.end() ? paint.fonts.Get(chosen->second) : nullptr;
 }
 
 bool SameWord(const std::string& text, const char* word) {
@@ -141,16 +180,45 @@ int PaintPrint(lua_State* L) {
     if (!ParseAlignment(align, style.align)) s.ArgError(5, "expecting either left, center, or right alignment");
     style.colour = ReadOptionalColour(s, 6).value_or(style.colour);
     style.background = ReadOptionalColour(s, 7);
+    style.font = ChosenFont(Paints(s), dc);
     DrawTextLines(dc, at.x, at.y, WideFromUtf8(text), style);
     return 0;
 }
 
-// paint.printsize(text) or p:printsize(text) -> {width, height}, measured on the screen.
+// paint.setfont(p [, font]): the font p prints and measures in from now on; without one,
+// the standard font again.
+int PaintSetFont(lua_State* L) {
+    CScriptStack s(L);
+    HDC dc = CheckPaint(s);
+    std::optional<FontSpec> font = ReadOptionalFont(s, 2);
+    PaintRunState& paint = Paints(s);
+    if (font)
+        paint.chosen[dc] = *font;
+    else
+        paint.chosen.erase(dc);
+    return 0;
+}
+
+// Whether the value at `index` is a paint object, live or revoked: a table with a handle
+// in its hdc field.
+bool IsPaintObject(CScriptStack& s, int index) {
+    if (!s.IsTable(index)) return false;
+    s.GetField(index, "hdc");
+    bool handle = lua_type(s.State(), -1) == LUA_TLIGHTUSERDATA;
+    s.Pop(1);
+    return handle;
+}
+
+// paint.printsize(text [, font]) or p:printsize(text [, font]) -> {width, height}, measured
+// on the screen in the font given, else in the paint object's while it is live.
 int PaintPrintSize(lua_State* L) {
     CScriptStack s(L);
-    int textAt = s.TestTableHandle(1, "hdc", PaintType(s)) != nullptr ? 2 : 1;
+    HDC dc = static_cast<HDC>(s.TestTableHandle(1, "hdc", PaintType(s)));
+    int textAt = IsPaintObject(s, 1) ? 2 : 1;
     std::string text = s.CheckString(textAt);
-    SIZE size = MeasureTextLines(WideFromUtf8(text));
+    std::optional<FontSpec> font = ReadOptionalFont(s, textAt + 1);
+    PaintRunState& paint = Paints(s);
+    SIZE size = MeasureTextLines(WideFromUtf8(text), font ? paint.fonts.Get(*font) : ChosenFont(paint, dc));
     s.NewTable();
     s.SetFieldInteger("width", size.cx);
     s.SetFieldInteger("height", size.cy);
@@ -160,7 +228,7 @@ int PaintPrintSize(lua_State* L) {
 const luaL_Reg kPaintFunctions[] = {
     {"line", PaintLine},         {"circle", PaintCircle},     {"ellipse", PaintEllipse},
     {"rectangle", PaintRectangle}, {"setpixel", PaintSetPixel}, {"getpixel", PaintGetPixel},
-    {"print", PaintPrint},       {"printsize", PaintPrintSize},
+    {"print", PaintPrint},       {"printsize", PaintPrintSize}, {"setfont", PaintSetFont},
 };
 
 }  // namespace
@@ -181,7 +249,10 @@ void PushPaintObject(CScriptStack& s, HDC dc) {
     for (const luaL_Reg& f : kPaintFunctions) s.SetFieldFunction(f.name, f.func);
 }
 
-void ReleasePaintObject(CScriptStack& s, HDC dc) { s.Engine().RemoveHandle(dc, PaintType(s)); }
+void ReleasePaintObject(CScriptStack& s, HDC dc) {
+    s.Engine().RemoveHandle(dc, PaintType(s));
+    Paints(s).chosen.erase(dc);
+}
 
 HDC GetPaintDC(CScriptStack& s, int index) { return static_cast<HDC>(s.TestTableHandle(index, "hdc", PaintType(s))); }
 

@@ -61,7 +61,7 @@ void DrawTextLines(HDC dc, int x, int y, const std::wstring& text, const TextSty
         SetBkMode(dc, TRANSPARENT);
     }
     SetTextColor(dc, style.colour);
-    HGDIOBJ previousFont = SelectObject(dc, GuiFont());
+    HGDIOBJ previousFont = SelectObject(dc, style.font != nullptr ? style.font : GuiFont());
     SIZE w = {};
     GetTextExtentPoint32W(dc, L"W", 1, &w);
     for (const std::wstring& line : SplitTextLines(text)) {

@@ -26,7 +26,8 @@ struct TextStyle {
     UINT align = TA_LEFT;  // TA_LEFT, TA_CENTER or TA_RIGHT, always from the top
     COLORREF colour = RGB(0, 0, 0);
     std::optional<COLORREF> background;  // none: transparent
+    HFONT font = nullptr;                // null: the standard GUI font
 };
-// Draws each line of `text` in the default GUI font, one line height (that of "W")
-// below the one before; empty lines are skipped but still take their height.
+// Draws each line of `text` in the style's font, one line height (that of "W") below the
+// one before; empty lines are skipped but still take their height.
 void DrawTextLines(HDC dc, int x, int y, const std::wstring& text, const TextStyle& style);

@@ -27,9 +27,9 @@ HFONT GuiFont() {
     return font;
 }
 
-SIZE MeasureTextLines(const std::wstring& text) {
+SIZE MeasureTextLines(const std::wstring& text, HFONT font) {
     HDC screen = GetDC(nullptr);
-    HGDIOBJ previousFont = SelectObject(screen, GuiFont());
+    HGDIOBJ previousFont = SelectObject(screen, font != nullptr ? font : GuiFont());
     TEXTMETRICW metrics = {};
     GetTextMetricsW(screen, &metrics);
     std::vector<std::wstring> lines = SplitTextLines(text);

@@ -11,6 +11,7 @@
 // the system; this one is the same everywhere. Made once for each DPI and kept.
 HFONT GuiFont();
 
-// The size of `text` in GuiFont on the screen, in the calling thread's pixels: the widest
-// line, and the number of lines (split at "\n", see SplitTextLines) times the tallest.
-SIZE MeasureTextLines(const std::wstring& text);
+// The size of `text` in `font` (GuiFont when null) on the screen, in the calling thread's
+// pixels: the widest line, and the number of lines (split at "\n", see SplitTextLines)
+// times the tallest.
+SIZE MeasureTextLines(const std::wstring& text, HFONT font = nullptr);

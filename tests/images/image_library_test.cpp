@@ -3,6 +3,7 @@
 // are compared with the expected output.
 #include <algorithm>
 #include <string>
+#include <vector>
 
 #include "core/wide_text.h"
 #include "tests/allocation_limit.h"
@@ -146,6 +147,91 @@ TEST_F(ImageLibraryTest, LoadingFiles) {
     DeleteFileA(empty.c_str());
     DeleteFileA((TestDirectory() + "data\\images\\half.png").c_str());
     DeleteFileW(WideFromUtf8(TestDirectory() + "data\\images\\один 🎮.bmp").c_str());
+}
+
+// What image.save writes, image.load reads back: PNG with every pixel as it was, alpha
+// included, BMP with its colours (BMP files load opaque).
+TEST_F(ImageLibraryTest, SavingFiles) {
+    const std::string folder = TestDirectory() + "data\\saved\\";
+    CreateDirectoryA(folder.c_str(), nullptr);
+    CreateDirectoryA((folder + "taken.png").c_str(), nullptr);
+    const std::string prelude = "SAVED = [[" + folder + "]]\n"
+        "function pattern(w, h)\n"
+        "  local i = image.create(w, h)\n"
+        "  for y = 0, h - 1 do for x = 0, w - 1 do i:setpixel(x, y, {x * 37 % 256, y * 59 % 256, (x + y) * 11 % 256, (x * 7 + y * 13) % 256}) end end\n"
+        "  return i\n"
+        "end\n"
+        // Whether b has a's size and pixels, alpha made opaque when `opaque`.
+        "function alike(a, b, opaque)\n"
+        "  if a.width ~= b.width or a.height ~= b.height then return false end\n"
+        "  for y = 0, a.height - 1 do for x = 0, a.width - 1 do\n"
+        "    local p, q = a:getpixel(x, y), b:getpixel(x, y)\n"
+        "    if p.r ~= q.r or p.g ~= q.g or p.b ~= q.b or (opaque and 255 or p.a) ~= q.a then return false end\n"
+        "  end end\n"
+        "  return true\n"
+        "end\n"
+        "function head(name) local f = io.open(SAVED .. name, 'rb') if not f then return 'none' end local s = f:read(4) f:close() return s end\n";
+    const ScriptCase cases[] = {
+        {"round trips",
+         "local i = pattern(7, 5)\n"
+         "print(i:save(SAVED .. 'odd.png'), image.save(i, SAVED .. 'odd.bmp'))\n"
+         "print(alike(i, image.load(SAVED .. 'odd.png')), alike(i, image.load(SAVED .. 'odd.bmp'), true))\n"
+         "local one = image.create(1, 1) one:clear({1, 2, 3, 0})\n"
+         "print(one:save(SAVED .. 'один 🎮.PNG'), alike(one, image.load(SAVED .. 'один 🎮.PNG')))\n"
+         "local big = image.create(2048, 2048) big:setpixel(2047, 2047, {9, 8, 7, 6}) big:setpixel(0, 1, {1, 0, 0, 255})\n"
+         "local saved = big:save(SAVED .. 'big.Png') local back = image.load(SAVED .. 'big.Png')\n"
+         "print(saved, back.width == 2048 and back.height == 2048 and px(back:getpixel(2047, 2047)) .. ' ' .. px(back:getpixel(0, 1)) .. ' ' .. px(back:getpixel(1024, 1024)))",
+         "true\ttrue\ntrue\ttrue\ntrue\ttrue\ntrue\t9,8,7,6 1,0,0,255 255,255,255,255\n"},
+        {"the extension chooses the format in any case",
+         "local i = pattern(3, 3)\n"
+         "i:save(SAVED .. 'a.PNG') i:save(SAVED .. 'b.bMp')\n"
+         "print(head('a.PNG'):sub(2, 4), head('b.bMp'):sub(1, 2))",
+         "PNG\tBM\n"},
+        {"saving again replaces the file",
+         "local a, b = pattern(4, 4), image.create(2, 3)\n"
+         "a:save(SAVED .. 'again.png') b:save(SAVED .. 'again.png')\n"
+         "print(alike(b, image.load(SAVED .. 'again.png')))",
+         "true\n"},
+        {"a file that cannot be written gives nil and a message",
+         "local i = pattern(2, 2)\n"
+         "print(i:save(SAVED .. 'no such folder\\\\x.png'))\n"
+         "local saved, why = i:save(SAVED .. 'taken.png') print(saved, why, head('taken.png'))",
+         "nil\tfailed to write to file\nnil\tfailed to write to file\tnone\n"},
+        {"misuse",
+         "local i = pattern(2, 2)\n"
+         "print(try(i.save, i, SAVED .. 'x.gif'))\n"
+         "print(try(i.save, i, SAVED .. 'x'))\n"
+         "print(try(i.save, i, SAVED .. 'x.png.jpg'))\n"
+         "print(try(i.save, i))\n"
+         "print(try(image.save, image, SAVED .. 'x.png'))\n"
+         "i:destroy() print(try(i.save, i, SAVED .. 'x.png'), head('x.png'))",
+         "bad argument #2 to '?' (expecting a file name ending in .png or .bmp)\n"
+         "bad argument #2 to '?' (expecting a file name ending in .png or .bmp)\n"
+         "bad argument #2 to '?' (expecting a file name ending in .png or .bmp)\n"
+         "bad argument #2 to '?' (expecting string)\n"
+         "bad argument #1 to '?' (expecting userdata of type \"image\")\n"
+         "bad argument #1 to '?' (expecting userdata of type \"image\")\tnone\n"},
+    };
+    for (const ScriptCase& c : cases) ExpectPrinted(Prelude() + prelude, c);
+    // Nothing is left beside the files, saved or not: only what the cases named.
+    std::vector<std::string> left;
+    WIN32_FIND_DATAW found;
+    HANDLE search = FindFirstFileW(WideFromUtf8(folder + "*").c_str(), &found);
+    if (search != INVALID_HANDLE_VALUE) {
+        do {
+            std::string name = Utf8FromWide(found.cFileName);
+            if (name != "." && name != "..") left.push_back(name);
+            if ((found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0)
+                DeleteFileW(WideFromUtf8(folder + name).c_str());
+        } while (FindNextFileW(search, &found));
+        FindClose(search);
+    }
+    std::sort(left.begin(), left.end());
+    const std::vector<std::string> expected = {"a.PNG",    "again.png", "b.bMp",    "big.Png",
+                                               "odd.bmp",  "odd.png",   "taken.png", "один 🎮.PNG"};
+    EXPECT_EQ(expected, left);
+    RemoveDirectoryA((folder + "taken.png").c_str());
+    RemoveDirectoryA(folder.c_str());
 }
 
 TEST_F(ImageLibraryTest, AReadThatFailsPartWayGivesNilAndTheReadMessage) {

@@ -1,9 +1,12 @@
 // Images drawn onto windows through the paint object of onpaint: opaque pixels only, at
 // their own size, in part and stretched; changes show on the next paint; a paint object
-// kept past its handler is no target.
+// kept past its handler is no target. And windows taken into images.
+#include <windows.h>
+
 #include <string>
 
 #include "tests/script_run_fixture.h"
+#include "tests/test_files.h"
 
 namespace {
 
@@ -63,6 +66,75 @@ TEST_F(ImagePaintTest, DrawingOntoWindows) {
          "bad argument #2 to '?' (expecting \"paint\" or \"image\" object)\n"},
     };
     for (const ScriptCase& c : cases) Check(c);
+}
+
+// A capture is what the window shows, pixel for pixel, in the script's pixels; what the
+// window was asked to paint again is painted first.
+TEST_F(ImagePaintTest, CapturingWindows) {
+    const std::string saved = TestDirectory() + "data\\capture.png";
+    const std::string prelude = std::string("SAVED = [[") + saved + "]]\n" +
+        "function px(c) return c.r .. ',' .. c.g .. ',' .. c.b .. ',' .. c.a end\n"
+        // Whether every pixel of the image is the window's pixel there.
+        "function shows(c, w)\n"
+        "  for y = 0, c.height - 1 do for x = 0, c.width - 1 do\n"
+        "    if px(c:getpixel(x, y)) ~= at(w, x, y) .. ',255' then return false end\n"
+        "  end end\n"
+        "  return true\n"
+        "end\n";
+    const ScriptCase cases[] = {
+        {"the client area as painted",
+         "paintwith(w, function(self, p)\n"
+         "  p:rectangle(0, 0, 120, 80, false, {255, 255, 255}) p:rectangle(10, 10, 20, 10, false, {200, 0, 0})\n"
+         "  p:setpixel(119, 79, {0, 0, 200}) p:print(40, 40, 'Hi', 'left', {0, 0, 0})\n"
+         "end)\n"
+         "local c = window.capture(w)\n"
+         "print(c.width == w.width, c.height == w.height, c.width, c.height)\n"
+         "print(px(c:getpixel(15, 15)), px(c:getpixel(119, 79)), px(c:getpixel(5, 5)), shows(c, w))",
+         "true\ttrue\t120\t80\n200,0,0,255\t0,0,200,255\t255,255,255,255\ttrue\n"},
+        {"a repaint asked for is painted before the capture",
+         "paintwith(w, function(self, p) p:rectangle(0, 0, 120, 80, false, {255, 255, 255}) end)\n"
+         "w.onpaint = function(self, p) p:rectangle(0, 0, 120, 80, false, {0, 200, 0}) end\n"
+         "w:invalidate()\n"
+         "print(px(window.capture(w):getpixel(60, 40)))",
+         "0,200,0,255\n"},
+        {"a capture saved as PNG loads back as the same pixels",
+         "paintwith(w, function(self, p) p:rectangle(0, 0, 120, 80, false, {10, 20, 30}) p:circle(60, 40, 30, {250, 0, 0}, {0, 0, 250}) end)\n"
+         "local c = window.capture(w)\n"
+         "print(c:save(SAVED))\n"
+         "local back = image.load(SAVED)\n"
+         "local same = back.width == c.width and back.height == c.height\n"
+         "for y = 0, c.height - 1 do for x = 0, c.width - 1 do same = same and px(c:getpixel(x, y)) == px(back:getpixel(x, y)) end end\n"
+         "print(same, shows(back, w))",
+         "true\ntrue\ttrue\n"},
+        {"a minimised window shows no client area",
+         "local v = window.create('small', 0, 0, 60, 40)\n"
+         "send(v, 0x0112, 0xF020, 0)\n"  // WM_SYSCOMMAND, SC_MINIMIZE
+         "print(window.capture(v))",
+         "nil\tthe window shows no client area\n"},
+        {"a failing onpaint is raised by the capture",
+         "w.onpaint = function() error('paint failed', 0) end\n"
+         "w:invalidate()\n"
+         "print(try(window.capture, w))",
+         "paint failed\n"},
+        {"misuse and stale windows",
+         "local v = window.create('gone', 0, 0, 50, 50) v:destroy()\n"
+         "local b = w:createbutton({title = 'b', x = 0, y = 0, width = 40, height = 20})\n"
+         "print(try(window.capture, v)) print(try(window.capture, b)) print(try(window.capture, img))\n"
+         "print(try(window.capture))",
+         "bad argument #1 to '?' (expecting object of type \"window\")\n"
+         "bad argument #1 to '?' (expecting object of type \"window\")\n"
+         "bad argument #1 to '?' (expecting object of type \"window\")\n"
+         "bad argument #1 to '?' (expecting object of type \"window\")\n"},
+        {"captures leave no GDI objects behind",
+         "paintwith(w, function(self, p) p:rectangle(0, 0, 120, 80, false, {1, 2, 3}) end)\n"
+         "window.capture(w):destroy()\n"
+         "local before = gdicount()\n"
+         "for i = 1, 300 do window.capture(w):destroy() end\n"
+         "print(gdicount() - before)",
+         "0\n"},
+    };
+    for (const ScriptCase& c : cases) ExpectPrinted(kPrelude + prelude, c);
+    DeleteFileA(saved.c_str());
 }
 
 }  // namespace

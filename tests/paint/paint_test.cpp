@@ -267,6 +267,7 @@ TEST_F(PaintTest, CallsLeaveTheDeviceContextAsTheyFoundIt) {
            "    function() p:print(50, 50, 'x\\ny', 'center', RED, BLUE) end,\n"
            "    function() p:print(50, 50, 'x', 'right') end,\n"
            "    function() p:printsize('x') end,\n"
+           "    function() p:setfont({face = 'Courier New', size = 20, italic = true}) p:print(50, 50, 'x') p:printsize('y') end,\n"
            "  }\n"
            "  local same = 0\n"
            "  for _, call in ipairs(calls) do\n"
@@ -298,6 +299,138 @@ TEST_F(PaintTest, DrawingManyTimesLeavesNoGdiObjectsBehind) {
            "end)\n"
            "print(before > 0, after - before)",
            "true\t0\n"});
+}
+
+// Fonts: a size in points is the physical size it names in the script's pixels (72
+// points are an inch, 96 pixels of a 96-DPI screen), bold is wider, italic draws other
+// pixels, and a face the system lacks still gives text of the size asked for.
+TEST_F(PaintTest, FontsGiveTheSizeAndStyleAskedFor) {
+    const ScriptCase cases[] = {
+        {"sizes in points",
+         "local plain, h72, h36 = paint.printsize('W'), paint.printsize('W', {size = 72}), paint.printsize('W', {size = 36})\n"
+         "print(h72.height >= 96 and h72.height <= 140, math.abs(2 * h36.height - h72.height) <= 4)\n"
+         "print(paint.printsize('W', {}).height == plain.height, paint.printsize('W', {size = 8}).height == plain.height)\n"
+         "print(paint.printsize('W', {size = 8.2}).height == plain.height, paint.printsize('W', {size = 0.01}).height < plain.height)",
+         "true\ttrue\ntrue\ttrue\ntrue\ttrue\n"},
+        {"bold is wider, italic draws other pixels",
+         "local text = 'WWWWWWWW'\n"
+         "local regular, bold = paint.printsize(text, {size = 24}), paint.printsize(text, {size = 24, bold = true})\n"
+         "print(bold.width > regular.width, bold.height == regular.height)\n"
+         "local function drawn(font) return picture(canvas(function(p) p:setfont(font) p:print(10, 10, 'Il', 'left', BLACK) end), 10, 10, 40, 40) end\n"
+         "print(drawn({size = 24, italic = true}) ~= drawn({size = 24}), drawn({size = 24}) == drawn({size = 24, italic = false}))",
+         "true\ttrue\ntrue\ttrue\n"},
+        {"an unknown face falls back to a face of that size",
+         "local plain, odd = paint.printsize('Wide words', {size = 30}), paint.printsize('Wide words', {face = 'No Such Face Here', size = 30})\n"
+         "print(odd.width > 0, math.abs(odd.height - plain.height) <= plain.height / 4)\n"
+         "local w = canvas(function(p) p:setfont({face = 'No Such Face Here', size = 30}) p:print(10, 10, 'Wide words', 'left', BLUE) end)\n"
+         "print(census(w, 10, 10, odd.width, odd.height).b ~= nil)",
+         "true\ttrue\ntrue\n"},
+        {"setfont changes what the paint object prints and measures, until it is taken back",
+         "local big = paint.printsize('W', {size = 24, bold = true})\n"
+         "local inside, back\n"
+         "local w = canvas(function(p)\n"
+         "  p:setfont({size = 24, bold = true}) inside = p:printsize('W') p:print(10, 10, 'W', 'left', BLUE, RED)\n"
+         "  p:setfont() back = p:printsize('W')\n"
+         "end)\n"
+         "print(inside.width == big.width, inside.height == big.height, back.height == paint.printsize('W').height)\n"
+         "print(bbox(w, 0, 0, 200, 150) == '10,10,' .. (9 + big.width) .. ',' .. (9 + big.height))",
+         "true\ttrue\ttrue\ntrue\n"},
+        {"a font given to printsize wins over the paint object's; the next paint starts plain",
+         "local seen = {}\n"
+         "local w = canvas(function(p)\n"
+         "  seen[#seen + 1] = p:printsize('W').height\n"
+         "  p:setfont({size = 40}) seen[#seen + 1] = p:printsize('W', {size = 20}).height\n"
+         "end)\n"
+         "w:invalidate() drain()\n"
+         "print(seen[1] == paint.printsize('W').height, seen[2] == paint.printsize('W', {size = 20}).height, seen[3] == seen[1])",
+         "true\ttrue\ttrue\n"},
+        {"text of any language in a chosen font",
+         "local size = paint.printsize('Привет, 世界', {face = 'Tahoma', size = 20})\n"
+         "local w = canvas(function(p) p:setfont({face = 'Tahoma', size = 20}) p:print(10, 10, 'Привет, 世界', 'left', BLUE, RED) end)\n"
+         "print(bbox(w, 0, 0, 200, 150) == '10,10,' .. (9 + size.width) .. ',' .. (9 + size.height))",
+         "true\n"},
+    };
+    for (const ScriptCase& c : cases) Check(c);
+}
+
+// At any DPI a size in points stays the same size in the script's pixels, and becomes as
+// much larger as the screen is in the screen's own pixels.
+TEST_F(PaintTest, FontSizesFollowThePixelsTheScriptCounts) {
+    Check({"scaled and screen pixels",
+           "local scaled = paint.printsize('W', {size = 48}).height\n"
+           "window.usescreenpixels(true)\n"
+           "local screen = paint.printsize('W', {size = 48}).height\n"
+           "print(scaled >= 64 and scaled <= 94, math.abs(screen - scaled * window.getscale()) <= 3)",
+           "true\ttrue\n"});
+}
+
+TEST_F(PaintTest, FontArgumentErrors) {
+    Check({"errors",
+           "canvas(function(p)\n"
+           "  print(try(p.setfont, p, 5))\n"
+           "  print(try(p.setfont, p, {size = 0}))\n"
+           "  print(try(p.setfont, p, {size = -3}))\n"
+           "  print(try(p.setfont, p, {size = 'big'}))\n"
+           "  print(try(p.setfont, p, {size = 1001}))\n"
+           "  print(try(p.setfont, p, {size = 0 / 0}))\n"
+           "  print(try(p.setfont, p, {face = 5}))\n"
+           "  print(try(p.setfont, p, {face = {}}))\n"
+           "  print(try(p.printsize, p, 'x', {face = true}))\n"
+           "  print(try(p.setfont, p, {size = 1000}), try(p.setfont, p, {size = '12'}), try(p.setfont, p, nil))\n"
+           "end)\n"
+           "print(try(paint.printsize, 'x', {size = 0}))\n"
+           "print(try(paint.printsize, 'x', 'big'))\n"
+           "print(try(paint.setfont, paint, {size = 12}))",
+           "bad argument #2 to '?' (expecting table)\n"
+           "bad argument #2 to '?' (expecting a font size above 0 and up to 1000 points)\n"
+           "bad argument #2 to '?' (expecting a font size above 0 and up to 1000 points)\n"
+           "bad argument #2 to '?' (expecting a font size above 0 and up to 1000 points)\n"
+           "bad argument #2 to '?' (expecting a font size above 0 and up to 1000 points)\n"
+           "bad argument #2 to '?' (expecting a font size above 0 and up to 1000 points)\n"
+           "bad argument #2 to '?' (expecting string for the font's face)\n"
+           "bad argument #2 to '?' (expecting string for the font's face)\n"
+           "bad argument #3 to '?' (expecting string for the font's face)\n"
+           "ok\tok\tok\n"
+           "bad argument #2 to '?' (expecting a font size above 0 and up to 1000 points)\n"
+           "bad argument #2 to '?' (expecting table)\n"
+           "bad argument #1 to '?' (expecting userdata of type \"paint\")\n"});
+}
+
+// Fonts are made once and kept for the run: a thousand paints that print in several fonts
+// make no GDI object after the first, a run that asks for many sizes holds only a few at
+// a time, and the run's end frees them all.
+TEST_F(PaintTest, FontsLeaveNoGdiObjectsBehind) {
+    // A thousand paints take a few seconds under a loaded emulator: more than a case's
+    // usual time.
+    std::string frames = RunScript(std::string(kPrelude) +
+           "local frames, before, after = 0\n"
+           "local w = canvas(function(p)\n"
+           "  for i = 1, 4 do p:setfont({size = 6 + 4 * i, bold = i % 2 == 0, italic = i > 2}) p:print(10, 10, 'score ' .. frames) end\n"
+           "  paint.printsize('x', {size = 30, italic = true})\n"
+           "  frames = frames + 1\n"
+           "end)\n"
+           "before = gdicount()\n"
+           "for i = 1, 1000 do w:invalidate() drain() end\n"
+           "after = gdicount()\n"
+           "print(frames, before > 0, after - before)", 60000);
+    EXPECT_EQ("1001\ttrue\t0\n\nScript finished.", frames) << "the same fonts paint after paint";
+    Check({"many sizes",
+           "local before, after\n"
+           "canvas(function(p)\n"
+           "  before = gdicount()\n"
+           "  for i = 1, 3000 do p:setfont({size = 4 + i / 10}) p:print(10, 10, 'x') end\n"
+           "  after = gdicount()\n"
+           "end)\n"
+           "print(after - before <= 32)",
+           "true\n"});
+    const char kManyFonts[] =
+        "print(gdicount())\n"
+        "for i = 1, 20 do paint.printsize('x', {size = 10 + i}) end\n"
+        "canvas(function(p) for i = 1, 20 do p:setfont({size = 10 + i, italic = true}) p:print(1, 1, 'y') end end):destroy()";
+    RunScript(std::string(kPrelude) + kManyFonts);
+    std::string first = RunScript(std::string(kPrelude) + kManyFonts);
+    std::string second = RunScript(std::string(kPrelude) + kManyFonts);
+    EXPECT_EQ(first, second) << "a run starts with the GDI objects the one before it started with";
 }
 
 TEST_F(PaintTest, PaintEvents) {
