@@ -87,6 +87,7 @@ LRESULT CMainFrame::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
             OnTimer(wParam);
             return 0;
         case WM_DROPFILES: OnDropFiles(reinterpret_cast<HDROP>(wParam)); return 0;
+        case WM_SYNTAX_CHECKED: ShowSyntaxResult(); return 0;
         case WM_NOTIFY: {
             const auto* header = reinterpret_cast<const NMHDR*>(lParam);
             if (m_editor.GetSafeHwnd() == nullptr || header->hwndFrom != m_editor.GetSafeHwnd()) break;
@@ -184,7 +185,7 @@ void CMainFrame::OnTimer(UINT_PTR id) {
     }
     if (id == kSyntaxTimer) {
         KillTimer(m_hwnd, kSyntaxTimer);
-        CheckSyntaxNow();
+        StartSyntaxCheck();
         return;
     }
     int overtype = SendEditor(SCI_GETOVERTYPE) != 0 ? 1 : 0;
@@ -208,6 +209,7 @@ void CMainFrame::OnEditorNotify(const SCNotification& notification) {
     } else if (notification.nmhdr.code == SCN_MODIFIED &&
                (notification.modificationType & (SC_MOD_INSERTTEXT | SC_MOD_DELETETEXT)) != 0) {
         // Each change puts the check off until typing pauses.
+        ++m_textVersion;
         SetTimer(m_hwnd, kSyntaxTimer, kSyntaxPause, nullptr);
     }
 }

@@ -21,6 +21,7 @@
 #include "ide/ide_settings.h"
 #include "ide/output_bar.h"
 #include "ide/recovery_file.h"
+#include "ide/syntax_checker.h"
 #include "ide/variables_bar.h"
 
 struct SCNotification;
@@ -32,6 +33,8 @@ public:
     // The frame's timer that compiles the text once typing has paused this long (ms).
     static constexpr UINT_PTR kSyntaxTimer = 3;
     static constexpr UINT kSyntaxPause = 500;
+    // Posted by the syntax checker's thread when its result is in.
+    static constexpr UINT WM_SYNTAX_CHECKED = WM_APP + 1;
 
     explicit CMainFrame(IUserDialogs& dialogs);
     ~CMainFrame() override;
@@ -154,9 +157,12 @@ private:
     void ShowToolWindow(HWND window, bool show);
     void OnTimer(UINT_PTR id);
     void OnEditorNotify(const SCNotification& notification);
-    // Compiles the editor's text, never running it: a syntax error is underlined at its
-    // line, with Lua's message under it and in the status bar, until the text compiles.
-    void CheckSyntaxNow();
+    // The syntax check: the text goes to be compiled (never run) on the checker's thread;
+    // once its result is in, a syntax error is underlined at its line, with Lua's message
+    // under it and in the status bar, until the text compiles. A result for a text changed
+    // since is dropped: the check of the newer text follows.
+    void StartSyntaxCheck();
+    void ShowSyntaxResult();
     // Puts the caret on the script line a double-clicked output line names, if any.
     void GoToOutputLine(const std::string& line);
     LRESULT SendEditor(UINT message, WPARAM wParam = 0, LPARAM lParam = 0) const;
@@ -244,5 +250,7 @@ private:
     CFindDialog m_find;
     int m_shownOvertype = -1;  // the overtype state the status bar shows; -1 before the first tick
     bool m_syntaxErrorShown = false;  // the status bar shows the text's syntax error
+    unsigned m_textVersion = 0;       // counts the changes of the text
+    CSyntaxChecker m_syntaxChecker;
     bool m_closing = false;
 };

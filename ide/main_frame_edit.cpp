@@ -2,7 +2,6 @@
 // and Replace dialog's requests, the Go to Line dialog and the syntax check of the text.
 #include <Scintilla.h>
 
-#include "core/syntax_check.h"
 #include "ide/goto_line_dialog.h"
 #include "ide/main_frame.h"
 
@@ -90,14 +89,20 @@ void CMainFrame::OnViewZoomOut() { m_editor.SetZoom(m_editor.GetZoom() - 1); }
 
 void CMainFrame::OnViewZoomNormal() { m_editor.SetZoom(0); }
 
-void CMainFrame::CheckSyntaxNow() {
-    SyntaxProblem problem;
-    if (CheckSyntax(GetEditorText(m_editor.GetSafeHwnd()), &problem)) {
+void CMainFrame::StartSyntaxCheck() {
+    m_syntaxChecker.Check(m_hwnd, WM_SYNTAX_CHECKED, GetEditorText(m_editor.GetSafeHwnd()), m_textVersion);
+}
+
+void CMainFrame::ShowSyntaxResult() {
+    CSyntaxChecker::Result result = m_syntaxChecker.LastResult();
+    if (result.version != m_textVersion) return;
+    if (result.compiled) {
         m_editor.MarkSyntaxError(0, std::string());
         if (m_syntaxErrorShown) ShowIdleMessage();
         m_syntaxErrorShown = false;
         return;
     }
+    const SyntaxProblem& problem = result.problem;
     m_editor.MarkSyntaxError(problem.line, problem.message);
     m_statusBar.SetPaneText(0, (problem.line > 0 ? "Line " + std::to_string(problem.line) + ": " : std::string()) +
                                    problem.message);
