@@ -1,5 +1,5 @@
-// The IDE benchmarks' answers to the frame's questions: No to every message box, and no
-// file chosen, so that nothing waits for a user.
+// The IDE benchmarks' answers to the frame's questions: No to every message box, no file
+// chosen and no page opened, so that nothing waits for a user.
 #pragma once
 
 #include <windows.h>
@@ -12,4 +12,5 @@ class CNoDialogs : public IUserDialogs {
 public:
     int ShowMessage(HWND, const std::string&, UINT) override { return IDNO; }
     bool ChooseFile(HWND, const FileDialogRequest&, std::string&) override { return false; }
+    bool OpenPage(HWND, const std::string&, const std::string&) override { return false; }
 };

@@ -314,6 +314,14 @@ const LibraryName kNames[] = {
      "Sets the title of a window or the text of a control.", kTorvale},
 };
 
+const char* const kEvents[] = {
+    "onblur",     "onchange",    "onchar",    "onclick",      "onclose",     "oncreate",     "ondblclick",
+    "onerasebkgnd", "onevent",   "onfocus",   "onhscroll",    "onkeydown",   "onkeyup",      "onmaxtext",
+    "onmousedown", "onmousemove", "onmouseout", "onmouseover", "onmouseup",  "onmousewheel", "onmove",
+    "onmoving",   "onpaint",     "onpushed",  "onsettext",    "onsize",      "onsizing",     "ontimer",
+    "onunpushed", "onupdate",    "onvscroll",
+};
+
 bool Begins(const std::string& text, const std::string& start) { return text.compare(0, start.size(), start) == 0; }
 
 std::string KeywordsWhere(bool (*wanted)(unsigned origin)) {
@@ -378,4 +386,33 @@ std::string LibraryCallTip(const std::string& name) {
     const LibraryName* entry = FindLibraryName(name);
     if (entry == nullptr || *entry->calls == '\0') return std::string();
     return std::string(entry->calls) + "\n" + entry->description;
+}
+
+const std::vector<std::string>& LibraryEvents() {
+    static const std::vector<std::string> events(std::begin(kEvents), std::end(kEvents));
+    return events;
+}
+
+std::string ReferenceAnchor(const std::string& name) {
+    const LibraryName* entry = FindLibraryName(name);
+    if (entry == nullptr) {
+        bool isEvent = std::binary_search(LibraryEvents().begin(), LibraryEvents().end(), name);
+        return isEvent ? HeadingAnchor(name) : std::string();
+    }
+    if ((entry->origin & kFromTorvale) != 0) return HeadingAnchor(name);
+    size_t dot = name.find('.');
+    return HeadingAnchor("Lua: " + (dot == std::string::npos ? std::string("basic functions") : name.substr(0, dot)));
+}
+
+std::string HeadingAnchor(const std::string& heading) {
+    std::string anchor;
+    for (char c : heading) {
+        if (c >= 'A' && c <= 'Z')
+            anchor += static_cast<char>(c - 'A' + 'a');
+        else if ((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' || c == '-')
+            anchor += c;
+        else if (c == ' ')
+            anchor += '-';
+    }
+    return anchor;
 }

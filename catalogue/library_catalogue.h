@@ -35,3 +35,16 @@ std::vector<std::string> LibraryCompletions(const std::string& word);
 
 // The calls of `name` and its description, one a line; empty when it is no function.
 std::string LibraryCallTip(const std::string& name);
+
+// The events a window, a control or an object fires, which the reference documents beside
+// the names above ("onpaint"), sorted.
+const std::vector<std::string>& LibraryEvents();
+
+// The anchor of the library reference's section on `name`, a catalogue name or an event,
+// as its HTML page has it: Torvale's names and events have a section each
+// ("window.create": "windowcreate"), Lua's own names lead to the part on their Lua library
+// ("string.format": "lua-string"). Empty for any other name.
+std::string ReferenceAnchor(const std::string& name);
+// The anchor a heading of the reference gets: lower case, punctuation dropped, spaces as
+// hyphens.
+std::string HeadingAnchor(const std::string& heading);

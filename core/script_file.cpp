@@ -113,3 +113,23 @@ std::string FileNamePart(const std::string& path) {
     size_t separator = path.find_last_of("\\/:");
     return separator == std::string::npos ? path : path.substr(separator + 1);
 }
+
+std::string ScriptTitle(const std::string& text) {
+    size_t at = text.compare(0, 3, "\xEF\xBB\xBF") == 0 ? 3 : 0;
+    const char* blank = " \t\r";
+    while (at < text.size()) {
+        size_t end = text.find('\n', at);
+        std::string line = text.substr(at, end == std::string::npos ? std::string::npos : end - at);
+        size_t first = line.find_first_not_of(blank);
+        if (first != std::string::npos) {
+            if (line.compare(first, 2, "--") != 0) return std::string();
+            size_t start = line.find_first_not_of("-[= \t", first);
+            if (start == std::string::npos) return std::string();
+            std::string title = line.substr(start, line.find_first_of(":.", start) - start);
+            return title.substr(0, title.find_last_not_of(blank) + 1);
+        }
+        if (end == std::string::npos) break;
+        at = end + 1;
+    }
+    return std::string();
+}

@@ -24,3 +24,7 @@ ScriptFileApi SystemScriptFileApi();
 void SetScriptFileApi(const ScriptFileApi& api);
 // The file name part of a path, extension included.
 std::string FileNamePart(const std::string& path);
+// A script's title: its first comment line up to the first colon or full stop ("Clock"
+// of "-- Clock: an analogue clock..."), the whole line when it has neither; empty when no
+// line before the first line of code is a comment. A long comment's brackets are no part of it.
+std::string ScriptTitle(const std::string& text);

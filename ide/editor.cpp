@@ -73,6 +73,8 @@ bool CEditor::Create(HWND parent, UINT id, const EditorSettings& settings) {
         Send(SCI_INDICSETALPHA, indicator, 90);
         Send(SCI_INDICSETOUTLINEALPHA, indicator, 200);
     }
+    Send(SCI_INDICSETSTYLE, kSyntaxErrorIndicator, INDIC_SQUIGGLE);
+    Send(SCI_ANNOTATIONSETVISIBLE, ANNOTATION_BOXED);
     // Lua's names, and so their completions, tell case apart; the list shows ten at a time.
     Send(SCI_AUTOCSETIGNORECASE, FALSE);
     Send(SCI_AUTOCSETMAXHEIGHT, 10);
@@ -118,6 +120,9 @@ void CEditor::ApplyStyles(const EditorSettings& settings) {
     // error marker's.
     Send(SCI_INDICSETFORE, kBraceMatchIndicator, settings.styles[6].foreground);
     Send(SCI_INDICSETFORE, kBraceBadIndicator, settings.styles[1].background);
+    // A syntax error in the error marker's colours.
+    Send(SCI_INDICSETFORE, kSyntaxErrorIndicator, settings.styles[1].background);
+    colours(kSyntaxErrorStyle, settings.styles[1]);
     // The line numbers are measured in the font they now have.
     UpdateMarginWidth(true);
 }

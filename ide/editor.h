@@ -50,6 +50,10 @@ public:
     // without one; the lexer keeps the indicators below 8.
     static constexpr int kBraceMatchIndicator = 8;
     static constexpr int kBraceBadIndicator = 9;
+    // The squiggle under a line that does not compile.
+    static constexpr int kSyntaxErrorIndicator = 10;
+    // The style of the annotation under that line, beyond the lexer's and Scintilla's own.
+    static constexpr int kSyntaxErrorStyle = 64;
     static constexpr int kMinZoom = -10;
     static constexpr int kMaxZoom = 20;
 
@@ -64,6 +68,12 @@ public:
     // Removes the error marker from every line, then puts it on script line `line`
     // (counted from 1) when that is above 0.
     void SetErrorMarker(int line);
+
+    // Underlines script line `line` (from 1) as one that does not compile, with `message`
+    // in an annotation under it; 0 takes both away.
+    void MarkSyntaxError(int line, const std::string& message);
+    // The line MarkSyntaxError underlines, or 0.
+    int SyntaxErrorLine() const { return m_syntaxErrorLine; }
 
     // Breakpoints are red dots in the symbol margin, kept as markers so that they move
     // with the text; a click in that margin toggles one (the parent is told through
@@ -89,6 +99,11 @@ public:
     void ShowLine(int line);
     // The Lua name under `position` (letters, digits and underscores), or "".
     std::string NameAt(LRESULT position) const;
+    // The name with its dots ("window.create", "w.onpaint") around `position` or just
+    // before it, or "" where there is none in code (in a comment, a string, a number).
+    std::string LibraryNameAt(LRESULT position);
+    // The text of the call tip shown last.
+    const std::string& CallTipText() const { return m_callTip; }
 
     // Points added to every font size, kMinZoom to kMaxZoom (0: the styles' own sizes).
     int GetZoom() const;
@@ -148,6 +163,8 @@ private:
     std::unordered_map<int, int> m_runLineOfHandle;
     int m_marginDigits = 0;
     bool m_bracesShown = false;
+    int m_syntaxErrorLine = 0;
+    std::string m_callTip;
 };
 
 std::string GetEditorText(HWND editor);

@@ -51,6 +51,24 @@ void CEditor::SetErrorMarker(int line) {
     if (line > 0) Send(SCI_MARKERADD, line - 1, kErrorMarker);
 }
 
+// The squiggle runs from the line's indentation to its end, the whole line when it is blank.
+void CEditor::MarkSyntaxError(int line, const std::string& message) {
+    if (m_syntaxErrorLine > 0) {
+        Send(SCI_SETINDICATORCURRENT, kSyntaxErrorIndicator);
+        Send(SCI_INDICATORCLEARRANGE, 0, Send(SCI_GETLENGTH));
+        Send(SCI_ANNOTATIONCLEARALL);
+    }
+    m_syntaxErrorLine = line > 0 && line <= LineCount() ? line : 0;
+    if (m_syntaxErrorLine == 0) return;
+    LRESULT start = Send(SCI_GETLINEINDENTPOSITION, line - 1);
+    LRESULT end = Send(SCI_GETLINEENDPOSITION, line - 1);
+    if (start == end) start = Send(SCI_POSITIONFROMLINE, line - 1);
+    Send(SCI_SETINDICATORCURRENT, kSyntaxErrorIndicator);
+    Send(SCI_INDICATORFILLRANGE, start, end - start);
+    Send(SCI_ANNOTATIONSETTEXT, line - 1, Pointer(message.c_str()));
+    Send(SCI_ANNOTATIONSETSTYLE, line - 1, kSyntaxErrorStyle);
+}
+
 bool CEditor::HasBreakpoint(int line) const {
     return line > 0 && (Send(SCI_MARKERGET, line - 1) & (1 << kBreakpointMarker)) != 0;
 }

@@ -91,6 +91,17 @@ std::string CEditor::NameBefore(LRESULT position) const {
     return name;
 }
 
+std::string CEditor::LibraryNameAt(LRESULT position) {
+    LRESULT start = position, end = position, length = Send(SCI_GETLENGTH);
+    while (start > 0 && IsNameChar(static_cast<int>(Send(SCI_GETCHARAT, start - 1)))) --start;
+    while (end < length && IsNameChar(static_cast<int>(Send(SCI_GETCHARAT, end)))) ++end;
+    while (start < end && Send(SCI_GETCHARAT, start) == '.') ++start;
+    while (end > start && Send(SCI_GETCHARAT, end - 1) == '.') --end;
+    std::string name = TextRange(start, end);
+    if (name.empty() || (name[0] >= '0' && name[0] <= '9') || !InCodeAt(start)) return std::string();
+    return name;
+}
+
 void CEditor::ShowCompletions() {
     LRESULT caret = Send(SCI_GETCURRENTPOS);
     std::string word = NameBefore(caret);
@@ -112,7 +123,8 @@ void CEditor::ShowCallTip(LRESULT parenthesis) {
     std::string name = NameBefore(end);
     std::string tip = LibraryCallTip(name);
     if (tip.empty()) return;
-    Send(SCI_CALLTIPSHOW, end - static_cast<LRESULT>(name.size()), Pointer(tip.c_str()));
+    m_callTip = tip + "\nF1 for more";
+    Send(SCI_CALLTIPSHOW, end - static_cast<LRESULT>(name.size()), Pointer(m_callTip.c_str()));
 }
 
 // The bracket before the caret, or else the one after it, is marked with its partner, or

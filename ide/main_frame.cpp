@@ -40,22 +40,30 @@ CMainFrame::~CMainFrame() {
     if (m_hwnd != nullptr) DestroyWindow(m_hwnd);
 }
 
-// The table holds the first recent file's command; the others are added beside it in the
-// menu as the list grows, and take the same way.
+// The table holds the first recent file's command and the first example's; the others are
+// added beside them in the menu, and take the same way.
 bool CMainFrame::OnCommandId(UINT id) {
     if (m_closing) return false;
     int recent = RecentFileIndex(id);
-    if (recent <= 0) return ExecuteCommand(*this, kCommands, id);
-    OpenRecentFile(static_cast<size_t>(recent));
+    int example = ExampleIndex(id);
+    if (recent > 0)
+        OpenRecentFile(static_cast<size_t>(recent));
+    else if (example > 0)
+        OpenExample(static_cast<size_t>(example));
+    else
+        return ExecuteCommand(*this, kCommands, id);
     return true;
 }
 
 void CMainFrame::UpdateCommandUI(CCmdUI& ui) {
     int recent = RecentFileIndex(ui.Id());
-    if (recent <= 0)
-        UpdateCommand(*this, kCommands, ui);
-    else
+    int example = ExampleIndex(ui.Id());
+    if (recent > 0)
         ui.Enable(static_cast<size_t>(recent) < m_recentFiles.size());
+    else if (example > 0)
+        ui.Enable(static_cast<size_t>(example) < m_examples.size());
+    else
+        UpdateCommand(*this, kCommands, ui);
 }
 
 bool CMainFrame::PreTranslateMessage(MSG& msg) {
@@ -75,10 +83,11 @@ LRESULT CMainFrame::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
             if (m_editor.GetSafeHwnd() != nullptr) SetFocus(m_editor.GetSafeHwnd());
             return 0;
         case WM_TIMER:
-            if (wParam != kOvertypeTimer && wParam != kRecoveryTimer) break;
+            if (wParam != kOvertypeTimer && wParam != kRecoveryTimer && wParam != kSyntaxTimer) break;
             OnTimer(wParam);
             return 0;
         case WM_DROPFILES: OnDropFiles(reinterpret_cast<HDROP>(wParam)); return 0;
+        case WM_SYNTAX_CHECKED: ShowSyntaxResult(); return 0;
         case WM_NOTIFY: {
             const auto* header = reinterpret_cast<const NMHDR*>(lParam);
             if (m_editor.GetSafeHwnd() == nullptr || header->hwndFrom != m_editor.GetSafeHwnd()) break;
@@ -101,6 +110,7 @@ int CMainFrame::OnCreate(const CREATESTRUCTW&) {
     SetFirstSize(kFirstWidth, kFirstHeight);
     PlaceOutputWindow();
     ApplySettings(LoadIdeSettings());
+    UpdateExamplesMenu();
     m_output.AppendText(StartBanner());
     ShowIdleMessage();
     SetTimer(m_hwnd, kOvertypeTimer, kOvertypePeriod, nullptr);
@@ -173,6 +183,11 @@ void CMainFrame::OnTimer(UINT_PTR id) {
         WriteRecovery();
         return;
     }
+    if (id == kSyntaxTimer) {
+        KillTimer(m_hwnd, kSyntaxTimer);
+        StartSyntaxCheck();
+        return;
+    }
     int overtype = SendEditor(SCI_GETOVERTYPE) != 0 ? 1 : 0;
     if (overtype == m_shownOvertype) return;
     m_shownOvertype = overtype;
@@ -191,6 +206,11 @@ void CMainFrame::OnEditorNotify(const SCNotification& notification) {
     } else if (notification.nmhdr.code == SCN_SAVEPOINTLEFT) {
         m_modified = true;
         UpdateTitle();
+    } else if (notification.nmhdr.code == SCN_MODIFIED &&
+               (notification.modificationType & (SC_MOD_INSERTTEXT | SC_MOD_DELETETEXT)) != 0) {
+        // Each change puts the check off until typing pauses.
+        ++m_textVersion;
+        SetTimer(m_hwnd, kSyntaxTimer, kSyntaxPause, nullptr);
     }
 }
 
@@ -210,6 +230,7 @@ void CMainFrame::OnDestroy() {
     m_run.DetachFrame();
     KillTimer(m_hwnd, kOvertypeTimer);
     KillTimer(m_hwnd, kRecoveryTimer);
+    KillTimer(m_hwnd, kSyntaxTimer);
 }
 
 // A tool window shows without taking the focus from where the user types.

@@ -21,12 +21,21 @@
 #include "ide/ide_settings.h"
 #include "ide/output_bar.h"
 #include "ide/recovery_file.h"
+#include "ide/syntax_checker.h"
 #include "ide/variables_bar.h"
 
 struct SCNotification;
 
 class CMainFrame : public CFrameWindow, public IRunView, public IFindListener, public IDebugSource {
 public:
+    // The File menu's Examples list at most this many.
+    static constexpr size_t kMaxExamples = 50;
+    // The frame's timer that compiles the text once typing has paused this long (ms).
+    static constexpr UINT_PTR kSyntaxTimer = 3;
+    static constexpr UINT kSyntaxPause = 500;
+    // Posted by the syntax checker's thread when its result is in.
+    static constexpr UINT WM_SYNTAX_CHECKED = WM_APP + 1;
+
     explicit CMainFrame(IUserDialogs& dialogs);
     ~CMainFrame() override;
 
@@ -45,6 +54,15 @@ public:
     int StartShowCommand() const { return m_startMaximized ? SW_SHOWMAXIMIZED : SW_SHOW; }
     // How often a script with unsaved changes is copied for recovery (a minute unless told).
     void SetRecoveryPeriod(UINT ms);
+    // The folder whose docs\ and examples\ the Help and Examples menus show, or else those of
+    // the folder above it (a build's programs lie one folder down); the program's own
+    // unless told.
+    void SetProgramFolder(const std::string& folder);
+    // The examples the File menu lists, in its order: full paths.
+    const std::vector<std::string>& GetExamples() const { return m_examples; }
+    // The folder of the example the untitled document is a copy of, where its run starts;
+    // empty for any other document.
+    const std::string& GetExampleFolder() const { return m_exampleFolder; }
 
     HWND GetEditor() const { return m_editor.GetSafeHwnd(); }
     CEditor& GetEditorControl() { return m_editor; }
@@ -119,6 +137,11 @@ private:
     void OnBreakpointToggle();
     void OnBreakpointsRemoveAll();
     void OnAppAbout();
+    void OnHelpGuide();
+    void OnHelpReference();
+    void OnHelpWord();
+    void OnFileExample();
+    void OnUpdateFileExample(CCmdUI& ui);
 
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
     int OnCreate(const CREATESTRUCTW& create) override;
@@ -134,6 +157,12 @@ private:
     void ShowToolWindow(HWND window, bool show);
     void OnTimer(UINT_PTR id);
     void OnEditorNotify(const SCNotification& notification);
+    // The syntax check: the text goes to be compiled (never run) on the checker's thread;
+    // once its result is in, a syntax error is underlined at its line, with Lua's message
+    // under it and in the status bar, until the text compiles. A result for a text changed
+    // since is dropped: the check of the newer text follows.
+    void StartSyntaxCheck();
+    void ShowSyntaxResult();
     // Puts the caret on the script line a double-clicked output line names, if any.
     void GoToOutputLine(const std::string& line);
     LRESULT SendEditor(UINT message, WPARAM wParam = 0, LPARAM lParam = 0) const;
@@ -166,6 +195,15 @@ private:
     void UpdateRecentMenu();
     void OpenRecentFile(size_t index);
 
+    // Help and examples (main_frame_help.cpp).
+    // `name` in the program's folder or the one above it; empty when in neither.
+    std::string ShippedPath(const std::string& name) const;
+    // Opens docs\`file` at `anchor` in the browser, or says that it is not there.
+    void OpenHelpPage(const std::string& file, const std::string& what, const std::string& anchor);
+    void UpdateExamplesMenu();
+    int ExampleIndex(UINT id) const;
+    void OpenExample(size_t index);
+
     // Settings (main_frame_settings.cpp): applied when the frame is made, kept when it closes.
     void ApplySettings(const IdeSettings& settings);
     IdeSettings CurrentSettings();
@@ -192,6 +230,10 @@ private:
     // The current folder when the last run started, from which it loaded files by
     // relative names.
     std::string m_runFolder;
+    std::string m_programFolder;
+    std::vector<std::string> m_examples;
+    std::wstring m_examplesPlaceholder;  // the menu text of the first example item while there is none
+    std::string m_exampleFolder;
     // The recovery copy written or restored for the current script, the lock that keeps it
     // this instance's, and the script path it is a copy of; empty when none.
     std::string m_recoveryFile;
@@ -207,5 +249,8 @@ private:
     CEditor m_editor;
     CFindDialog m_find;
     int m_shownOvertype = -1;  // the overtype state the status bar shows; -1 before the first tick
+    bool m_syntaxErrorShown = false;  // the status bar shows the text's syntax error
+    unsigned m_textVersion = 0;       // counts the changes of the text
+    CSyntaxChecker m_syntaxChecker;
     bool m_closing = false;
 };

@@ -1,5 +1,5 @@
 // The main frame's Edit menu and the View menu's zoom: commands on the editor, the Find
-// and Replace dialog's requests and the Go to Line dialog.
+// and Replace dialog's requests, the Go to Line dialog and the syntax check of the text.
 #include <Scintilla.h>
 
 #include "ide/goto_line_dialog.h"
@@ -88,3 +88,23 @@ void CMainFrame::OnViewZoomIn() { m_editor.SetZoom(m_editor.GetZoom() + 1); }
 void CMainFrame::OnViewZoomOut() { m_editor.SetZoom(m_editor.GetZoom() - 1); }
 
 void CMainFrame::OnViewZoomNormal() { m_editor.SetZoom(0); }
+
+void CMainFrame::StartSyntaxCheck() {
+    m_syntaxChecker.Check(m_hwnd, WM_SYNTAX_CHECKED, GetEditorText(m_editor.GetSafeHwnd()), m_textVersion);
+}
+
+void CMainFrame::ShowSyntaxResult() {
+    CSyntaxChecker::Result result = m_syntaxChecker.LastResult();
+    if (result.version != m_textVersion) return;
+    if (result.compiled) {
+        m_editor.MarkSyntaxError(0, std::string());
+        if (m_syntaxErrorShown) ShowIdleMessage();
+        m_syntaxErrorShown = false;
+        return;
+    }
+    const SyntaxProblem& problem = result.problem;
+    m_editor.MarkSyntaxError(problem.line, problem.message);
+    m_statusBar.SetPaneText(0, (problem.line > 0 ? "Line " + std::to_string(problem.line) + ": " : std::string()) +
+                                   problem.message);
+    m_syntaxErrorShown = true;
+}

@@ -1,6 +1,9 @@
 // The main frame's script files: New, Open, Save, Save As, the save prompt they share
-// with closing the frame, the recent files, files dropped on the frame, and the title.
+// with closing the frame, the recent files, the examples, files dropped on the frame, and
+// the title.
 #include <Scintilla.h>
+
+#include <algorithm>
 
 #include "core/script_file.h"
 #include "core/utf8.h"
@@ -39,6 +42,46 @@ bool IsLuaScript(const std::string& path) {
                                                    -1, TRUE) == CSTR_EQUAL;
 }
 
+// The menu, `menu` itself or one inside it, that holds the item `id`; null when none does.
+HMENU MenuHolding(HMENU menu, UINT id) {
+    for (int i = 0, n = GetMenuItemCount(menu); i < n; ++i) {
+        if (GetMenuItemID(menu, i) == id) return menu;
+        HMENU popup = GetSubMenu(menu, i);
+        if (HMENU found = popup != nullptr ? MenuHolding(popup, id) : nullptr) return found;
+    }
+    return nullptr;
+}
+
+// A list of up to `most` items in a menu of `bar`, from the command `first` on, one item
+// per text with ids counting up from `first`; with no texts, the first item keeps its own
+// text (kept in `placeholder` the first time), greyed by its update handler.
+void FillMenuList(HMENU bar, UINT first, size_t most, const std::vector<std::wstring>& texts,
+                  std::wstring& placeholder) {
+    HMENU menu = MenuHolding(bar, first);
+    if (menu == nullptr) return;
+    int position = -1;
+    for (int i = 0, n = GetMenuItemCount(menu); i < n && position < 0; ++i)
+        if (GetMenuItemID(menu, i) == first) position = i;
+    if (placeholder.empty()) {
+        wchar_t text[256] = {};
+        GetMenuStringW(menu, first, text, 256, MF_BYCOMMAND);
+        placeholder = text;
+    }
+    for (UINT id = first + 1; id < first + most; ++id) DeleteMenu(menu, id, MF_BYCOMMAND);
+    if (texts.empty()) {
+        ModifyMenuW(menu, first, MF_BYCOMMAND | MF_STRING, first, placeholder.c_str());
+        return;
+    }
+    for (size_t i = 0; i < texts.size() && i < most; ++i) {
+        UINT id = first + static_cast<UINT>(i);
+        if (i == 0)
+            ModifyMenuW(menu, id, MF_BYCOMMAND | MF_STRING, id, texts[i].c_str());
+        else
+            InsertMenuW(menu, static_cast<UINT>(position) + static_cast<UINT>(i), MF_BYPOSITION | MF_STRING, id,
+                        texts[i].c_str());
+    }
+}
+
 // A menu shows "&" as the mark of the next letter; "&&" shows one.
 std::wstring MenuText(const std::string& text) {
     std::wstring escaped;
@@ -64,6 +107,7 @@ void CMainFrame::ResetDocument(const std::string& path, const std::string& title
     m_title = title;
     m_modified = false;
     m_byteOrderMark = false;
+    m_exampleFolder.clear();
     SetEditorText(m_editor.GetSafeHwnd(), text);
     SetErrorMarker(-1);
     // Breakpoints belong to the text they were set in.
@@ -168,6 +212,7 @@ bool CMainFrame::SaveDocumentAs() {
     std::string path;
     if (!m_dialogs.ChooseFile(m_hwnd, request, path)) return false;
     m_path = path;
+    m_exampleFolder.clear();
     m_title = FileNamePart(path);
     UpdateTitle();
     return SaveDocument();
@@ -204,39 +249,11 @@ void CMainFrame::RememberFile(const std::string& path) {
     UpdateRecentMenu();
 }
 
-// The list stands in the File menu from the first recent command on, one item per file;
-// an empty list leaves that command alone, greyed.
 void CMainFrame::UpdateRecentMenu() {
-    HMENU bar = GetMenu(m_hwnd);
-    HMENU file = nullptr;
-    for (int i = 0, n = GetMenuItemCount(bar); i < n && file == nullptr; ++i) {
-        HMENU popup = GetSubMenu(bar, i);
-        if (GetMenuState(popup, ID_FILE_MRU_FIRST, MF_BYCOMMAND) != static_cast<UINT>(-1)) file = popup;
-    }
-    if (file == nullptr) return;
-    int first = -1;
-    for (int i = 0, n = GetMenuItemCount(file); i < n && first < 0; ++i)
-        if (GetMenuItemID(file, i) == ID_FILE_MRU_FIRST) first = i;
-    if (m_recentPlaceholder.empty()) {
-        wchar_t text[256] = {};
-        GetMenuStringW(file, ID_FILE_MRU_FIRST, text, 256, MF_BYCOMMAND);
-        m_recentPlaceholder = text;
-    }
-    for (UINT id = ID_FILE_MRU_FIRST + 1; id < ID_FILE_MRU_FIRST + IdeSettings::kRecentFiles; ++id)
-        DeleteMenu(file, id, MF_BYCOMMAND);
-    if (m_recentFiles.empty()) {
-        ModifyMenuW(file, ID_FILE_MRU_FIRST, MF_BYCOMMAND | MF_STRING, ID_FILE_MRU_FIRST, m_recentPlaceholder.c_str());
-        return;
-    }
-    for (size_t i = 0; i < m_recentFiles.size(); ++i) {
-        std::wstring text = L"&" + std::to_wstring(i + 1) + L" " + MenuText(m_recentFiles[i]);
-        UINT id = ID_FILE_MRU_FIRST + static_cast<UINT>(i);
-        if (i == 0)
-            ModifyMenuW(file, id, MF_BYCOMMAND | MF_STRING, id, text.c_str());
-        else
-            InsertMenuW(file, static_cast<UINT>(first) + static_cast<UINT>(i), MF_BYPOSITION | MF_STRING, id,
-                        text.c_str());
-    }
+    std::vector<std::wstring> items;
+    for (size_t i = 0; i < m_recentFiles.size(); ++i)
+        items.push_back(L"&" + std::to_wstring(i + 1) + L" " + MenuText(m_recentFiles[i]));
+    FillMenuList(GetMenu(m_hwnd), ID_FILE_MRU_FIRST, IdeSettings::kRecentFiles, items, m_recentPlaceholder);
 }
 
 void CMainFrame::OnFileRecent() { OpenRecentFile(0); }
@@ -254,4 +271,66 @@ void CMainFrame::OpenRecentFile(size_t index) {
         return;
     }
     OpenDocument(path);
+}
+
+int CMainFrame::ExampleIndex(UINT id) const {
+    return id >= ID_FILE_EXAMPLE_FIRST && id < ID_FILE_EXAMPLE_FIRST + kMaxExamples
+               ? static_cast<int>(id - ID_FILE_EXAMPLE_FIRST)
+               : -1;
+}
+
+// The examples are listed by title, each with its file name beside it; those without a
+// title come first, by file name.
+void CMainFrame::UpdateExamplesMenu() {
+    struct Example {
+        std::string title, path;
+    };
+    std::vector<Example> examples;
+    std::string folder = ShippedPath("examples");
+    WIN32_FIND_DATAW found;
+    HANDLE search =
+        folder.empty() ? INVALID_HANDLE_VALUE : FindFirstFileW(WideFromUtf8(folder + "\\*.lua").c_str(), &found);
+    for (BOOL more = search != INVALID_HANDLE_VALUE; more; more = FindNextFileW(search, &found)) {
+        if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) continue;
+        std::string path = folder + "\\" + Utf8FromWide(found.cFileName);
+        std::string bytes;
+        if (!ReadScriptFile(path, bytes)) continue;
+        std::string title = ScriptTitle(ScriptTextFromFile(bytes).text);
+        examples.push_back({title, path});
+    }
+    if (search != INVALID_HANDLE_VALUE) FindClose(search);
+    std::sort(examples.begin(), examples.end(), [](const Example& a, const Example& b) {
+        return a.title != b.title ? a.title < b.title : a.path < b.path;
+    });
+    if (examples.size() > kMaxExamples) examples.resize(kMaxExamples);
+    m_examples.clear();
+    std::vector<std::wstring> items;
+    for (const Example& example : examples) {
+        m_examples.push_back(example.path);
+        std::wstring name = MenuText(FileNamePart(example.path));
+        items.push_back(example.title.empty() ? name : MenuText(example.title) + L"\t" + name);
+    }
+    FillMenuList(GetMenu(m_hwnd), ID_FILE_EXAMPLE_FIRST, kMaxExamples, items, m_examplesPlaceholder);
+}
+
+void CMainFrame::OnFileExample() { OpenExample(0); }
+
+void CMainFrame::OnUpdateFileExample(CCmdUI& ui) { ui.Enable(!m_examples.empty()); }
+
+// A copy to try out and change: untitled, so Save asks where to put it and the shipped
+// file stays as it was. Its runs start in the example's folder, where the pictures it
+// loads by relative names lie.
+void CMainFrame::OpenExample(size_t index) {
+    if (index >= m_examples.size()) return;
+    std::string path = m_examples[index];
+    std::string bytes;
+    if (!ReadScriptFile(path, bytes)) {
+        m_dialogs.ShowMessage(m_hwnd, "Error reading from file " + path, MB_OK);
+        return;
+    }
+    if (!NewDocument()) return;
+    ScriptFileText file = ScriptTextFromFile(bytes);
+    ResetDocument(std::string(), FileNamePart(path), file.text);
+    m_byteOrderMark = file.byteOrderMark;
+    m_exampleFolder = FolderPart(path);
 }

@@ -25,7 +25,9 @@ void CMainFrame::OnScriptRun() {
     }
     // A crash during the run loses nothing: the changes are copied first.
     WriteRecovery();
-    // Files the script loads by relative names are found from the folder it runs in.
+    // Files the script loads by relative names are found from the folder it runs in: an
+    // example's copy runs in the example's folder.
+    if (m_path.empty() && !m_exampleFolder.empty()) SetCurrentDirectoryW(WideFromUtf8(m_exampleFolder).c_str());
     m_runFolder = CurrentFolder();
     m_editor.KeepRunLines();
     HandBreakpoints();

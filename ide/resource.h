@@ -67,6 +67,10 @@
 #define ID_DEBUG_STEP_INTO 32832
 #define ID_DEBUG_STEP_OUT 32833
 #define ID_APP_ABOUT 57664
+#define ID_HELP_GUIDE 32840
+#define ID_HELP_REFERENCE 32841
+#define ID_HELP_WORD 32842
+#define ID_FILE_EXAMPLE_FIRST 32900  // the examples take this id and the next 49
 #define ID_FILE_MRU_FIRST 57616  // the recent files take this id and the next seven
 
 // Commands of the output window's context menu, besides Copy and Select All.

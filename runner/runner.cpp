@@ -3,7 +3,8 @@
 // report goes to stderr; --transcript prints the output window's final text instead.
 // Text is UTF-8: files and pipes take its bytes, a console is shown the characters.
 // A script that does not stop within a few seconds of its halt (stuck in a call that
-// never returns) is left behind: the program reports the halt and ends.
+// never returns) is left behind: the program reports the halt and ends. --check only
+// compiles the script and prints its syntax error as FILE:LINE: MESSAGE.
 #include <fcntl.h>
 #include <io.h>
 #include <windows.h>
@@ -15,6 +16,7 @@
 
 #include "host/run_controller.h"
 #include "core/script_file.h"
+#include "core/syntax_check.h"
 #include "core/utf8.h"
 #include "core/wide_text.h"
 
@@ -24,7 +26,8 @@ const char kFrameClass[] = "TorvaleRunnerFrame";
 const UINT WM_RUNNER_HALT = WM_APP + 1;
 const UINT_PTR kTimeoutTimer = 1;
 const UINT_PTR kStuckTimer = 2;
-const char kUsageText[] = "usage: torvale-run [--timeout SECONDS] [--memory MB] [--transcript] SCRIPT.lua";
+const char kUsageText[] = "usage: torvale-run [--timeout SECONDS] [--memory MB] [--transcript] SCRIPT.lua\n"
+                          "       torvale-run --check SCRIPT.lua";
 
 enum ExitCode { kFinished = 0, kError = 1, kHalted = 2, kUsage = 3 };
 
@@ -93,6 +96,7 @@ struct Options {
     double timeoutSeconds = -1;
     size_t memoryLimit = CScriptEngine::kDefaultMemoryLimit;
     bool transcript = false;
+    bool check = false;
     std::string script;
 };
 
@@ -177,6 +181,8 @@ bool ParseOptions(const std::vector<std::string>& args, Options& options, const 
         const std::string& arg = args[i];
         if (arg == "--transcript") {
             options.transcript = true;
+        } else if (arg == "--check") {
+            options.check = true;
         } else if (arg == "--timeout") {
             if (i + 1 >= args.size()) return *problem = "--timeout needs a number of seconds", false;
             char* end = nullptr;
@@ -198,6 +204,15 @@ bool ParseOptions(const std::vector<std::string>& args, Options& options, const 
     return true;
 }
 
+// Exit status 0 when the script compiles; else its error, as editors and compilers write one.
+int CheckScript(const std::string& path, const std::string& text) {
+    SyntaxProblem problem;
+    if (CheckSyntax(text, &problem)) return kFinished;
+    std::string position = problem.line > 0 ? ":" + std::to_string(problem.line) : std::string();
+    g_out->Write(path + position + ": " + problem.message + "\n");
+    return kError;
+}
+
 }  // namespace
 
 int main() {
@@ -217,6 +232,7 @@ int main() {
     }
     // A script an older editor wrote in the system's code page runs as the IDE shows it.
     std::string text = ScriptTextFromFile(bytes).text;
+    if (options.check) return CheckScript(options.script, text);
 
     g_frame = CreateMessageFrame(kFrameClass, FrameProc);
     if (g_frame == nullptr) {

@@ -1,7 +1,12 @@
 #include "ide/framework/user_dialogs.h"
 
+#include <shellapi.h>
+
+#include <cstdio>
+#include <cstring>
 #include <vector>
 
+#include "core/script_file.h"
 #include "core/wide_text.h"
 #include "ide/framework/frame_ids.h"
 #include "ide/framework/resources.h"
@@ -41,4 +46,44 @@ bool CSystemDialogs::ChooseFile(HWND owner, const FileDialogRequest& request, st
     if (!chosen) return false;
     path = Utf8FromWide(file.data());
     return true;
+}
+
+namespace {
+
+// A file: URL of a full path, its bytes beyond plain letters and digits escaped.
+std::string FileUrl(const std::string& path) {
+    std::string url = "file:///";
+    for (unsigned char c : path) {
+        if (c == '\\') {
+            url += '/';
+        } else if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+                   std::strchr("/:._-~", c) != nullptr) {
+            url += static_cast<char>(c);
+        } else {
+            char escaped[4];
+            std::snprintf(escaped, sizeof escaped, "%%%02X", c);
+            url += escaped;
+        }
+    }
+    return url;
+}
+
+}  // namespace
+
+// The shell opens a file's program with the file's path, which has no place for a section:
+// a section is reached through a page of our own that sends the browser on to it.
+bool CSystemDialogs::OpenPage(HWND owner, const std::string& path, const std::string& anchor) {
+    std::string shown = path;
+    if (!anchor.empty()) {
+        wchar_t folder[MAX_PATH + 1] = {};
+        if (GetTempPathW(MAX_PATH + 1, folder) == 0) return false;
+        shown = Utf8FromWide(folder) + "torvale-help.html";
+        std::string target = FileUrl(path) + "#" + anchor;
+        std::string page = "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\">"
+                           "<meta http-equiv=\"refresh\" content=\"0; url=" + target + "\"></head>"
+                           "<body><a href=\"" + target + "\">" + anchor + "</a></body></html>\n";
+        if (!WriteScriptFile(shown, page)) return false;
+    }
+    HINSTANCE result = ShellExecuteW(owner, L"open", WideFromUtf8(shown).c_str(), nullptr, nullptr, SW_SHOWNORMAL);
+    return reinterpret_cast<INT_PTR>(result) > 32;
 }

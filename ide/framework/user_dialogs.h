@@ -1,5 +1,6 @@
-// The questions the IDE puts to the user in system dialogs: message boxes and the file
-// dialogs. Frames reach them through this interface, so tests can answer them. Texts and
+// The questions the IDE puts to the user in system dialogs (message boxes and the file
+// dialogs) and the pages it shows in the user's browser. Frames reach them through this
+// interface, so tests can answer them and see what would open. Texts and
 // paths are UTF-8, so a path in any language is shown and chosen whole.
 #pragma once
 
@@ -24,10 +25,14 @@ public:
     virtual int ShowMessage(HWND owner, const std::string& text, UINT type) = 0;
     // The system's file dialog; true with the full path when the user chose OK.
     virtual bool ChooseFile(HWND owner, const FileDialogRequest& request, std::string& path) = 0;
+    // Shows the HTML file `path` in the user's browser, at the section `anchor` when that
+    // is not empty; false when no program took it.
+    virtual bool OpenPage(HWND owner, const std::string& path, const std::string& anchor) = 0;
 };
 
 class CSystemDialogs : public IUserDialogs {
 public:
     int ShowMessage(HWND owner, const std::string& text, UINT type) override;
     bool ChooseFile(HWND owner, const FileDialogRequest& request, std::string& path) override;
+    bool OpenPage(HWND owner, const std::string& path, const std::string& anchor) override;
 };

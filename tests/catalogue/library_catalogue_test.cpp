@@ -94,6 +94,43 @@ TEST(LibraryCatalogue, CallTipsGiveTheCallsAndTheDescription) {
     EXPECT_EQ("", LibraryCallTip("myfunction"));
 }
 
+TEST(LibraryCatalogue, ReferenceAnchorsOfNames) {
+    const struct {
+        const char* name;
+        const char* anchor;
+        const char* why;
+    } cases[] = {
+        {"window.create", "windowcreate", "a Torvale function: its own section"},
+        {"paint.circle", "paintcircle", "another module's"},
+        {"input.key", "inputkey", "a table of the library"},
+        {"_TORVALE_VERSION", "_torvale_version", "underscores stay, capitals go small"},
+        {"onpaint", "onpaint", "an event"},
+        {"print", "print", "Torvale's version of one of Lua's names"},
+        {"math.random", "mathrandom", "in a Lua library"},
+        {"string.format", "lua-string", "Lua's own: the part on its library"},
+        {"math.floor", "lua-math", "Lua's own beside Torvale's in one module"},
+        {"pairs", "lua-basic-functions", "a basic function of Lua's"},
+        {"window", "", "a module is no name of the catalogue"},
+        {"myfunction", "", "the script's own"},
+        {"onnothing", "", "no such event"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(c.anchor, ReferenceAnchor(c.name)) << c.name << ": " << c.why;
+}
+
+// F1 opens the reference's page at these anchors: the page made from docs/reference.md,
+// as the package ships it, must have every one.
+TEST(LibraryCatalogue, TheReferencePageHasEveryNamesAnchor) {
+    std::string page = ReadAll(TestDirectory() + "../docs/reference.html");
+    ASSERT_FALSE(page.empty()) << "the build makes docs/reference.html";
+    std::vector<std::string> names = LibraryEvents();
+    for (const LibraryName& entry : LibraryCatalogue()) names.push_back(entry.name);
+    for (const std::string& name : names) {
+        std::string anchor = ReferenceAnchor(name);
+        EXPECT_FALSE(anchor.empty()) << name;
+        EXPECT_NE(std::string::npos, page.find(" id=\"" + anchor + "\"")) << name << " has no #" << anchor;
+    }
+}
+
 TEST(LibraryCatalogue, KeywordListsSplitLuasNamesFromTorvalesOwn) {
     std::string lua = " " + LuaLibraryKeywords() + " ", torvale = " " + TorvaleLibraryKeywords() + " ";
     const struct {

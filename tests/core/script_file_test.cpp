@@ -130,4 +130,24 @@ TEST_F(ScriptFileTest, AWriteThatFailsPartWayLeavesThePreviousFile) {
 }
 #endif
 
+TEST(ScriptFile, TitleIsTheFirstCommentLinesHead) {
+    const struct {
+        const char* text;
+        const char* title;
+        const char* why;
+    } cases[] = {
+        {"-- Clock: an analogue clock.\n-- More.\nprint(1)", "Clock", "up to the colon"},
+        {"-- Looking inside a running script. Click in the margin\n", "Looking inside a running script",
+         "up to the full stop"},
+        {"-- Hello, Torvale: everything printed\n", "Hello, Torvale", "a comma stays"},
+        {"--A bare title\r\nx = 1", "A bare title", "the whole line, without its line break"},
+        {"\xEF\xBB\xBF\n  \n---  Spaced out : here", "Spaced out", "a byte-order mark, blank lines and dashes"},
+        {"--[[ Long: comment ]]", "Long", "a long comment's first line"},
+        {"x = 1 -- Later: title", "", "code comes first"},
+        {"--\n-- Second", "", "an empty first comment"},
+        {"", "", "no text"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(c.title, ScriptTitle(c.text)) << c.why;
+}
+
 }  // namespace

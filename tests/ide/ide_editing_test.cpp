@@ -414,4 +414,44 @@ TEST_F(IdeEditingTest, AnOpeningParenthesisShowsTheFunctionsCalls) {
     EXPECT_FALSE(Editor(SCI_CALLTIPACTIVE)) << "the closing parenthesis ends the tip";
 }
 
+// The text is compiled, never run, once typing pauses: the typo's line is underlined and
+// Lua's message stands under it and in the status bar until the text compiles again.
+TEST_F(IdeEditingTest, ASyntaxErrorIsShownAsTypedAndGoesWhenMended) {
+    // Positions: "for" of line 2 is 13-15, the line ends at 29.
+    SetEditorText("print('ran')\nfor i = 1, 10 do\nend\n");
+    std::string output = Output();
+    SetFocus(frame->GetEditor());
+    CEditor& editor = frame->GetEditorControl();
+    auto annotation = [this](int line) {
+        char text[256] = {};
+        Editor(SCI_ANNOTATIONGETTEXT, static_cast<WPARAM>(line - 1), reinterpret_cast<LPARAM>(text));
+        return std::string(text);
+    };
+    Editor(SCI_SETSEL, 13, 16);
+    Type("fro");
+    ASSERT_TRUE(PumpUntil([&] { return editor.SyntaxErrorLine() != 0; }));
+    EXPECT_EQ(2, editor.SyntaxErrorLine());
+    std::string squiggle;
+    for (int i = 13; i < 29; ++i) squiggle += (squiggle.empty() ? "" : " ") + std::to_string(i);
+    EXPECT_EQ(squiggle, Marked(CEditor::kSyntaxErrorIndicator)) << "the line, from its first character to its end";
+    EXPECT_EQ("'=' expected near 'i'", annotation(2));
+    EXPECT_EQ("Line 2: '=' expected near 'i'", StatusText());
+    EXPECT_EQ(output, Output()) << "nothing ran";
+    EXPECT_EQ("print('ran')\nfro i = 1, 10 do\nend\n", EditorText()) << "the text is the user's";
+
+    Editor(SCI_SETSEL, 13, 16);
+    Type("for");
+    ASSERT_TRUE(PumpUntil([&] { return editor.SyntaxErrorLine() == 0; }));
+    EXPECT_EQ("", Marked(CEditor::kSyntaxErrorIndicator));
+    EXPECT_EQ("", annotation(2));
+    EXPECT_EQ("Ready", StatusText());
+
+    // An unclosed block is found at the end of the text, on a line of its own.
+    Editor(SCI_DOCUMENTEND);
+    Type("if x then\n");
+    ASSERT_TRUE(PumpUntil([&] { return editor.SyntaxErrorLine() != 0; }));
+    EXPECT_EQ(5, editor.SyntaxErrorLine());
+    EXPECT_EQ("'end' expected (to close 'if' at line 4) near '<eof>'", annotation(5));
+}
+
 }  // namespace

@@ -29,6 +29,11 @@ bool ScriptedDialogs::ChooseFile(HWND, const FileDialogRequest& request, std::st
     return true;
 }
 
+bool ScriptedDialogs::OpenPage(HWND, const std::string& path, const std::string& anchor) {
+    pages.push_back(anchor.empty() ? path : path + "#" + anchor);
+    return true;
+}
+
 bool EndsWith(const std::string& text, const std::string& ending) {
     return text.size() >= ending.size() && text.compare(text.size() - ending.size(), ending.size(), ending) == 0;
 }
@@ -110,22 +115,34 @@ void IdeTest::Restart(const std::function<void()>& meanwhile) {
     OpenFrame();
 }
 
+namespace {
+
+// Removes `folder` with everything in it.
+void RemoveFolder(const std::wstring& folder) {
+    WIN32_FIND_DATAW found;
+    HANDLE search = FindFirstFileW((folder + L"\\*").c_str(), &found);
+    if (search != INVALID_HANDLE_VALUE) {
+        do {
+            std::wstring name = found.cFileName;
+            if (name == L"." || name == L"..") continue;
+            std::wstring file = folder + L"\\" + name;
+            if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
+                RemoveFolder(file);
+                continue;
+            }
+            SetFileAttributesW(file.c_str(), FILE_ATTRIBUTE_NORMAL);
+            DeleteFileW(file.c_str());
+        } while (FindNextFileW(search, &found));
+        FindClose(search);
+    }
+    RemoveDirectoryW(folder.c_str());
+}
+
+}  // namespace
+
 void IdeTest::TearDown() {
     CloseFrame();
-    if (!m_tempDir.empty()) {
-        std::wstring folder = WideFromUtf8(m_tempDir);
-        WIN32_FIND_DATAW found;
-        HANDLE search = FindFirstFileW((folder + L"\\*").c_str(), &found);
-        if (search != INVALID_HANDLE_VALUE) {
-            do {
-                std::wstring file = folder + L"\\" + found.cFileName;
-                SetFileAttributesW(file.c_str(), FILE_ATTRIBUTE_NORMAL);
-                DeleteFileW(file.c_str());
-            } while (FindNextFileW(search, &found));
-            FindClose(search);
-        }
-        RemoveDirectoryW(folder.c_str());
-    }
+    if (!m_tempDir.empty()) RemoveFolder(WideFromUtf8(m_tempDir));
 }
 
 bool IdeTest::PumpUntil(const std::function<bool()>& done, DWORD timeoutMs) {

@@ -21,11 +21,14 @@ class ScriptedDialogs : public IUserDialogs {
 public:
     int ShowMessage(HWND owner, const std::string& text, UINT type) override;
     bool ChooseFile(HWND owner, const FileDialogRequest& request, std::string& path) override;
+    // Opens nothing: records "PATH#ANCHOR" (or the path alone).
+    bool OpenPage(HWND owner, const std::string& path, const std::string& anchor) override;
 
     std::deque<int> answers;
     std::deque<std::string> paths;
     std::vector<std::string> messages;
     std::vector<FileDialogRequest> requests;
+    std::vector<std::string> pages;
     // Called with each message box's text as it is asked, before the answer is given.
     std::function<void(const std::string&)> onMessage;
 };

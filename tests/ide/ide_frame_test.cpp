@@ -22,8 +22,8 @@ std::string MenuText(HMENU menu, UINT position) {
 TEST_F(IdeFrameTest, MenuAcceleratorsAndToolbarFollowTheCommandTable) {
     // Each popup: its title, then the item texts with "-" for a separator.
     const std::vector<std::vector<std::string>> menus = {
-        {"&File", "&New\tCtrl+N", "&Open...\tCtrl+O", "-", "&Save\tCtrl+S", "Save &As...", "-", "Recent File", "-",
-         "E&xit"},
+        {"&File", "&New\tCtrl+N", "&Open...\tCtrl+O", "&Examples", "-", "&Save\tCtrl+S", "Save &As...", "-",
+         "Recent File", "-", "E&xit"},
         {"&Edit", "&Undo\tCtrl+Z", "&Redo\tCtrl+Y", "-", "Cu&t\tCtrl+X", "&Copy\tCtrl+C", "&Paste\tCtrl+V",
          "Select &All\tCtrl+A", "-", "&Find...\tCtrl+F", "Find &Next\tF3", "Find Pre&vious\tShift+F3",
          "R&eplace...\tCtrl+H", "&Go to Line...\tCtrl+G", "-", "Toggle Co&mment\tCtrl+Q"},
@@ -32,7 +32,8 @@ TEST_F(IdeFrameTest, MenuAcceleratorsAndToolbarFollowTheCommandTable) {
         {"&Run", "&Run Script\tShift+F5", "&Halt Script\tShift+F7", "-", "&Continue\tF5", "Step &Over\tF10",
          "Step &Into\tF11", "Step O&ut\tShift+F11", "-", "Enable &Breakpoints", "&Toggle Breakpoint\tF9",
          "&Remove All Breakpoints"},
-        {"&Help", "&About Torvale..."},
+        {"&Help", "&User Guide", "Library &Reference", "&Help on the Word at the Caret\tF1", "-",
+         "&About Torvale..."},
     };
     HMENU bar = GetMenu(hwnd);
     ASSERT_EQ(static_cast<int>(menus.size()), GetMenuItemCount(bar));
@@ -55,7 +56,7 @@ TEST_F(IdeFrameTest, MenuAcceleratorsAndToolbarFollowTheCommandTable) {
                                         "57636 ctrl 70", "32820 114", "32821 shift 114", "57641 ctrl 72",
                                         "32822 ctrl 71", "32823 ctrl 81", "32824 ctrl 187", "32825 ctrl 189",
                                         "32826 ctrl 48", "32785 shift 116", "32792 shift 118", "32830 116",
-                                        "32831 121", "32832 122", "32833 shift 122", "32787 120",
+                                        "32831 121", "32832 122", "32833 shift 122", "32787 120", "32842 112",
                                         "57680 117", "57681 shift 117"}),
               accelerators);
 

@@ -336,6 +336,32 @@ TEST(Runner, UsageErrors) {
     EXPECT_EQ(3u, o.exitCode) << "two scripts";
 }
 
+TEST(Runner, CheckCompilesWithoutRunning) {
+    const struct {
+        const char* name;
+        const char* bytes;  // null: no such file
+        DWORD exitCode;
+        const char* out;  // after the script's path
+        const char* why;
+    } cases[] = {
+        {"good.lua", "print('ran')\nerror('ran')\n", 0, "", "a good script is compiled, not run"},
+        {"typo.lua", "x = 1\nfro i = 1, 10 do\nend\n", 1, ":2: '=' expected near 'i'\n", "a syntax error"},
+        {"open.lua", "if x then\n", 1, ":2: 'end' expected (to close 'if' at line 1) near '<eof>'\n",
+         "an unclosed block at the end of the text"},
+        {"legacy.lua", "s = 'caf\xE9'\nfro i = 1\n", 1, ":2: '=' expected near 'i'\n",
+         "a file that is not UTF-8 is read in the system's code page, as a run reads it"},
+        {"legacy-good.lua", "s = 'caf\xE9'\n", 0, "", "and compiles when its syntax is good"},
+        {"missing.lua", nullptr, 3, "", "a file that cannot be read is a usage error"},
+    };
+    for (const auto& c : cases) {
+        std::string path = c.bytes != nullptr ? WriteScratchFile(c.name, c.bytes) : ScratchDirectory() + c.name;
+        Outcome o = RunFile(path, "--check");
+        EXPECT_EQ(c.exitCode, o.exitCode) << c.why;
+        EXPECT_EQ(*c.out != '\0' ? path + c.out : "", o.out) << c.why;
+        EXPECT_EQ(c.bytes != nullptr ? "" : "torvale-run: cannot read " + path + "\n", o.err) << c.why;
+    }
+}
+
 // The value of a "-- key: value" line at the head of a script, or "".
 std::string HeaderField(const std::string& text, const std::string& key) {
     std::string marker = "-- " + key + ": ";
