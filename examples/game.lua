@@ -9,8 +9,8 @@ local keys = input.key
 local score, lives, basket, stars, tick
 local best = 0
 
--- A catch, a miss and the end of a game have sounds (made by scripts/make-sounds.py); run
--- the game from the repository or from examples/. Without a sound output it plays silently.
+-- A catch, a miss and the end of a game have sounds, from the WAV files in sounds/; run the
+-- game from the repository or from examples/. Without a sound output it plays silently.
 local function loadSound(name)
   for _, folder in ipairs({"sounds/", "examples/sounds/"}) do
     local s = sound.load(folder .. name)
