@@ -354,7 +354,7 @@ TEST_F(IdeEditingTest, TypingALibraryNameOffersItsCompletions) {
         const char* current;  // the list's selected entry; empty when no list shows
         const char* why;
     } cases[] = {
-        {"window.", "window.close", "the module's members, from the first"},
+        {"window.", "window.capture", "the module's members, from the first"},
         {"window.cr", "window.create", "narrowed as the name grows"},
         {"x = pr", "print", "globals"},
         {"string.fo", "string.format", "Lua's library too"},
