@@ -348,9 +348,10 @@ TEST(Runner, CheckCompilesWithoutRunning) {
         {"typo.lua", "x = 1\nfro i = 1, 10 do\nend\n", 1, ":2: '=' expected near 'i'\n", "a syntax error"},
         {"open.lua", "if x then\n", 1, ":2: 'end' expected (to close 'if' at line 1) near '<eof>'\n",
          "an unclosed block at the end of the text"},
-        {"legacy.lua", "s = 'caf\xE9'\nfro i = 1\n", 1, ":2: '=' expected near 'i'\n",
+        // 0xC9 alone is no UTF-8, and one letter in code pages 1252, 1251 and 932 alike.
+        {"legacy.lua", "s = 'caf\xC9'\nfro i = 1\n", 1, ":2: '=' expected near 'i'\n",
          "a file that is not UTF-8 is read in the system's code page, as a run reads it"},
-        {"legacy-good.lua", "s = 'caf\xE9'\n", 0, "", "and compiles when its syntax is good"},
+        {"legacy-good.lua", "s = 'caf\xC9'\n", 0, "", "and compiles when its syntax is good"},
         {"missing.lua", nullptr, 3, "", "a file that cannot be read is a usage error"},
     };
     for (const auto& c : cases) {
