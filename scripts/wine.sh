@@ -16,8 +16,9 @@ export WINEARCH=win64
 
 # One X display serves every run: Wine's processes share one wineserver, which cannot
 # serve windows on two X servers at once. It is left running for the next command,
-# except under CI, where nothing may outlive the run.
-TORVALE_DISPLAY_NUMBER=77
+# except under CI, where nothing may outlive the run. TORVALE_DISPLAY_NUMBER chooses
+# another, for a second checkout whose tests run at the same time.
+TORVALE_DISPLAY_NUMBER=${TORVALE_DISPLAY_NUMBER:-77}
 
 # Wine takes its Windows locale and the character set of Unix file names alike from
 # LC_ALL: in a locale glibc lacks it can name no file outside ASCII. The locales the tests
