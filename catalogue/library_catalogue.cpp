@@ -353,6 +353,16 @@ const LibraryName* FindLibraryName(const std::string& name) {
     return found != catalogue.end() && found->name == name ? &*found : nullptr;
 }
 
+const char* LuaKeywords() {
+    return "and break do else elseif end false for function if in local nil not or repeat return then true until "
+           "while";
+}
+
+bool IsLuaKeyword(const std::string& word) {
+    const std::string keywords = std::string(" ") + LuaKeywords() + " ";
+    return !word.empty() && keywords.find(" " + word + " ") != std::string::npos;
+}
+
 std::string LuaLibraryKeywords() {
     return KeywordsWhere([](unsigned origin) { return (origin & kFromLua) != 0; });
 }
@@ -364,7 +374,9 @@ std::string TorvaleLibraryKeywords() {
 std::vector<std::string> LibraryCompletions(const std::string& word) {
     size_t dot = word.rfind('.');
     std::vector<std::string> names;
-    if (dot == std::string::npos && word.size() < 2) return names;
+    // A keyword typed out in full is the language's word, whatever names begin with it
+    // ("do" with "dofile"): a list there would take the key that ends the line.
+    if ((dot == std::string::npos && word.size() < 2) || IsLuaKeyword(word)) return names;
     for (const LibraryName& entry : LibraryCatalogue()) {
         std::string name = entry.name;
         if (dot == std::string::npos) {

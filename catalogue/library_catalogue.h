@@ -23,6 +23,10 @@ const std::vector<LibraryName>& LibraryCatalogue();
 // The entry of `name`, or null.
 const LibraryName* FindLibraryName(const std::string& name);
 
+// Lua 5.1's 21 keywords, separated by spaces, and whether `word` is one of them.
+const char* LuaKeywords();
+bool IsLuaKeyword(const std::string& word);
+
 // The names of the editor's keyword lists, separated by spaces: Lua's names (Torvale's
 // versions of them included), or the names only Torvale has.
 std::string LuaLibraryKeywords();
@@ -30,7 +34,8 @@ std::string TorvaleLibraryKeywords();
 
 // The names that complete `word`, a name typed so far, sorted: after "window." the
 // members of window, otherwise the globals and module names that begin with the word. A
-// word without a dot needs two characters; a name typed out in full offers nothing more.
+// word without a dot needs two characters; a name typed out in full offers nothing more,
+// nor does a keyword ("do", though "dofile" begins with it).
 std::vector<std::string> LibraryCompletions(const std::string& word);
 
 // The calls of `name` and its description, one a line; empty when it is no function.

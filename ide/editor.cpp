@@ -16,11 +16,6 @@ extern Lexilla::LexerModule lmLua;
 
 namespace {
 
-// Keyword list 0: the Lua language. Lists 1 and 2, Lua's library and Torvale's, come from
-// the library's catalogue.
-const char kLuaKeywords[] =
-    "and break do else elseif end false for function if in local nil not or repeat return then true until while";
-
 const char kLineComment[] = "-- ";
 const LRESULT kCommentLength = 3;
 
@@ -63,7 +58,8 @@ bool CEditor::Create(HWND parent, UINT id, const EditorSettings& settings) {
     Send(SCI_SETCODEPAGE, SC_CP_UTF8);
     // Scintilla 5 takes the lexer object itself and always keeps 8 style bits.
     Send(SCI_SETILEXER, 0, Pointer(lmLua.Create()));
-    Send(SCI_SETKEYWORDS, 0, Pointer(kLuaKeywords));
+    // Keyword list 0 is the Lua language, lists 1 and 2 Lua's library and Torvale's.
+    Send(SCI_SETKEYWORDS, 0, Pointer(LuaKeywords()));
     Send(SCI_SETKEYWORDS, 1, Pointer(LuaLibraryKeywords().c_str()));
     Send(SCI_SETKEYWORDS, 2, Pointer(TorvaleLibraryKeywords().c_str()));
     Send(SCI_INDICSETSTYLE, kBraceMatchIndicator, INDIC_STRAIGHTBOX);

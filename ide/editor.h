@@ -133,6 +133,11 @@ public:
 
     // What the control reports to its parent: typing, changes and updates.
     void OnNotify(const SCNotification& notification);
+    // Keys and clicks on their way to the editor and its completion list: Enter ends the
+    // line while a list shows, unless the user chose in the list (its arrow keys, the
+    // mouse) or the list holds the one name the word can become; Tab always takes the
+    // list's choice. False: the message goes on as usual.
+    bool PreTranslateMessage(const MSG& msg);
 
 private:
     template <class T>
@@ -165,6 +170,9 @@ private:
     bool m_bracesShown = false;
     int m_syntaxErrorLine = 0;
     std::string m_callTip;
+    // The names the completion list shows, and whether the user has chosen among them.
+    size_t m_completionCount = 0;
+    bool m_completionChosen = false;
 };
 
 std::string GetEditorText(HWND editor);

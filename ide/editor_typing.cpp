@@ -114,6 +114,36 @@ void CEditor::ShowCompletions() {
     std::string list;
     for (const std::string& name : names) list += (list.empty() ? "" : " ") + name;
     Send(SCI_AUTOCSHOW, word.size(), Pointer(list.c_str()));
+    m_completionCount = names.size();
+    m_completionChosen = false;
+}
+
+bool CEditor::PreTranslateMessage(const MSG& msg) {
+    if (m_hwnd == nullptr || !Send(SCI_AUTOCACTIVE)) return false;
+    if (msg.message == WM_LBUTTONDOWN || msg.message == WM_LBUTTONDBLCLK) {
+        // The list is a popup of Scintilla's class with a list box inside.
+        for (HWND window = msg.hwnd; window != nullptr; window = GetParent(window)) {
+            char name[16] = {};
+            GetClassNameA(window, name, sizeof name);
+            if (std::strcmp(name, "ListBoxX") == 0) {
+                m_completionChosen = true;
+                break;
+            }
+        }
+        return false;
+    }
+    if (msg.message != WM_KEYDOWN || msg.hwnd != m_hwnd) return false;
+    switch (msg.wParam) {
+        case VK_UP:
+        case VK_DOWN:
+        case VK_PRIOR:
+        case VK_NEXT: m_completionChosen = true; break;
+        case VK_RETURN:
+            // Closing the list first lets the key end the line as it would without one.
+            if (!m_completionChosen && m_completionCount != 1) Send(SCI_AUTOCCANCEL);
+            break;
+    }
+    return false;
 }
 
 void CEditor::ShowCallTip(LRESULT parenthesis) {

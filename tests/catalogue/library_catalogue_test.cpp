@@ -75,11 +75,25 @@ TEST(LibraryCatalogue, CompletionsOfATypedName) {
         {"nosuch.", {}, "no such module"},
         {"w.window", {}, "a field of a table of the script's"},
         {"window.create.x", {}, "no module is nested"},
+        {"do", {}, "a keyword, though dofile begins with it"},
+        {"in", {}, "a keyword, though input begins with it"},
+        {"dof", {"dofile"}, "past the keyword the names come back"},
     };
     for (const auto& c : cases) EXPECT_EQ(c.names, LibraryCompletions(c.word)) << c.word << ": " << c.why;
     Names members = LibraryCompletions("window.");
     EXPECT_NE(members.end(), std::find(members.begin(), members.end(), "window.create"));
     for (const std::string& name : members) EXPECT_EQ(0u, name.find("window.")) << name;
+}
+
+TEST(LibraryCatalogue, NoKeywordOffersACompletion) {
+    std::istringstream keywords(LuaKeywords());
+    int count = 0;
+    for (std::string word; keywords >> word; ++count) {
+        EXPECT_TRUE(IsLuaKeyword(word)) << word;
+        EXPECT_EQ(std::vector<std::string>(), LibraryCompletions(word)) << word;
+    }
+    EXPECT_EQ(21, count) << "Lua 5.1 has 21 keywords";
+    for (const char* name : {"dofile", "input", "", "d", "o"}) EXPECT_FALSE(IsLuaKeyword(name)) << name;
 }
 
 TEST(LibraryCatalogue, CallTipsGiveTheCallsAndTheDescription) {

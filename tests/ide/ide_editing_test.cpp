@@ -387,6 +387,47 @@ TEST_F(IdeEditingTest, TypingALibraryNameOffersItsCompletions) {
     EXPECT_EQ("window.create", EditorText());
 }
 
+// Typed for real, key by key: Enter ends the line after every keyword, however many
+// library names begin with it, and takes a completion only when the user chose it or the
+// typed word has no other; Tab takes it.
+TEST_F(IdeEditingTest, EnterEndsTheLineUnlessACompletionWasChosen) {
+    const struct {
+        const char* typed;  // xdotool keys between the typed parts: "|Down|"
+        const char* text;
+        const char* why;
+    } cases[] = {
+        {"for i = 1, 5 do\nprint(i)\nend\n", "for i = 1, 5 do\nprint(i)\nend\n", "dofile begins with do"},
+        {"for k, v in\nx = a or\ny = a and\nz = not\n", "for k, v in\nx = a or\ny = a and\nz = not\n",
+         "input begins with in; os with o"},
+        {"if x then\nelse\nend\nfor\nif\n", "if x then\nelse\nend\nfor\nif\n", "the other keywords"},
+        {"x = pr\n", "x = pr\n", "print and prompt: nothing chosen, the line ends"},
+        {"dofi\n", "dofile", "the one name the word can become"},
+        {"x = co|Down|\n", "x = confirm", "moved in the list: Enter takes the choice"},
+        {"pr|Tab|", "print", "Tab takes the first name"},
+    };
+    FocusEditor();
+    for (const auto& c : cases) {
+        SetEditorText("");
+        std::string typed = c.typed;
+        for (size_t start = 0; start < typed.size();) {
+            size_t bar = typed.find('|', start);
+            if (bar == start) {
+                size_t end = typed.find('|', bar + 1);
+                ASSERT_TRUE(PressReally(typed.substr(bar + 1, end - bar - 1)));
+                start = end + 1;
+                continue;
+            }
+            std::string part = typed.substr(start, bar == std::string::npos ? std::string::npos : bar - start);
+            ASSERT_TRUE(TypeReally(part)) << "xdotool could not type";
+            start += part.size();
+        }
+        std::string text = EditorText();
+        for (size_t cr; (cr = text.find('\r')) != std::string::npos;) text.erase(cr, 1);
+        EXPECT_EQ(c.text, text) << c.why;
+        Editor(SCI_AUTOCCANCEL);
+    }
+}
+
 TEST_F(IdeEditingTest, AnOpeningParenthesisShowsTheFunctionsCalls) {
     const struct {
         const char* typed;

@@ -9,6 +9,7 @@
 #include "ide/recovery_file.h"
 #include "ide/resource.h"
 #include "ide/script_app.h"
+#include "tests/real_input.h"
 
 int ScriptedDialogs::ShowMessage(HWND, const std::string& text, UINT type) {
     messages.push_back(text);
@@ -164,6 +165,25 @@ void IdeTest::Command(UINT id) { SendMessageA(hwnd, WM_COMMAND, id, 0); }
 
 LRESULT IdeTest::Editor(UINT message, WPARAM wParam, LPARAM lParam) {
     return SendMessageA(frame->GetEditor(), message, wParam, lParam);
+}
+
+void IdeTest::FocusEditor() {
+    SetForegroundWindow(hwnd);
+    SetFocus(frame->GetEditor());
+    PumpFor(50);
+}
+
+bool IdeTest::TypeReally(const std::string& text) {
+    bool typed = RealTyping(text, [this] { PumpFor(0); });
+    // The last keys are in the thread's queue once the X server has them.
+    PumpFor(200);
+    return typed;
+}
+
+bool IdeTest::PressReally(const std::string& keys) {
+    bool pressed = RealInput("key --delay 30 " + keys, [this] { PumpFor(0); });
+    PumpFor(200);
+    return pressed;
 }
 
 void IdeTest::SetEditorText(const std::string& text) {

@@ -59,6 +59,13 @@ protected:
     void Command(UINT id);
     LRESULT Editor(UINT message, WPARAM wParam = 0, LPARAM lParam = 0);
 
+    // Keys typed and pressed as a person would, through the X server, into the frame made
+    // the foreground window with the keyboard focus in the editor (xdotool's key names:
+    // "Return", "Tab", "ctrl+z").
+    void FocusEditor();
+    bool TypeReally(const std::string& text);
+    bool PressReally(const std::string& keys);
+
     void SetEditorText(const std::string& text);
     std::string EditorText();
     std::string Title();
