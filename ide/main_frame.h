@@ -63,6 +63,13 @@ public:
     // The folder of the example the untitled document is a copy of, where its run starts;
     // empty for any other document.
     const std::string& GetExampleFolder() const { return m_exampleFolder; }
+    // The user's own folder for scripts, where new scripts are saved and untitled ones
+    // run: Documents\Torvale unless told, made when first needed.
+    void SetScriptsFolder(const std::string& folder) { m_scriptsFolder = folder; }
+    std::string ScriptsFolder();
+    // The folder a run of the document starts in, the current folder while it runs: a
+    // saved script's own, an example's copy's example's, else the scripts folder.
+    std::string RunFolder();
 
     HWND GetEditor() const { return m_editor.GetSafeHwnd(); }
     CEditor& GetEditorControl() { return m_editor; }
@@ -234,6 +241,7 @@ private:
     std::vector<std::string> m_examples;
     std::wstring m_examplesPlaceholder;  // the menu text of the first example item while there is none
     std::string m_exampleFolder;
+    std::string m_scriptsFolder;
     // The recovery copy written or restored for the current script, the lock that keeps it
     // this instance's, and the script path it is a copy of; empty when none.
     std::string m_recoveryFile;

@@ -2,6 +2,7 @@
 // with closing the frame, the recent files, the examples, files dropped on the frame, and
 // the title.
 #include <Scintilla.h>
+#include <shlobj.h>
 
 #include <algorithm>
 
@@ -17,6 +18,8 @@ namespace {
 
 const char kScriptFilter[] = "Lua Scripts (*.lua)|*.lua|All Files (*.*)|*.*||";
 const char kUntitled[] = "Untitled";
+// The title of an example's copy says that it is not the shipped file.
+const char kCopyOf[] = "Copy of ";
 
 std::string FolderPart(const std::string& path) {
     size_t separator = path.find_last_of("\\/");
@@ -93,6 +96,23 @@ std::wstring MenuText(const std::string& text) {
 }
 
 }  // namespace
+
+std::string CMainFrame::ScriptsFolder() {
+    if (m_scriptsFolder.empty()) {
+        PWSTR documents = nullptr;
+        if (SUCCEEDED(SHGetKnownFolderPath(FOLDERID_Documents, KF_FLAG_CREATE, nullptr, &documents)))
+            m_scriptsFolder = Utf8FromWide(documents) + "\\Torvale";
+        CoTaskMemFree(documents);
+    }
+    if (!m_scriptsFolder.empty()) CreateDirectoryW(WideFromUtf8(m_scriptsFolder).c_str(), nullptr);
+    return m_scriptsFolder;
+}
+
+std::string CMainFrame::RunFolder() {
+    if (!m_path.empty()) return FolderPart(m_path);
+    if (!m_exampleFolder.empty()) return m_exampleFolder;
+    return ScriptsFolder();
+}
 
 void CMainFrame::UpdateTitle() {
     std::string text = "Torvale - " + m_title + (m_modified ? " *" : "");
@@ -201,16 +221,23 @@ bool CMainFrame::SaveDocument() {
 
 void CMainFrame::OnFileSaveAs() { SaveDocumentAs(); }
 
+// A new script (an example's copy too) is proposed for the user's scripts folder, never
+// the program's own; a file that is there already is replaced only when the user says so.
 bool CMainFrame::SaveDocumentAs() {
     FileDialogRequest request;
     request.save = true;
     request.filter = kScriptFilter;
     request.defaultExtension = "lua";
-    request.initialName = m_title;
-    request.initialFolder = m_lastFolder;
-    request.flags = OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT;
+    bool copy = !m_exampleFolder.empty() && m_title.compare(0, sizeof kCopyOf - 1, kCopyOf) == 0;
+    request.initialName = copy ? m_title.substr(sizeof kCopyOf - 1) : m_title;
+    request.initialFolder = m_path.empty() ? ScriptsFolder() : FolderPart(m_path);
+    request.flags = OFN_HIDEREADONLY;
     std::string path;
     if (!m_dialogs.ChooseFile(m_hwnd, request, path)) return false;
+    if (FileExists(path) &&
+        m_dialogs.ShowMessage(m_hwnd, FileNamePart(path) + " already exists.\nDo you want to replace it?",
+                              MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2) != IDYES)
+        return false;
     m_path = path;
     m_exampleFolder.clear();
     m_title = FileNamePart(path);
@@ -330,7 +357,7 @@ void CMainFrame::OpenExample(size_t index) {
     }
     if (!NewDocument()) return;
     ScriptFileText file = ScriptTextFromFile(bytes);
-    ResetDocument(std::string(), FileNamePart(path), file.text);
+    ResetDocument(std::string(), kCopyOf + FileNamePart(path), file.text);
     m_byteOrderMark = file.byteOrderMark;
     m_exampleFolder = FolderPart(path);
 }

@@ -6,16 +6,6 @@
 #include "core/wide_text.h"
 #include "ide/main_frame.h"
 
-namespace {
-
-std::string CurrentFolder() {
-    std::wstring folder(GetCurrentDirectoryW(0, nullptr), L'\0');
-    folder.resize(GetCurrentDirectoryW(static_cast<DWORD>(folder.size()), &folder[0]));
-    return Utf8FromWide(folder);
-}
-
-}  // namespace
-
 void CMainFrame::OnScriptRun() {
     // Busy covers the whole run, from its start to the frame's handling of its end, so
     // no run can begin on an engine the previous one still holds.
@@ -25,10 +15,11 @@ void CMainFrame::OnScriptRun() {
     }
     // A crash during the run loses nothing: the changes are copied first.
     WriteRecovery();
-    // Files the script loads by relative names are found from the folder it runs in: an
-    // example's copy runs in the example's folder.
-    if (m_path.empty() && !m_exampleFolder.empty()) SetCurrentDirectoryW(WideFromUtf8(m_exampleFolder).c_str());
-    m_runFolder = CurrentFolder();
+    // Files the script loads by relative names (pictures, sounds, require, dofile) are
+    // found from the folder it runs in, wherever the IDE was started from. The file
+    // dialogs leave the current folder alone, so it stays the run's until the next.
+    m_runFolder = RunFolder();
+    SetCurrentDirectoryW(WideFromUtf8(m_runFolder).c_str());
     m_editor.KeepRunLines();
     HandBreakpoints();
     m_run.Run(GetEditorText(m_editor.GetSafeHwnd()), m_title);

@@ -41,7 +41,9 @@ bool CSystemDialogs::ChooseFile(HWND owner, const FileDialogRequest& request, st
     ofn.nMaxFile = static_cast<DWORD>(file.size());
     ofn.lpstrInitialDir = folder.empty() ? nullptr : folder.c_str();
     ofn.lpstrDefExt = extension.empty() ? nullptr : extension.c_str();
-    ofn.Flags = request.flags | OFN_EXPLORER;
+    // The current folder is the running script's, where it finds its files: a dialog
+    // never moves it.
+    ofn.Flags = request.flags | OFN_EXPLORER | OFN_NOCHANGEDIR;
     BOOL chosen = request.save ? GetSaveFileNameW(&ofn) : GetOpenFileNameW(&ofn);
     if (!chosen) return false;
     path = Utf8FromWide(file.data());

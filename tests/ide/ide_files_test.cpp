@@ -9,6 +9,7 @@
 
 #include "core/utf8.h"
 #include "core/wide_text.h"
+#include "ide/recovery_file.h"
 #include "ide/resource.h"
 
 namespace {
@@ -75,7 +76,7 @@ TEST_F(IdeFilesTest, FileDialogsAskAsExpected) {
         DWORD flags;
     } expected[] = {
         {false, "", "", OFN_PATHMUSTEXIST | OFN_FILEMUSTEXIST},
-        {true, "lua", "Untitled", OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT},
+        {true, "lua", "Untitled", OFN_HIDEREADONLY},
     };
     ASSERT_EQ(2u, dialogs.requests.size());
     for (size_t i = 0; i < 2; ++i) {
@@ -87,6 +88,75 @@ TEST_F(IdeFilesTest, FileDialogsAskAsExpected) {
         EXPECT_EQ(expected[i].flags, request.flags);
     }
     EXPECT_EQ("Torvale - Untitled", Title());
+    EXPECT_EQ(TempFile("scripts"), dialogs.requests[1].initialFolder) << "a new script goes to the user's folder";
+}
+
+// Save As starts where the script is, or for a new one in the user's scripts folder,
+// made when first needed; replacing a file asks, with No the answer Enter gives.
+TEST_F(IdeFilesTest, SaveAsProposesTheUsersFolderAndAsksBeforeReplacing) {
+    std::string scripts = TempFile("scripts");
+    std::string taken = scripts + "\\taken.lua";
+    SetEditorText("print('new')");
+    dialogs.paths = {taken};
+    Command(ID_FILE_SAVE_AS);
+    EXPECT_TRUE(FileExists(scripts)) << "made when first needed";
+    ASSERT_EQ(1u, dialogs.requests.size());
+    EXPECT_EQ(scripts, dialogs.requests[0].initialFolder);
+    EXPECT_EQ("print('new')", ReadFile(taken)) << "a new name needs no question";
+    EXPECT_TRUE(dialogs.messages.empty());
+
+    Command(ID_FILE_NEW);
+    SetEditorText("print('other')");
+    dialogs.paths = {taken};
+    dialogs.answers = {IDNO};
+    Command(ID_FILE_SAVE_AS);
+    ASSERT_EQ(std::vector<std::string>{"taken.lua already exists.\nDo you want to replace it?"}, dialogs.messages);
+    EXPECT_EQ(UINT(MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2), dialogs.types[0]) << "No is the default";
+    EXPECT_EQ("print('new')", ReadFile(taken)) << "No keeps the file";
+    EXPECT_EQ("Torvale - Untitled *", Title()) << "and the document as it was";
+
+    dialogs.paths = {taken};
+    dialogs.answers = {IDYES};
+    Command(ID_FILE_SAVE_AS);
+    EXPECT_EQ("print('other')", ReadFile(taken));
+    EXPECT_EQ("Torvale - taken.lua", Title());
+    Command(ID_FILE_SAVE_AS);
+    EXPECT_EQ(scripts, dialogs.requests.back().initialFolder) << "a saved script's own folder";
+
+    // Unless told, the folder is Documents\Torvale.
+    frame->SetScriptsFolder("");
+    std::string standard = frame->ScriptsFolder();
+    EXPECT_TRUE(EndsWith(standard, "\\Documents\\Torvale")) << standard;
+    EXPECT_TRUE(FileExists(standard));
+}
+
+// Files a script names relatively are found beside it, wherever the IDE started and
+// however the script was opened; a new script runs in the user's scripts folder.
+TEST_F(IdeFilesTest, ARunStartsInTheScriptsOwnFolder) {
+    std::string folder = TempFile("game");
+    CreateDirectoryW(WideFromUtf8(folder).c_str(), nullptr);
+    WriteFile(folder + "\\beside.txt", "found");
+    WriteFile(folder + "\\helpers.lua", "return {answer = 42}");
+    WriteFile(folder + "\\shared.lua", "shared = 'loaded'");
+    std::string script = folder + "\\game.lua";
+    WriteFile(script,
+              "local f = io.open('beside.txt', 'rb')\n"
+              "print(f and f:read('*a') or 'missing')\n"
+              "print(require('helpers').answer)\n"
+              "dofile('shared.lua') print(shared)\n");
+    std::string elsewhere = TempFile("elsewhere");
+    CreateDirectoryW(WideFromUtf8(elsewhere).c_str(), nullptr);
+    SetCurrentDirectoryW(WideFromUtf8(elsewhere).c_str());
+    ASSERT_TRUE(frame->OpenDocument(script));
+    Command(ID_SCRIPT_RUN);
+    WaitUntilIdle();
+    EXPECT_NE(std::string::npos, Output().find("found\r\n42\r\nloaded\r\n\r\nScript finished.")) << Output();
+
+    Command(ID_FILE_NEW);
+    SetCurrentDirectoryW(WideFromUtf8(elsewhere).c_str());
+    RunScript("local f = io.open('made-here.txt', 'wb') f:write('x') f:close()");
+    EXPECT_TRUE(FileExists(TempFile("scripts") + "\\made-here.txt")) << "an untitled script runs in the scripts folder";
+    EXPECT_FALSE(FileExists(elsewhere + "\\made-here.txt"));
 }
 
 TEST_F(IdeFilesTest, NewAsksOnlyWhenThereAreChanges) {

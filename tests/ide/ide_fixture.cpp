@@ -13,6 +13,7 @@
 
 int ScriptedDialogs::ShowMessage(HWND, const std::string& text, UINT type) {
     messages.push_back(text);
+    types.push_back(type);
     if (onMessage) onMessage(text);
     if (!answers.empty()) {
         int answer = answers.front();
@@ -93,6 +94,7 @@ void IdeTest::SetUp() {
 
 void IdeTest::OpenFrame() {
     frame = std::make_unique<CMainFrame>(dialogs);
+    frame->SetScriptsFolder(TempFile("scripts"));
     ASSERT_TRUE(frame->LoadFrame(IDR_MAINFRAME, WS_OVERLAPPEDWINDOW));
     hwnd = frame->GetSafeHwnd();
     ShowWindow(hwnd, SW_SHOW);

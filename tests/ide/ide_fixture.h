@@ -27,6 +27,7 @@ public:
     std::deque<int> answers;
     std::deque<std::string> paths;
     std::vector<std::string> messages;
+    std::vector<UINT> types;  // the buttons and icons of each message box
     std::vector<FileDialogRequest> requests;
     std::vector<std::string> pages;
     // Called with each message box's text as it is asked, before the answer is given.

@@ -152,7 +152,8 @@ TEST_F(IdeHelpTest, ExamplesAreListedByTitle) {
     EXPECT_EQ(expected, ExampleItems());
 }
 
-// The copy is untitled: Save asks where, and the shipped file stays as it was. Its runs
+// The copy is untitled and titled as a copy: Save asks where, starting in the user's
+// scripts folder with the example's name, and the shipped file stays as it was. Its runs
 // start in the example's folder, so it loads its pictures by the names it gives them.
 TEST_F(IdeHelpTest, AnExampleOpensAsAnUntitledCopyThatFindsItsPictures) {
     const std::vector<std::string>& examples = frame->GetExamples();
@@ -162,7 +163,7 @@ TEST_F(IdeHelpTest, AnExampleOpensAsAnUntitledCopyThatFindsItsPictures) {
     std::string shipped = ReadFile(*images);
     Command(ID_FILE_EXAMPLE_FIRST + static_cast<UINT>(images - examples.begin()));
     EXPECT_EQ(shipped, EditorText());
-    EXPECT_EQ("Torvale - images.lua", Title());
+    EXPECT_EQ("Torvale - Copy of images.lua", Title());
     EXPECT_EQ("", frame->GetDocumentPath());
 
     SetCurrentDirectoryW(WideFromUtf8(TempFile("")).c_str());
@@ -174,6 +175,8 @@ TEST_F(IdeHelpTest, AnExampleOpensAsAnUntitledCopyThatFindsItsPictures) {
     Command(ID_FILE_SAVE);
     ASSERT_EQ(1u, dialogs.requests.size());
     EXPECT_TRUE(dialogs.requests[0].save) << "Save asks where";
+    EXPECT_EQ("images.lua", dialogs.requests[0].initialName);
+    EXPECT_EQ(TempFile("scripts"), dialogs.requests[0].initialFolder) << "never the program's examples";
     EXPECT_EQ(mine, frame->GetDocumentPath());
     EXPECT_EQ(shipped, ReadFile(*images)) << "the shipped file is untouched";
     EXPECT_EQ("", frame->GetExampleFolder()) << "a saved copy is the user's own";
