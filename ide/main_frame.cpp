@@ -83,7 +83,9 @@ LRESULT CMainFrame::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
             if (m_editor.GetSafeHwnd() != nullptr) SetFocus(m_editor.GetSafeHwnd());
             return 0;
         case WM_TIMER:
-            if (wParam != kOvertypeTimer && wParam != kRecoveryTimer && wParam != kSyntaxTimer) break;
+            if (wParam != kOvertypeTimer && wParam != kRecoveryTimer && wParam != kSyntaxTimer &&
+                wParam != kSyntaxEndTimer)
+                break;
             OnTimer(wParam);
             return 0;
         case WM_DROPFILES: OnDropFiles(reinterpret_cast<HDROP>(wParam)); return 0;
@@ -185,7 +187,13 @@ void CMainFrame::OnTimer(UINT_PTR id) {
     }
     if (id == kSyntaxTimer) {
         KillTimer(m_hwnd, kSyntaxTimer);
+    KillTimer(m_hwnd, kSyntaxEndTimer);
         StartSyntaxCheck();
+        return;
+    }
+    if (id == kSyntaxEndTimer) {
+        KillTimer(m_hwnd, kSyntaxEndTimer);
+        ShowSyntaxResult(true);
         return;
     }
     int overtype = SendEditor(SCI_GETOVERTYPE) != 0 ? 1 : 0;
@@ -210,6 +218,7 @@ void CMainFrame::OnEditorNotify(const SCNotification& notification) {
                (notification.modificationType & (SC_MOD_INSERTTEXT | SC_MOD_DELETETEXT)) != 0) {
         // Each change puts the check off until typing pauses.
         ++m_textVersion;
+        KillTimer(m_hwnd, kSyntaxEndTimer);
         SetTimer(m_hwnd, kSyntaxTimer, kSyntaxPause, nullptr);
     }
 }
@@ -231,6 +240,7 @@ void CMainFrame::OnDestroy() {
     KillTimer(m_hwnd, kOvertypeTimer);
     KillTimer(m_hwnd, kRecoveryTimer);
     KillTimer(m_hwnd, kSyntaxTimer);
+    KillTimer(m_hwnd, kSyntaxEndTimer);
 }
 
 // A tool window shows without taking the focus from where the user types.

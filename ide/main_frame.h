@@ -33,6 +33,11 @@ public:
     // The frame's timer that compiles the text once typing has paused this long (ms).
     static constexpr UINT_PTR kSyntaxTimer = 3;
     static constexpr UINT kSyntaxPause = 500;
+    // An error at the end of the text (a block not closed yet) is most often one the user
+    // is still typing: it shows once typing has paused this long (ms), and at the line
+    // where the block opens.
+    static constexpr UINT_PTR kSyntaxEndTimer = 4;
+    static constexpr UINT kSyntaxEndPause = 2000;
     // Posted by the syntax checker's thread when its result is in.
     static constexpr UINT WM_SYNTAX_CHECKED = WM_APP + 1;
 
@@ -169,7 +174,8 @@ private:
     // under it and in the status bar, until the text compiles. A result for a text changed
     // since is dropped: the check of the newer text follows.
     void StartSyntaxCheck();
-    void ShowSyntaxResult();
+    // `waited`: the pause for an error at the end of the text is over.
+    void ShowSyntaxResult(bool waited = false);
     // Puts the caret on the script line a double-clicked output line names, if any.
     void GoToOutputLine(const std::string& line);
     LRESULT SendEditor(UINT message, WPARAM wParam = 0, LPARAM lParam = 0) const;

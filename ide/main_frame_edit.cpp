@@ -93,18 +93,22 @@ void CMainFrame::StartSyntaxCheck() {
     m_syntaxChecker.Check(m_hwnd, WM_SYNTAX_CHECKED, GetEditorText(m_editor.GetSafeHwnd()), m_textVersion);
 }
 
-void CMainFrame::ShowSyntaxResult() {
+void CMainFrame::ShowSyntaxResult(bool waited) {
     CSyntaxChecker::Result result = m_syntaxChecker.LastResult();
     if (result.version != m_textVersion) return;
-    if (result.compiled) {
+    const SyntaxProblem& problem = result.problem;
+    if (result.compiled || (problem.atEnd && !waited)) {
+        // What was shown is of an older text; an unfinished end is told after a longer pause.
         m_editor.MarkSyntaxError(0, std::string());
         if (m_syntaxErrorShown) ShowIdleMessage();
         m_syntaxErrorShown = false;
+        if (!result.compiled) SetTimer(m_hwnd, kSyntaxEndTimer, kSyntaxEndPause - kSyntaxPause, nullptr);
         return;
     }
-    const SyntaxProblem& problem = result.problem;
-    m_editor.MarkSyntaxError(problem.line, problem.message);
-    m_statusBar.SetPaneText(0, (problem.line > 0 ? "Line " + std::to_string(problem.line) + ": " : std::string()) +
-                                   problem.message);
+    bool block = problem.block.line > 0;
+    int line = block ? problem.block.line : problem.line;
+    std::string message = block ? OpenBlockSentence(problem.block) : problem.message;
+    m_editor.MarkSyntaxError(line, message);
+    m_statusBar.SetPaneText(0, (line > 0 ? "Line " + std::to_string(line) + ": " : std::string()) + message);
     m_syntaxErrorShown = true;
 }

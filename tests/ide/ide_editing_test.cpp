@@ -487,12 +487,24 @@ TEST_F(IdeEditingTest, ASyntaxErrorIsShownAsTypedAndGoesWhenMended) {
     EXPECT_EQ("", annotation(2));
     EXPECT_EQ("Ready", StatusText());
 
-    // An unclosed block is found at the end of the text, on a line of its own.
+    // Typed for real: a block still open at the end waits for a longer pause, then shows
+    // at the line where it opens, in lines of its own that push the text below down.
     Editor(SCI_DOCUMENTEND);
-    Type("if x then\n");
+    FocusEditor();
+    ASSERT_TRUE(TypeReally("for i = 1, 5 do\nprint(i)\n"));
+    PumpFor(1200);
+    EXPECT_EQ(0, editor.SyntaxErrorLine()) << "not while the user may still be typing the block";
     ASSERT_TRUE(PumpUntil([&] { return editor.SyntaxErrorLine() != 0; }));
-    EXPECT_EQ(5, editor.SyntaxErrorLine());
-    EXPECT_EQ("'end' expected (to close 'if' at line 4) near '<eof>'", annotation(5));
+    EXPECT_EQ(4, editor.SyntaxErrorLine());
+    EXPECT_EQ("this `for` needs an `end`", annotation(4));
+    EXPECT_EQ("Line 4: this `for` needs an `end`", StatusText());
+    LRESULT height = Editor(SCI_TEXTHEIGHT, 3);
+    LRESULT annotated = Editor(SCI_POINTYFROMPOSITION, 0, Editor(SCI_POSITIONFROMLINE, 3));
+    LRESULT below = Editor(SCI_POINTYFROMPOSITION, 0, Editor(SCI_POSITIONFROMLINE, 4));
+    EXPECT_GE(below - annotated, height * (1 + Editor(SCI_ANNOTATIONGETLINES, 3))) << "the line below stays in sight";
+    ASSERT_TRUE(TypeReally("end"));
+    ASSERT_TRUE(PumpUntil([&] { return editor.SyntaxErrorLine() == 0; }));
+    EXPECT_EQ("", annotation(4));
 }
 
 }  // namespace
