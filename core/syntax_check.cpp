@@ -137,7 +137,7 @@ bool FindOpenBlock(const std::string& text, OpenBlock* block) {
 
 std::string OpenBlockSentence(const OpenBlock& block) {
     bool vowel = block.closer == "end" || block.closer == "until";
-    return "this `" + block.opener + "` needs " + (vowel ? "an" : "a") + " `" + block.closer + "`";
+    return "this '" + block.opener + "' needs " + (vowel ? "an" : "a") + " '" + block.closer + "'";
 }
 
 bool CheckSyntax(const std::string& text, SyntaxProblem* problem) {

@@ -29,5 +29,5 @@ bool CheckSyntax(const std::string& text, SyntaxProblem* problem);
 // message names the opener's line only when it is not the line of the end.
 bool FindOpenBlock(const std::string& text, OpenBlock* block);
 
-// In plain words, for the line where the block opens: "this `for` needs an `end`".
+// In plain words, for the line where the block opens: "this 'for' needs an 'end'".
 std::string OpenBlockSentence(const OpenBlock& block);

@@ -95,8 +95,10 @@ public:
     void KeepRunLines();
     int RunLine(int line) const;
     int EditorLine(int line) const;
-    // Brings `line` into view without moving the caret.
-    void ShowLine(int line);
+    // Brings `line` into view without moving the caret, where none of `covers` (windows
+    // over the editor, in screen coordinates) hides it: into the tallest band of the view
+    // they leave free, when it is not in it already.
+    void ShowLine(int line, const std::vector<RECT>& covers = {});
     // The Lua name under `position` (letters, digits and underscores), or "".
     std::string NameAt(LRESULT position) const;
     // The name with its dots ("window.create", "w.onpaint") around `position` or just

@@ -1,6 +1,8 @@
 // The editor's markers: the error marker, breakpoints, and the arrows of a paused script.
 #include <Scintilla.h>
 
+#include <algorithm>
+
 #include "ide/editor.h"
 #include "ide/framework/dpi.h"
 
@@ -135,14 +137,38 @@ int CEditor::EditorLine(int line) const {
     return now < 0 ? 0 : static_cast<int>(now) + 1;
 }
 
-void CEditor::ShowLine(int line) {
+void CEditor::ShowLine(int line, const std::vector<RECT>& covers) {
     if (line < 1 || line > LineCount()) return;
     LRESULT target = line - 1;
     Send(SCI_ENSUREVISIBLE, target);
+    // The rows of the view, and the longest run of them that no window covers.
+    RECT view;
+    GetClientRect(m_hwnd, &view);
+    MapWindowPoints(m_hwnd, nullptr, reinterpret_cast<POINT*>(&view), 2);
+    LRESULT rows = Send(SCI_LINESONSCREEN);
+    LRESULT height = std::max<LRESULT>(1, Send(SCI_TEXTHEIGHT, target));
+    LRESULT bestFirst = 0, bestCount = 0;
+    for (LRESULT row = 0, runFirst = 0; row <= rows; ++row) {
+        bool covered = row == rows;
+        for (const RECT& cover : covers) {
+            RECT strip = {view.left, view.top + static_cast<LONG>(row * height), view.right,
+                          view.top + static_cast<LONG>((row + 1) * height)};
+            RECT overlap;
+            if (!covered && IntersectRect(&overlap, &strip, &cover)) covered = true;
+        }
+        if (!covered) continue;
+        if (row - runFirst > bestCount) {
+            bestFirst = runFirst;
+            bestCount = row - runFirst;
+        }
+        runFirst = row + 1;
+    }
+    if (bestCount == 0) bestCount = rows;
     LRESULT first = Send(SCI_GETFIRSTVISIBLELINE);
-    LRESULT shown = Send(SCI_LINESONSCREEN);
-    if (target < first || target >= first + shown)
-        Send(SCI_SETFIRSTVISIBLELINE, target > shown / 2 ? target - shown / 2 : 0);
+    LRESULT shownAt = Send(SCI_VISIBLEFROMDOCLINE, target) - first;
+    if (shownAt >= bestFirst && shownAt < bestFirst + bestCount) return;
+    LRESULT wanted = Send(SCI_VISIBLEFROMDOCLINE, target) - (bestFirst + bestCount / 2);
+    Send(SCI_SETFIRSTVISIBLELINE, wanted > 0 ? wanted : 0);
 }
 
 std::string CEditor::NameAt(LRESULT position) const {

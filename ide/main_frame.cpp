@@ -110,7 +110,7 @@ int CMainFrame::OnCreate(const CREATESTRUCTW&) {
     m_output.SetLineHandler([this](const std::string& line) { GoToOutputLine(line); });
     if (!m_variables.Create(m_hwnd, *this)) return -1;
     SetFirstSize(kFirstWidth, kFirstHeight);
-    PlaceOutputWindow();
+    PlaceToolWindows();
     ApplySettings(LoadIdeSettings());
     UpdateExamplesMenu();
     m_output.AppendText(StartBanner());
@@ -145,28 +145,46 @@ bool CMainFrame::CreateBars() {
     return true;
 }
 
-// The output window goes to the bottom right corner of the frame, over the editor,
-// keeping its size and Z order.
-void CMainFrame::PlaceOutputWindow() {
-    RECT frame, output;
+// At first the tool windows lie below the frame, the Output window at its right and the
+// Variables window beside it, as tall: never over the code. A frame too tall for that on
+// its screen gives up height to them, down to half its own.
+void CMainFrame::PlaceToolWindows() {
+    RECT frame, output, variables;
     GetWindowRect(m_hwnd, &frame);
     GetWindowRect(m_output.GetSafeHwnd(), &output);
+    GetWindowRect(m_variables.GetSafeHwnd(), &variables);
     int width = output.right - output.left;
     int height = output.bottom - output.top;
-    UINT dpi = WindowDpi(m_hwnd);
-    auto metric = [dpi](int index) { return SystemMetricForDpi(index, dpi); };
-    int x = frame.right - width - metric(SM_CXVSCROLL) - 2 * metric(SM_CXFRAME);
-    int y = frame.bottom - height - metric(SM_CYSMCAPTION) - metric(SM_CYHSCROLL) - 2 * metric(SM_CYFRAME);
+    MONITORINFO monitor = {};
+    monitor.cbSize = sizeof monitor;
+    GetMonitorInfoW(MonitorFromWindow(m_hwnd, MONITOR_DEFAULTTONEAREST), &monitor);
+    const RECT& area = monitor.rcWork;
+    if (frame.bottom + height > area.bottom) {
+        int bottom = std::max<int>(frame.top + (frame.bottom - frame.top) / 2, area.bottom - height);
+        if (bottom < frame.bottom) {
+            frame.bottom = bottom;
+            SetWindowPos(m_hwnd, nullptr, 0, 0, frame.right - frame.left, frame.bottom - frame.top,
+                         SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+        }
+    }
+    int y = std::min<int>(frame.bottom, area.bottom - height);
+    int x = std::max<int>(area.left, frame.right - width);
     SetWindowPos(m_output.GetSafeHwnd(), nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-    // The Variables window goes beside it, as tall as it, narrower when the frame has no
-    // room for all of it.
-    RECT variables;
-    GetWindowRect(m_variables.GetSafeHwnd(), &variables);
-    int room = x - frame.left - 2 * metric(SM_CXFRAME);
-    int variablesWidth = std::max(0, std::min<int>(variables.right - variables.left, room));
+    int variablesWidth = std::max(0, std::min<int>(variables.right - variables.left, x - frame.left));
     SetWindowPos(m_variables.GetSafeHwnd(), nullptr, x - variablesWidth, y, variablesWidth, height,
                  SWP_NOZORDER | SWP_NOACTIVATE);
 }
+
+std::vector<RECT> CMainFrame::ToolWindowRects() const {
+    std::vector<RECT> rects;
+    for (HWND window : {m_output.GetSafeHwnd(), m_variables.GetSafeHwnd(), m_find.GetSafeHwnd()}) {
+        RECT rect;
+        if (window != nullptr && IsWindowVisible(window) && GetWindowRect(window, &rect)) rects.push_back(rect);
+    }
+    return rects;
+}
+
+void CMainFrame::ShowLineInSight(int line) { m_editor.ShowLine(line, ToolWindowRects()); }
 
 void CMainFrame::OnDpiChanged(UINT, UINT) { m_editor.UpdateDpi(); }
 

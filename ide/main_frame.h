@@ -165,7 +165,11 @@ private:
     void UpdateCommandUI(CCmdUI& ui) override;
 
     bool CreateBars();
-    void PlaceOutputWindow();
+    void PlaceToolWindows();
+    // The screen rectangles of the floating windows that are shown, which may lie over
+    // the editor; and a line brought into view where none of them hides it.
+    std::vector<RECT> ToolWindowRects() const;
+    void ShowLineInSight(int line);
     void ShowToolWindow(HWND window, bool show);
     void OnTimer(UINT_PTR id);
     void OnEditorNotify(const SCNotification& notification);

@@ -59,12 +59,12 @@ void CMainFrame::OnPaused(int line) {
     int shown = EditorLine(line);
     m_editor.SetLevelLine(0);
     m_editor.SetPausedLine(shown);
-    m_editor.ShowLine(shown);
     ShowPauseMessage();
     // The script's windows may cover the frame; the user now works here.
     if (GetForegroundWindow() != m_hwnd) SetForegroundWindow(m_hwnd);
     ShowToolWindow(m_output.GetSafeHwnd(), true);
     ShowToolWindow(m_variables.GetSafeHwnd(), true);
+    ShowLineInSight(shown);
     m_variables.ShowPause();
     OnIdle();
 }
@@ -110,7 +110,7 @@ DebugEntries CMainFrame::Entries(DebugNode node, size_t first) {
 void CMainFrame::OnLevelChosen(int level, const DebugFrame& frame) {
     int shown = EditorLine(frame.line);
     m_editor.SetLevelLine(level > 0 ? shown : 0);
-    if (shown > 0) m_editor.ShowLine(shown);
+    if (shown > 0) ShowLineInSight(shown);
 }
 
 int CMainFrame::EditorLine(int line) { return m_editor.EditorLine(line); }

@@ -70,15 +70,20 @@ void CMainFrame::OnFindAction(FindAction action) {
             break;
         }
     }
-    if (!found)
+    if (!found) {
         m_statusBar.SetPaneText(0, "Cannot find \"" + options.text + "\".");
-    else if (action != FindAction::ReplaceAll)
+    } else if (action != FindAction::ReplaceAll) {
         ShowIdleMessage();
+        ShowLineInSight(m_editor.CurrentLine());
+    }
 }
 
 void CMainFrame::OnEditGoToLine() {
     CGoToLineDialog dialog(m_dialogs, m_editor.CurrentLine(), m_editor.LineCount());
-    if (dialog.DoModal(m_hwnd) == IDOK) m_editor.GoToLine(dialog.Line());
+    if (dialog.DoModal(m_hwnd) == IDOK) {
+        m_editor.GoToLine(dialog.Line());
+        ShowLineInSight(dialog.Line());
+    }
 }
 
 void CMainFrame::OnEditToggleComment() { m_editor.ToggleLineComments(); }

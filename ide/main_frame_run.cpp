@@ -36,8 +36,8 @@ void CMainFrame::GoToOutputLine(const std::string& line) {
         number = FileLineOf(line, m_run.RunChunkId(), &file);
         if (number <= 0 || !OpenLoadedFile(file)) return;
     }
-    SendEditor(SCI_ENSUREVISIBLEENFORCEPOLICY, number - 1);
     SendEditor(SCI_GOTOLINE, number - 1);
+    ShowLineInSight(number);
     SetFocus(m_editor.GetSafeHwnd());
 }
 
@@ -49,8 +49,13 @@ void CMainFrame::AppendText(const std::string& text, Text) { m_output.AppendText
 
 void CMainFrame::ClearText() { m_output.ClearText(); }
 
-// A run names lines of its own text, which may have moved since.
-void CMainFrame::SetErrorMarker(int line) { m_editor.SetErrorMarker(line > 0 ? EditorLine(line) : line); }
+// A run names lines of its own text, which may have moved since. The caret stays; the
+// failing line is scrolled only where a tool window hid it, or out of sight.
+void CMainFrame::SetErrorMarker(int line) {
+    int shown = line > 0 ? EditorLine(line) : line;
+    m_editor.SetErrorMarker(shown);
+    if (shown > 0) ShowLineInSight(shown);
+}
 
 void CMainFrame::OnRunEnded(bool, const std::string&) {
     ClearPause();

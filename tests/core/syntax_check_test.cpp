@@ -65,9 +65,9 @@ TEST(SyntaxCheck, FindsTheBlockLeftOpenAtTheEnd) {
         EXPECT_EQ(c.opener, block.opener) << c.why;
         EXPECT_EQ(c.closer, block.closer) << c.why;
     }
-    EXPECT_EQ("this `for` needs an `end`", OpenBlockSentence({1, "for", "end"}));
-    EXPECT_EQ("this `repeat` needs an `until`", OpenBlockSentence({1, "repeat", "until"}));
-    EXPECT_EQ("this `(` needs a `)`", OpenBlockSentence({1, "(", ")"}));
+    EXPECT_EQ("this 'for' needs an 'end'", OpenBlockSentence({1, "for", "end"}));
+    EXPECT_EQ("this 'repeat' needs an 'until'", OpenBlockSentence({1, "repeat", "until"}));
+    EXPECT_EQ("this '(' needs a ')'", OpenBlockSentence({1, "(", ")"}));
 }
 
 // An error at the end of the text is one the user may still be typing away.

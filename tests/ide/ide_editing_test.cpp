@@ -496,8 +496,8 @@ TEST_F(IdeEditingTest, ASyntaxErrorIsShownAsTypedAndGoesWhenMended) {
     EXPECT_EQ(0, editor.SyntaxErrorLine()) << "not while the user may still be typing the block";
     ASSERT_TRUE(PumpUntil([&] { return editor.SyntaxErrorLine() != 0; }));
     EXPECT_EQ(4, editor.SyntaxErrorLine());
-    EXPECT_EQ("this `for` needs an `end`", annotation(4));
-    EXPECT_EQ("Line 4: this `for` needs an `end`", StatusText());
+    EXPECT_EQ("this 'for' needs an 'end'", annotation(4));
+    EXPECT_EQ("Line 4: this 'for' needs an 'end'", StatusText());
     LRESULT height = Editor(SCI_TEXTHEIGHT, 3);
     LRESULT annotated = Editor(SCI_POINTYFROMPOSITION, 0, Editor(SCI_POSITIONFROMLINE, 3));
     LRESULT below = Editor(SCI_POINTYFROMPOSITION, 0, Editor(SCI_POSITIONFROMLINE, 4));

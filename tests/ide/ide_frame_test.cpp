@@ -109,13 +109,17 @@ TEST_F(IdeFrameTest, OutputWindowStartsWithTheBanner) {
     EXPECT_STREQ("Output", caption);
     EXPECT_TRUE(GetWindowLongA(output, GWL_EXSTYLE) & WS_EX_TOOLWINDOW);
     EXPECT_EQ(hwnd, GetWindow(output, GW_OWNER));
-    // In the bottom right corner of the frame, over the editor.
-    RECT frameRect, outputRect;
+    // Below the frame at its right, the Variables window beside it: neither over the code.
+    RECT frameRect, outputRect, editorRect, variablesRect, overlap;
     GetWindowRect(hwnd, &frameRect);
     GetWindowRect(output, &outputRect);
+    GetWindowRect(frame->GetEditor(), &editorRect);
+    GetWindowRect(frame->GetVariables().GetSafeHwnd(), &variablesRect);
     EXPECT_GT(outputRect.left, frameRect.left + (frameRect.right - frameRect.left) / 4);
-    EXPECT_LT(outputRect.right, frameRect.right);
-    EXPECT_LT(outputRect.bottom, frameRect.bottom);
+    EXPECT_LE(outputRect.right, frameRect.right);
+    EXPECT_GE(outputRect.top, editorRect.bottom);
+    EXPECT_FALSE(IntersectRect(&overlap, &variablesRect, &editorRect));
+    EXPECT_EQ(outputRect.top, variablesRect.top);
 }
 
 TEST_F(IdeFrameTest, ViewOutputHidesAndShowsTheOutputWindow) {

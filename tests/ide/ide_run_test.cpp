@@ -87,6 +87,48 @@ TEST_F(IdeRunTest, RunShowsHeaderPrintedTextAndEnd) {
     EXPECT_TRUE(MarkedLines().empty());
 }
 
+// The user put the Output window over the code: the line of the error is scrolled to
+// where it is in sight, and so is a found text; the caret stays.
+TEST_F(IdeRunTest, TheLineThatMattersIsNeverUnderAToolWindow) {
+    RECT editor;
+    GetWindowRect(frame->GetEditor(), &editor);
+    HWND output = frame->GetOutput().GetSafeHwnd();
+    int height = (editor.bottom - editor.top) / 2;
+    MoveWindow(output, editor.left + 40, editor.bottom - height, editor.right - editor.left - 80, height, TRUE);
+    auto hidden = [&](int line) {
+        RECT box;
+        GetWindowRect(output, &box);
+        POINT point = {static_cast<LONG>(Editor(SCI_POINTXFROMPOSITION, 0, Editor(SCI_POSITIONFROMLINE, line - 1))),
+                       static_cast<LONG>(Editor(SCI_POINTYFROMPOSITION, 0, Editor(SCI_POSITIONFROMLINE, line - 1)))};
+        point.y += static_cast<LONG>(Editor(SCI_TEXTHEIGHT, line - 1)) / 2;
+        ClientToScreen(frame->GetEditor(), &point);
+        RECT view;
+        GetClientRect(frame->GetEditor(), &view);
+        MapWindowPoints(frame->GetEditor(), nullptr, reinterpret_cast<POINT*>(&view), 2);
+        return PtInRect(&box, point) || !PtInRect(&view, point);
+    };
+    LRESULT rows = Editor(SCI_LINESONSCREEN);
+    std::string script;
+    for (LRESULT i = 1; i < rows - 2; ++i) script += "x = " + std::to_string(i) + "\n";
+    script += "error('down here')\n";
+    int errorLine = static_cast<int>(rows - 2);
+    for (int i = 0; i < 40; ++i) script += "y = 1\n";
+    RunScript(script);
+    EXPECT_EQ(std::vector<int>{errorLine}, MarkedLines());
+    EXPECT_FALSE(hidden(errorLine)) << "the error line is in sight";
+    EXPECT_EQ(0, Editor(SCI_GETCURRENTPOS)) << "the caret stays";
+
+    Editor(SCI_SETFIRSTVISIBLELINE, 0);
+    ASSERT_TRUE(hidden(errorLine)) << "the fixture covers the line";
+    Command(ID_EDIT_FIND);
+    HWND find = frame->GetFindDialog().GetSafeHwnd();
+    ShowWindow(find, SW_HIDE);
+    SetDlgItemTextA(find, IDC_FIND_TEXT, "down here");
+    SendMessageA(find, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+    EXPECT_EQ(errorLine, frame->GetEditorControl().CurrentLine());
+    EXPECT_FALSE(hidden(errorLine)) << "a found text too";
+}
+
 TEST_F(IdeRunTest, HeaderNamesTheOpenFile) {
     std::string path = TempFile("count.lua");
     WriteFile(path, "print(1 + 1)");
