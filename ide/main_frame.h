@@ -261,6 +261,8 @@ private:
     EditorSettings m_editorSettings;
     COutputBar m_output;
     CVariablesBar m_variables;
+    // What the status bar says while a run goes on; empty between runs.
+    std::string m_runningMessage;
     // The running line the paused script waits at (0 when none).
     int m_pausedLine = 0;
     bool m_valueTipShown = false;

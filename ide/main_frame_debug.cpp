@@ -83,7 +83,7 @@ void CMainFrame::ClearPause() {
     m_editor.SetPausedLine(0);
     m_editor.SetLevelLine(0);
     m_variables.Clear();
-    SetIdleMessage(std::string());
+    SetIdleMessage(m_runningMessage);
 }
 
 std::vector<DebugFrame> CMainFrame::CallStack() {

@@ -22,6 +22,9 @@ void CMainFrame::OnScriptRun() {
     SetCurrentDirectoryW(WideFromUtf8(m_runFolder).c_str());
     m_editor.KeepRunLines();
     HandBreakpoints();
+    m_runningMessage = "Running " + m_title + "...  Shift+F7 halts it.";
+    SetIdleMessage(m_runningMessage);
+    m_output.FollowEnd();
     m_run.Run(GetEditorText(m_editor.GetSafeHwnd()), m_title);
 }
 
@@ -59,6 +62,13 @@ void CMainFrame::SetErrorMarker(int line) {
 
 void CMainFrame::OnRunEnded(bool, const std::string&) {
     ClearPause();
+    m_runningMessage.clear();
+    SetIdleMessage(std::string());
+    // The user goes on where the script was written: the keyboard comes back to the
+    // editor from the Output window, or from the script's windows that are gone.
+    HWND focus = GetFocus();
+    if (focus == nullptr || focus == m_output.GetSafeHwnd() || IsChild(m_output.GetSafeHwnd(), focus))
+        SetFocus(m_editor.GetSafeHwnd());
     OnIdle();
 }
 

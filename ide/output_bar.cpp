@@ -38,6 +38,9 @@ bool COutputBar::OnInitDialog() {
     SendText(SCI_SETSCROLLWIDTHTRACKING, 1);
     SendText(SCI_SETSCROLLWIDTH, 1);
     SendText(SCI_SETREADONLY, 1);
+    // A long line is read whole in the window's width, broken between words where it can.
+    SendText(SCI_SETWRAPMODE, SC_WRAP_WORD);
+    SendText(SCI_SETWRAPVISUALFLAGS, SC_WRAPVISUALFLAG_END);
     // The window's own menu replaces Scintilla's, which offers editing.
     SendText(SCI_USEPOPUP, SC_POPUP_NEVER);
     return true;
@@ -116,10 +119,18 @@ bool COutputBar::OnCommand(UINT id) {
 }
 
 bool COutputBar::PreTranslateMessage(MSG& msg) {
-    if (msg.message == WM_KEYDOWN && msg.wParam == VK_ESCAPE && Text() != nullptr && msg.hwnd == Text()) {
+    if (Text() == nullptr || msg.hwnd != Text()) return CDialog::PreTranslateMessage(msg);
+    if (msg.message == WM_KEYDOWN && msg.wParam == VK_ESCAPE) {
         OnCancel();
         return true;
     }
+    // What would edit the text changes nothing in it, yet would scroll to the caret, away
+    // from the newest lines: such keys are dropped here. Moving and copying keys stay.
+    bool editing = msg.message == WM_CHAR || msg.message == WM_IME_CHAR ||
+                   (msg.message == WM_KEYDOWN &&
+                    (msg.wParam == VK_RETURN || msg.wParam == VK_BACK || msg.wParam == VK_DELETE ||
+                     msg.wParam == VK_TAB || (msg.wParam == VK_INSERT && GetKeyState(VK_SHIFT) < 0)));
+    if (editing) return true;
     return CDialog::PreTranslateMessage(msg);
 }
 
@@ -132,14 +143,29 @@ void COutputBar::RequestHide() { SendMessageA(m_frame, WM_COMMAND, ID_VIEW_OUTPU
 void COutputBar::AppendText(const std::string& text) {
     if (Text() == nullptr || text.empty()) return;
     std::string shown = ToOutputLineEnds(text);
-    LRESULT lines = SendText(SCI_GETLINECOUNT);
-    bool following = SendText(SCI_GETFIRSTVISIBLELINE) + SendText(SCI_LINESONSCREEN) >= lines;
+    // Above where the view was left at the end, the user scrolled up to read; back at the
+    // end, they want the newest lines again.
+    bool following = m_following ? SendText(SCI_GETFIRSTVISIBLELINE) >= m_followedTop : EndInSight();
     SendText(SCI_SETREADONLY, 0);
     SendText(SCI_APPENDTEXT, shown.size(), reinterpret_cast<LPARAM>(shown.data()));
     if (static_cast<size_t>(SendText(SCI_GETLENGTH)) > m_textLimit) DropOldestLines();
     SendText(SCI_SETREADONLY, 1);
+    m_following = following;
+    if (following) FollowEnd();
+}
+
+void COutputBar::FollowEnd() {
+    if (Text() == nullptr) return;
     // Scintilla stops at the last line.
-    if (following) SendText(SCI_SETFIRSTVISIBLELINE, SendText(SCI_GETLINECOUNT));
+    SendText(SCI_SETFIRSTVISIBLELINE, SendText(SCI_VISIBLEFROMDOCLINE, SendText(SCI_GETLINECOUNT)) + 1);
+    m_following = true;
+    m_followedTop = SendText(SCI_GETFIRSTVISIBLELINE);
+}
+
+bool COutputBar::EndInSight() const {
+    LRESULT last = SendText(SCI_GETLINECOUNT) - 1;
+    LRESULT end = SendText(SCI_VISIBLEFROMDOCLINE, last) + SendText(SCI_WRAPCOUNT, last);
+    return SendText(SCI_GETFIRSTVISIBLELINE) + SendText(SCI_LINESONSCREEN) >= end;
 }
 
 // Called with the text writable. Keeps the newest three quarters of the limit, from the
@@ -166,6 +192,8 @@ void COutputBar::DropOldestLines() {
 void COutputBar::ClearText() {
     if (Text() == nullptr) return;
     m_droppedLines = 0;
+    m_following = true;
+    m_followedTop = 0;
     SendText(SCI_SETREADONLY, 0);
     SendText(SCI_CLEARALL);
     SendText(SCI_SETREADONLY, 1);

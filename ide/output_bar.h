@@ -6,8 +6,9 @@
 // Scintilla takes in many thousands of lines in one edit at a small cost per line, where
 // the platform's edit control measures every line it is given. Text is added at the end
 // without touching the selection, so the user can select and copy while a script prints,
-// and the view follows the end only while the last line is in sight. Past the text limit
-// the oldest lines are dropped, and the first line says how many.
+// and the view follows the end unless the user scrolled up to read; a key typed into the
+// read-only text moves nothing. Long lines wrap. Past the text limit the oldest lines are
+// dropped, and the first line says how many.
 #pragma once
 
 #include <windows.h>
@@ -28,6 +29,8 @@ public:
     // command that hides it.
     bool Create(HWND frame);
     void AppendText(const std::string& text);
+    // Shows the end of the text and follows it from now on: a new run's.
+    void FollowEnd();
     void ClearText();
     // The control's whole text.
     std::string GetText();
@@ -53,6 +56,8 @@ private:
     LRESULT SendText(UINT message, WPARAM wParam = 0, LPARAM lParam = 0) const;
     void RequestHide();
     void DropOldestLines();
+    // Whether the last line is in sight, wrapped lines counted as shown.
+    bool EndInSight() const;
     std::string LineText(LRESULT line) const;
     void ShowContextMenu(LPARAM screenPoint);
     bool OnCommand(UINT id);
@@ -61,5 +66,10 @@ private:
     size_t m_textLimit = kDefaultTextLimit;
     // Lines dropped since the window was last cleared; the first line says so when not 0.
     long long m_droppedLines = 0;
+    // The view keeps to the end of the text; the user's scrolling up ends that, and
+    // scrolling back down to the end brings it back. The first line the view showed when
+    // it was last put at the end.
+    bool m_following = true;
+    LRESULT m_followedTop = 0;
     std::function<void(const std::string&)> m_lineHandler;
 };

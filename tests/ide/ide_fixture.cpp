@@ -10,6 +10,7 @@
 #include "ide/resource.h"
 #include "ide/script_app.h"
 #include "tests/real_input.h"
+#include "tests/test_files.h"
 
 int ScriptedDialogs::ShowMessage(HWND, const std::string& text, UINT type) {
     messages.push_back(text);
@@ -145,6 +146,8 @@ void RemoveFolder(const std::wstring& folder) {
 
 void IdeTest::TearDown() {
     CloseFrame();
+    // A run leaves the current folder in the test's folders, which could not go then.
+    SetCurrentDirectoryW(WideFromUtf8(TestDirectory()).c_str());
     if (!m_tempDir.empty()) RemoveFolder(WideFromUtf8(m_tempDir));
 }
 
@@ -186,6 +189,16 @@ bool IdeTest::PressReally(const std::string& keys) {
     bool pressed = RealInput("key --delay 30 " + keys, [this] { PumpFor(0); });
     PumpFor(200);
     return pressed;
+}
+
+bool IdeTest::ClickReally(HWND window) {
+    RECT box;
+    GetWindowRect(window, &box);
+    bool clicked = RealInput("mousemove " + std::to_string((box.left + box.right) / 2) + " " +
+                                 std::to_string((box.top + box.bottom) / 2) + " click 1",
+                             [this] { PumpFor(0); });
+    PumpFor(200);
+    return clicked;
 }
 
 void IdeTest::SetEditorText(const std::string& text) {

@@ -66,6 +66,8 @@ protected:
     void FocusEditor();
     bool TypeReally(const std::string& text);
     bool PressReally(const std::string& keys);
+    // A click of the left button at the middle of `window`, through the X server.
+    bool ClickReally(HWND window);
 
     void SetEditorText(const std::string& text);
     std::string EditorText();

@@ -65,7 +65,9 @@ TEST_F(IdeOutputTest, DoubleClickedReportAndTracebackLinesLeadToTheirScriptLines
 }
 
 TEST_F(IdeOutputTest, DoubleClickedLinesOfALoadedFileOpenItAtTheirLines) {
-    std::string lib = TempFile("lib.lua");
+    // An untitled script runs in the user's scripts folder, where it finds the file.
+    CreateDirectoryW(WideFromUtf8(TempFile("scripts")).c_str(), nullptr);
+    std::string lib = TempFile("scripts") + "\\lib.lua";
     WriteFile(lib,
               "local function inner()\n"
               "  print(debug.traceback('where'))\n"
@@ -73,13 +75,13 @@ TEST_F(IdeOutputTest, DoubleClickedLinesOfALoadedFileOpenItAtTheirLines) {
               "inner()\n"
               "error('boom')\n");
     // The script loads the file by a relative name. The IDE's current folder changes
-    // before the double-clicks (a file dialog may change it), and the file is found all the same.
+    // before the double-clicks, and the file is found all the same.
     std::wstring before(MAX_PATH, L'\0');
     before.resize(GetCurrentDirectoryW(MAX_PATH, &before[0]));
-    SetCurrentDirectoryW(WideFromUtf8(lib.substr(0, lib.find_last_of('\\'))).c_str());
     RunScript("print('\\tgone.lua:3: in main chunk')\ndofile('lib.lua')\n");
-    SetCurrentDirectoryW(before.c_str());
+    SetCurrentDirectoryW(WideFromUtf8(TempFile("")).c_str());
     ASSERT_NE(std::string::npos, Output().find("\r\nERROR: lib.lua:5: boom")) << Output();
+    SetCurrentDirectoryW(before.c_str());
     // The changes to Untitled are not saved.
     dialogs.answers.push_back(IDNO);
     const struct {

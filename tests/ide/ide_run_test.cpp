@@ -394,6 +394,56 @@ TEST_F(IdeRunTest, TypedTextIsTheUtf8ThatIsSavedRunAndShown) {
     EXPECT_EQ(SC_CP_UTF8, Editor(SCI_GETCODEPAGE));
 }
 
+// The status bar tells that a script runs, and which, until its end.
+TEST_F(IdeRunTest, TheStatusBarSaysWhatRunsUntilItEnds) {
+    SetEditorText("sleep(0.4)");
+    Command(ID_SCRIPT_RUN);
+    WaitUntilRunning();
+    EXPECT_EQ("Running Untitled...  Shift+F7 halts it.", frame->GetStatusBar().GetPaneText(0));
+    WaitUntilIdle();
+    EXPECT_EQ("Ready", frame->GetStatusBar().GetPaneText(0));
+}
+
+// As the learner met it, with real clicks and keys: a click in the Output window, a key
+// typed there, a run started from there. The key changes nothing and does not pull the
+// view from the newest lines; the run's end gives the keyboard back to the editor.
+TEST_F(IdeRunTest, AfterARunTheKeysGoToTheEditorAndTheOutputKeepsToTheEnd) {
+    HWND text = GetDlgItem(frame->GetOutput().GetSafeHwnd(), IDC_OUTPUT_TEXT);
+    auto endInSight = [&] {
+        LRESULT last = OutputText(SCI_GETLINECOUNT) - 1;
+        LRESULT end = OutputText(SCI_VISIBLEFROMDOCLINE, last) + OutputText(SCI_WRAPCOUNT, last);
+        return OutputText(SCI_GETFIRSTVISIBLELINE) + OutputText(SCI_LINESONSCREEN) >= end;
+    };
+    RunScript("for i = 1, 200 do print('line ' .. i) end");
+    FocusEditor();
+    ASSERT_TRUE(ClickReally(text));
+    ASSERT_EQ(text, GetFocus()) << "the click gives the Output window the keyboard";
+    // The caret where the text starts, out of sight, as after a Clear.
+    OutputText(SCI_SETEMPTYSELECTION, 0);
+    ASSERT_TRUE(endInSight());
+    std::string before = Output();
+    ASSERT_TRUE(TypeReally("ab\n"));
+    EXPECT_EQ(before, Output()) << "read-only";
+    EXPECT_TRUE(endInSight()) << "a key typed there does not scroll away from the end";
+
+    SetEditorText("for i = 1, 200 do print('more ' .. i) end");
+    ASSERT_TRUE(PressReally("shift+F5"));
+    WaitUntilIdle();
+    PumpFor(100);
+    EXPECT_TRUE(endInSight()) << "the newest lines are in sight";
+    EXPECT_EQ(frame->GetEditor(), GetFocus()) << "the run's end gives the editor the keyboard";
+    Editor(SCI_DOCUMENTEND);
+    ASSERT_TRUE(TypeReally("--"));
+    EXPECT_TRUE(EndsWith(EditorText(), "end--"));
+    ASSERT_TRUE(PressReally("ctrl+z"));
+    EXPECT_TRUE(EndsWith(EditorText(), "end")) << "and Ctrl+Z undoes there";
+
+    // A line wider than the window is read whole, wrapped.
+    RunScript("print(string.rep('wide ', 200))");
+    LRESULT wide = OutputText(SCI_GETLINECOUNT) - 3;
+    EXPECT_GT(OutputText(SCI_WRAPCOUNT, wide), 1) << "line " << wide;
+}
+
 // More than the edit control's default limit of 32 KB.
 TEST_F(IdeRunTest, OutputKeepsEveryLineOfALongRun) {
     RunScript("for i = 1, 3000 do print('line number ' .. i) end");
