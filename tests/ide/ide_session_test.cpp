@@ -310,6 +310,31 @@ private:
     HWND m_frame = nullptr;
 };
 
+// The real program, started from another folder with a script on its command line, runs
+// it where it lies: the picture beside it loads by its bare name.
+TEST_F(IdeSessionTest, AScriptFromTheCommandLineFindsThePictureBesideIt) {
+    std::string folder = TempFile("game");
+    CreateDirectoryW(WideFromUtf8(folder).c_str(), nullptr);
+    CopyFileW(WideFromUtf8(TestDirectory() + "data\\images\\grey1.png").c_str(),
+              WideFromUtf8(folder + "\\house.png").c_str(), FALSE);
+    ASSERT_TRUE(FileExists(folder + "\\house.png"));
+    std::string result = TempFile("result.txt");
+    std::string script = folder + "\\game.lua";
+    WriteFile(script, "local pic = image.load('house.png')\n"
+                      "local f = io.open([[" + result + "]], 'wb') f:write(pic and 'found' or 'missing') f:close()\n");
+    std::string elsewhere = TempFile("elsewhere");
+    CreateDirectoryW(WideFromUtf8(elsewhere).c_str(), nullptr);
+    std::wstring before(MAX_PATH, L'\0');
+    before.resize(GetCurrentDirectoryW(MAX_PATH, &before[0]));
+    SetCurrentDirectoryW(WideFromUtf8(elsewhere).c_str());
+    OtherInstance other("--run \"" + script + "\"");
+    SetCurrentDirectoryW(before.c_str());
+    ASSERT_TRUE(other.Started()) << "no frame";
+    for (int i = 0; i < 2000 && !FileExists(result); ++i) Sleep(10);
+    Sleep(100);
+    EXPECT_EQ("found", ReadFile(result));
+}
+
 TEST_F(IdeSessionTest, ChangesOfAKilledSessionAreOfferedBack) {
     std::string script = TempFile("killed.lua");
     WriteFile(script, "print('saved')");
