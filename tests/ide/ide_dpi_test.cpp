@@ -9,6 +9,7 @@
 #include <Scintilla.h>
 #include <commctrl.h>
 
+#include <algorithm>
 #include <map>
 
 #include "ide/framework/dpi.h"
@@ -242,10 +243,16 @@ TEST(DpiRules, LengthsFontsAndPlacementsScale) {
 TEST_F(IdeDpiTest, TheFrameIsDrawnForTheScreensDpi) {
     UINT dpi = ScreenDpi();
     ExpectFrameAt(dpi);
-    // The first size, 800 by 600 at 96 DPI, where the screen has room for it.
-    RECT box = WindowBox(hwnd);
+    // The first size, 800 by 600 at 96 DPI, where the screen has room for it and for the
+    // Output window below; a screen without that room takes height from the frame.
+    RECT box = WindowBox(hwnd), below = WindowBox(frame->GetOutput().GetSafeHwnd());
+    MONITORINFO monitor = {};
+    monitor.cbSize = sizeof monitor;
+    GetMonitorInfoW(MonitorFromWindow(hwnd, MONITOR_DEFAULTTONEAREST), &monitor);
     EXPECT_EQ(Scaled(800, dpi), Width(box));
-    EXPECT_EQ(Scaled(600, dpi), Height(box));
+    int room = static_cast<int>(monitor.rcWork.bottom - box.top) - Height(below);
+    EXPECT_EQ(std::min(Scaled(600, dpi), room), Height(box)) << "room " << room;
+    EXPECT_GE(below.top, box.bottom) << "below the frame";
     // The Output window's text: Lucida Console of 9 points.
     HWND output = GetDlgItem(frame->GetOutput().GetSafeHwnd(), IDC_OUTPUT_TEXT);
     EXPECT_EQ(MeasureFont(L"Lucida Console", 9, dpi, L"").height, SendMessageA(output, SCI_TEXTHEIGHT, 0, 0));

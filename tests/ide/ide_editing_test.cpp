@@ -9,6 +9,7 @@
 #include "ide/goto_line_dialog.h"
 #include "ide/resource.h"
 #include "tests/ide/ide_fixture.h"
+#include "tests/real_input.h"
 
 namespace {
 
@@ -49,6 +50,22 @@ protected:
             if (Editor(SCI_INDICATORVALUEAT, indicator, i) != 0)
                 marks += (marks.empty() ? "" : " ") + std::to_string(i);
         return marks;
+    }
+
+    // Clicks item `item` (from 1) of the completion list that shows, through the X server.
+    bool ClickListItem(int item) {
+        HWND list = FindWindowExA(nullptr, nullptr, "ListBoxX", nullptr);
+        while (list != nullptr && !IsWindowVisible(list)) list = FindWindowExA(nullptr, list, "ListBoxX", nullptr);
+        HWND box = list != nullptr ? GetWindow(list, GW_CHILD) : nullptr;
+        RECT row;
+        if (box == nullptr || SendMessageA(box, LB_GETITEMRECT, item - 1, reinterpret_cast<LPARAM>(&row)) == LB_ERR)
+            return false;
+        POINT middle = {(row.left + row.right) / 2, (row.top + row.bottom) / 2};
+        ClientToScreen(box, &middle);
+        bool clicked = RealInput("mousemove " + std::to_string(middle.x) + " " + std::to_string(middle.y) + " click 1",
+                                 [this] { PumpFor(0); });
+        PumpFor(200);
+        return clicked;
     }
 
     LRESULT MarginWidthFor(const char* widest) {
@@ -403,6 +420,7 @@ TEST_F(IdeEditingTest, EnterEndsTheLineUnlessACompletionWasChosen) {
         {"x = pr\n", "x = pr\n", "print and prompt: nothing chosen, the line ends"},
         {"dofi\n", "dofile", "the one name the word can become"},
         {"x = co|Down|\n", "x = confirm", "moved in the list: Enter takes the choice"},
+        {"x = co|click 2|\n", "x = confirm", "a click in the list chooses too"},
         {"pr|Tab|", "print", "Tab takes the first name"},
     };
     FocusEditor();
@@ -413,7 +431,11 @@ TEST_F(IdeEditingTest, EnterEndsTheLineUnlessACompletionWasChosen) {
             size_t bar = typed.find('|', start);
             if (bar == start) {
                 size_t end = typed.find('|', bar + 1);
-                ASSERT_TRUE(PressReally(typed.substr(bar + 1, end - bar - 1)));
+                std::string keys = typed.substr(bar + 1, end - bar - 1);
+                if (keys.compare(0, 6, "click ") == 0)
+                    ASSERT_TRUE(ClickListItem(std::stoi(keys.substr(6)))) << c.why;
+                else
+                    ASSERT_TRUE(PressReally(keys));
                 start = end + 1;
                 continue;
             }
