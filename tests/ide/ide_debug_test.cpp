@@ -362,6 +362,37 @@ TEST_F(IdeDebugTest, CopyingWhileAScriptThatCopiedIsPausedWaitsOnNothing) {
     WaitUntilIdle();
 }
 
+// Where the frame puts the Variables window when a script pauses, every column is in sight
+// and a table shows what it holds.
+TEST_F(IdeDebugTest, TheVariablesWindowShowsTablesByTheirEntriesInColumnsThatFit) {
+    RunToBreakpoint("local point = {x = 3, y = 4}\n"
+                    "local list = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10}\n"
+                    "local nested = {point, list, name = 'n'}\n"
+                    "print(point, list, nested)\n",
+                    {4}, 4);
+    HWND variables = frame->GetVariables().GetSafeHwnd();
+    ASSERT_TRUE(IsWindowVisible(variables));
+    const struct {
+        const char* row;
+        const char* why;
+    } cases[] = {
+        {"point | table | {y = 4, x = 3}", "keys by name, in the table's own order"},
+        {"list | table | {1, 2, 3, 4, 5, 6, 7, 8, 9, 10}", "an array by its values"},
+        {"nested | table | {{y = 4, x = 3}, ... 3 items}", "cut short after whole entries, with the count"},
+    };
+    for (const auto& c : cases)
+        EXPECT_GE(RowStarting(IDC_VARIABLES, c.row), 0) << c.why << " in " << ::testing::PrintToString(Rows(IDC_VARIABLES));
+    HWND list = List(IDC_VARIABLES);
+    RECT inside;
+    GetClientRect(list, &inside);
+    int widths[3];
+    for (int column = 0; column < 3; ++column)
+        widths[column] = static_cast<int>(SendMessageA(list, LVM_GETCOLUMNWIDTH, column, 0));
+    EXPECT_EQ(inside.right, widths[0] + widths[1] + widths[2]) << "no column out of sight";
+    EXPECT_GE(widths[2], inside.right / 2) << "Value has room";
+    ContinueToEnd();
+}
+
 TEST_F(IdeDebugTest, TheVariablesWindowLooksWithoutRunningTheScript) {
     RunToBreakpoint("big = {}\n"                                                       // 1
                     "for i = 1, 100000 do big[i] = i end\n"                           // 2
