@@ -53,7 +53,6 @@ void AddColumn(HWND list, int column, const char* title, int width) {
 
 int ColumnWidth(HWND list, int column) { return static_cast<int>(SendMessageA(list, LVM_GETCOLUMNWIDTH, column, 0)); }
 
-
 void SetListStyle(HWND list, DWORD extended) {
     SendMessageA(list, LVM_SETEXTENDEDLISTVIEWSTYLE, extended, extended);
 }

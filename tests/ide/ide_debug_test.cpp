@@ -381,7 +381,8 @@ TEST_F(IdeDebugTest, TheVariablesWindowShowsTablesByTheirEntriesInColumnsThatFit
         {"nested | table | {{y = 4, x = 3}, ... 3 items}", "cut short after whole entries, with the count"},
     };
     for (const auto& c : cases)
-        EXPECT_GE(RowStarting(IDC_VARIABLES, c.row), 0) << c.why << " in " << ::testing::PrintToString(Rows(IDC_VARIABLES));
+        EXPECT_GE(RowStarting(IDC_VARIABLES, c.row), 0)
+            << c.why << " in " << ::testing::PrintToString(Rows(IDC_VARIABLES));
     HWND list = List(IDC_VARIABLES);
     RECT inside;
     GetClientRect(list, &inside);
