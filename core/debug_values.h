@@ -29,7 +29,8 @@ struct DebugValue {
     std::string name;
     // Lua's name of the type: "number", "table", ...
     std::string type;
-    // The value as shown, at most kDebugTextLimit characters.
+    // The value as shown, at most kDebugTextLimit characters; a table as a short preview
+    // of its entries, "{x = 3, y = 4}".
     std::string text;
     DebugNode node = 0;
 };

@@ -74,6 +74,39 @@ std::string NumberText(lua_Number number) {
     return text;
 }
 
+// A table's preview: at most this many characters, tables inside it shown this many
+// levels down (deeper ones, and one that holds itself, as "{...}"), and its entries
+// counted up to this many.
+constexpr size_t kPreviewLimit = 60;
+constexpr int kPreviewDepth = 2;
+constexpr size_t kPreviewCountLimit = 100000;
+
+// The end of a preview cut short: "... 10 items}".
+std::string CountSuffix(size_t items, bool counted) {
+    return "... " + std::to_string(items) + (counted ? "" : "+") + (items == 1 ? " item}" : " items}");
+}
+
+// "{" with as many of `items` as fit in `limit` characters together with the end, which
+// counts the table's entries when some are left out.
+std::string JoinPreview(const std::vector<std::string>& items, size_t entries, bool counted, size_t limit) {
+    size_t whole = 2;
+    for (const std::string& item : items) whole += item.size() + 2;
+    bool complete = counted && items.size() == entries;
+    if (complete && whole - (items.empty() ? 0 : 2) <= limit) {
+        std::string text = "{";
+        for (size_t i = 0; i < items.size(); ++i) text += (i > 0 ? ", " : "") + items[i];
+        return text + "}";
+    }
+    std::string suffix = CountSuffix(entries, counted);
+    std::string text = "{";
+    for (const std::string& item : items) {
+        if (text.size() + item.size() + 2 + suffix.size() > limit) break;
+        text += item + ", ";
+    }
+    text += suffix;
+    return text.size() <= limit ? text : "{...}";
+}
+
 // As coroutine.status tells it; `running` is the thread the script paused on.
 const char* ThreadStatus(lua_State* thread, lua_State* running) {
     if (thread == running) return "running";
@@ -309,11 +342,11 @@ std::string CScriptInspector::ValueText(int index) {
             return Quoted(text, length, kDebugTextLimit);
         }
         case LUA_TTABLE: {
-            std::string text = "table: " + AddressText(lua_topointer(L, index));
-            // A table's length is read raw: __len is not consulted for tables in Lua 5.1.
-            size_t length = lua_objlen(L, index);
-            if (length > 0) text += " #" + std::to_string(length);
-            return HasMetatable(L, index) ? text + " (metatable)" : text;
+            const char* const kMetatable = " (metatable)";
+            bool meta = HasMetatable(L, index);
+            std::vector<const void*> outer;
+            std::string text = TablePreview(index, kPreviewLimit - (meta ? std::strlen(kMetatable) : 0), 0, outer);
+            return meta ? text + kMetatable : text;
         }
         case LUA_TFUNCTION: {
             if (lua_iscfunction(L, index)) return "function: builtin";
@@ -335,9 +368,64 @@ std::string CScriptInspector::ValueText(int index) {
     return lua_typename(L, lua_type(L, index));
 }
 
-// The key at the absolute `index` as written in Lua: name, ["two words"], [1], [true].
+// The table at the absolute `index` as a constructor would write it, walked raw, in at
+// most `limit` characters: "{x = 3, y = 4}", "{1, 2, 3, ... 10 items}". `outer` holds the
+// tables it lies in.
+std::string CScriptInspector::TablePreview(int index, size_t limit, int depth, std::vector<const void*>& outer) {
+    lua_State* L = Paused();
+    const void* table = lua_topointer(L, index);
+    if (depth > kPreviewDepth || std::find(outer.begin(), outer.end(), table) != outer.end()) return "{...}";
+    outer.push_back(table);
+    std::vector<std::string> items;
+    // Entries are described while some room is left, and only counted after that.
+    size_t used = 1, entries = 0;
+    bool counted = true;
+    lua_Number position = 1;
+    lua_pushnil(L);
+    while (lua_next(L, index) != 0) {
+        if (entries == kPreviewCountLimit) {
+            lua_pop(L, 2);
+            counted = false;
+            break;
+        }
+        ++entries;
+        int value = lua_gettop(L);
+        if (used < limit) {
+            // A value at the next position is written bare, as a constructor numbers it.
+            bool positional = lua_type(L, value - 1) == LUA_TNUMBER && lua_tonumber(L, value - 1) == position;
+            std::string item = positional ? std::string() : KeyName(value - 1) + " = ";
+            // What the item may take, leaving room for the closing brace.
+            size_t room = limit > used + item.size() + 1 ? limit - used - item.size() - 1 : 0;
+            int type = lua_type(L, value);
+            if (type == LUA_TTABLE) {
+                item += TablePreview(value, room, depth + 1, outer);
+            } else if (type == LUA_TSTRING) {
+                size_t length = 0;
+                const char* text = lua_tolstring(L, value, &length);
+                item += Quoted(text, length, std::max<size_t>(room, 5));
+            } else if (type == LUA_TNUMBER || type == LUA_TBOOLEAN) {
+                item += ValueText(value);
+            } else {
+                // A function, userdata or thread by its kind alone: a preview is for data.
+                item += lua_typename(L, lua_type(L, value));
+            }
+            if (positional) position += 1;
+            used += item.size() + 2;
+            items.push_back(std::move(item));
+        }
+        lua_pop(L, 1);
+    }
+    outer.pop_back();
+    // Past the count, the raw length is the better lower bound of a long array.
+    if (!counted) entries = std::max(entries, lua_objlen(L, index));
+    return JoinPreview(items, entries, counted, limit);
+}
+
+// The key at the absolute `index` as written in Lua: name, ["two words"], [1], [true],
+// [table: 0x...] (a table by its address, which tells two keys apart).
 std::string CScriptInspector::KeyName(int index) {
     lua_State* L = Paused();
+    if (lua_type(L, index) == LUA_TTABLE) return "[table: " + AddressText(lua_topointer(L, index)) + "]";
     if (lua_type(L, index) != LUA_TSTRING) return "[" + ValueText(index) + "]";
     size_t length = 0;
     const char* key = lua_tolstring(L, index, &length);

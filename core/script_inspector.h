@@ -76,6 +76,7 @@ private:
     bool PushRoot(const Place& place);
     bool PushPlace(const Place& place);
     std::string ValueText(int index);
+    std::string TablePreview(int index, size_t limit, int depth, std::vector<const void*>& outer);
     std::string KeyName(int index);
     DebugValue Describe(std::string name, Place place);
     DebugNode NodeOf(Place place);

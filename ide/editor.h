@@ -82,6 +82,8 @@ public:
     void ToggleBreakpoint(int line);
     void RemoveAllBreakpoints();
     std::vector<int> Breakpoints() const;
+    // While breakpoints are off, every breakpoint is drawn hollow: it will not stop.
+    void ShowBreakpointsEnabled(bool enabled);
     // The yellow arrow on the line a paused script waits at, and the green one on the
     // line of the call stack level chosen to look at; 0 removes the arrow.
     void SetPausedLine(int line);
@@ -171,6 +173,7 @@ private:
     int m_marginDigits = 0;
     bool m_bracesShown = false;
     int m_syntaxErrorLine = 0;
+    bool m_breakpointsEnabled = false;
     std::string m_callTip;
     // The names the completion list shows, and whether the user has chosen among them.
     size_t m_completionCount = 0;

@@ -18,6 +18,9 @@ enum Marker {
     kLevelMarker = 4,
     kRunLineMarker = 5,
 };
+// A breakpoint's dot, and its edge.
+const COLORREF kBreakpointColour = RGB(220, 30, 30);
+const COLORREF kBreakpointEdge = RGB(128, 0, 0);
 // The margin of the markers, beside the line numbers; its width at 96 DPI.
 const int kSymbolMargin = 1;
 const int kSymbolMarginWidth = 16;
@@ -32,7 +35,7 @@ void CEditor::DefineMarkers(const EditorSettings& settings) {
         COLORREF background;
     } kMarkers[] = {
         {kErrorMarker, SC_MARK_ROUNDRECT, settings.styles[1].foreground, settings.styles[1].background},
-        {kBreakpointMarker, SC_MARK_CIRCLE, RGB(128, 0, 0), RGB(220, 30, 30)},
+        {kBreakpointMarker, SC_MARK_CIRCLE, kBreakpointEdge, kBreakpointColour},
         {kPausedMarker, SC_MARK_SHORTARROW, RGB(120, 90, 0), RGB(255, 220, 0)},
         {kPausedLineMarker, SC_MARK_BACKGROUND, RGB(0, 0, 0), RGB(255, 248, 190)},
         {kLevelMarker, SC_MARK_SHORTARROW, RGB(0, 90, 0), RGB(90, 200, 90)},
@@ -43,6 +46,7 @@ void CEditor::DefineMarkers(const EditorSettings& settings) {
         Send(SCI_MARKERSETFORE, m.marker, m.foreground);
         Send(SCI_MARKERSETBACK, m.marker, m.background);
     }
+    ShowBreakpointsEnabled(m_breakpointsEnabled);
     Send(SCI_SETMARGINTYPEN, kSymbolMargin, SC_MARGIN_SYMBOL);
     Send(SCI_SETMARGINWIDTHN, kSymbolMargin, ScaleForDpi(kSymbolMarginWidth, WindowDpi(m_hwnd)));
     Send(SCI_SETMARGINSENSITIVEN, kSymbolMargin, TRUE);
@@ -81,6 +85,15 @@ void CEditor::ToggleBreakpoint(int line) {
         Send(SCI_MARKERDELETE, line - 1, kBreakpointMarker);
     else
         Send(SCI_MARKERADD, line - 1, kBreakpointMarker);
+}
+
+// Breakpoints that will not stop are rings on the margin's own colour (a symbol margin
+// takes the line numbers' background), so that the user sees why nothing stops there.
+void CEditor::ShowBreakpointsEnabled(bool enabled) {
+    m_breakpointsEnabled = enabled;
+    Send(SCI_MARKERSETFORE, kBreakpointMarker, enabled ? kBreakpointEdge : kBreakpointColour);
+    Send(SCI_MARKERSETBACK, kBreakpointMarker,
+         enabled ? kBreakpointColour : static_cast<COLORREF>(Send(SCI_STYLEGETBACK, STYLE_LINENUMBER)));
 }
 
 void CEditor::RemoveAllBreakpoints() { Send(SCI_MARKERDELETEALL, kBreakpointMarker); }

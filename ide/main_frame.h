@@ -188,6 +188,11 @@ private:
     // The breakpoints as the editor keeps them go to the run controller, during a run
     // as lines of the running text.
     void HandBreakpoints();
+    // Enable Breakpoints: the run and the editor's markers follow it.
+    void SetBreakpointsEnabled(bool enabled);
+    // Says in the status bar how to turn breakpoints on when one was just set on `line`
+    // while they are off.
+    void HintBreakpointsOff(int line);
     void ResumeScript(CScriptDebugger::Step step);
     void ShowPauseMessage();
     // Takes away the arrows, the values and the pause message.

@@ -4,6 +4,38 @@
 #include <Scintilla.h>
 
 #include "ide/main_frame.h"
+#include "ide/resource.h"
+
+namespace {
+
+// The menu path to command `id` as the menu shows it ("Run > Enable Breakpoints"); empty
+// when no item of `menu` has it.
+std::string MenuPath(HMENU menu, UINT id) {
+    for (int i = 0, n = GetMenuItemCount(menu); i < n; ++i) {
+        wchar_t text[256] = {};
+        GetMenuStringW(menu, static_cast<UINT>(i), text, 256, MF_BYPOSITION);
+        std::string item;
+        for (char c : Utf8FromWide(text)) {
+            if (c == '\t') break;
+            if (c != '&') item += c;
+        }
+        HMENU popup = GetSubMenu(menu, i);
+        if (popup == nullptr) {
+            if (GetMenuItemID(menu, i) == id) return item;
+            continue;
+        }
+        std::string below = MenuPath(popup, id);
+        if (!below.empty()) return item + " > " + below;
+    }
+    return std::string();
+}
+
+// What the status bar says when a breakpoint is set while breakpoints are off.
+std::string BreakpointsOffHint(HWND frame) {
+    return "Breakpoints are off: " + MenuPath(GetMenu(frame), ID_BREAKPOINTS_ENABLE) + " turns them on";
+}
+
+}  // namespace
 
 // A run knows its lines as they were when it started; a breakpoint on a line typed since
 // stops nowhere.
@@ -21,20 +53,31 @@ void CMainFrame::HandBreakpoints() {
 void CMainFrame::BreakAt(const std::vector<int>& lines) {
     for (int line : lines)
         if (!m_editor.HasBreakpoint(line)) m_editor.ToggleBreakpoint(line);
-    m_breakpointsEnabled = true;
+    SetBreakpointsEnabled(true);
+}
+
+void CMainFrame::SetBreakpointsEnabled(bool enabled) {
+    m_breakpointsEnabled = enabled;
+    m_editor.ShowBreakpointsEnabled(enabled);
+    // The hint of a breakpoint set while they were off has done its work.
+    if (enabled && m_statusBar.GetPaneText(0) == BreakpointsOffHint(m_hwnd)) ShowIdleMessage();
     HandBreakpoints();
 }
 
-void CMainFrame::OnBreakpointsEnable() {
-    m_breakpointsEnabled = !m_breakpointsEnabled;
-    HandBreakpoints();
+void CMainFrame::HintBreakpointsOff(int line) {
+    if (m_breakpointsEnabled || !m_editor.HasBreakpoint(line)) return;
+    m_statusBar.SetPaneText(0, BreakpointsOffHint(m_hwnd));
 }
+
+void CMainFrame::OnBreakpointsEnable() { SetBreakpointsEnabled(!m_breakpointsEnabled); }
 
 void CMainFrame::OnUpdateBreakpointsEnable(CCmdUI& ui) { ui.SetCheck(m_breakpointsEnabled); }
 
 void CMainFrame::OnBreakpointToggle() {
-    m_editor.ToggleBreakpoint(m_editor.CurrentLine());
+    int line = m_editor.CurrentLine();
+    m_editor.ToggleBreakpoint(line);
     HandBreakpoints();
+    HintBreakpointsOff(line);
 }
 
 void CMainFrame::OnBreakpointsRemoveAll() {
@@ -117,7 +160,10 @@ int CMainFrame::EditorLine(int line) { return m_editor.EditorLine(line); }
 
 void CMainFrame::OnDebugEditorNotify(const SCNotification& notification) {
     switch (notification.nmhdr.code) {
-        case SCN_MARGINCLICK: HandBreakpoints(); break;
+        case SCN_MARGINCLICK:
+            HandBreakpoints();
+            HintBreakpointsOff(static_cast<int>(SendEditor(SCI_LINEFROMPOSITION, notification.position)) + 1);
+            break;
         case SCN_MODIFIED:
             if (notification.linesAdded == 0) break;
             // The arrows are markers and move with their statements by themselves. A

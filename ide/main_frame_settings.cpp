@@ -22,7 +22,7 @@ void CMainFrame::ApplySettings(const IdeSettings& settings) {
     SendEditor(SCI_SETZOOM, settings.zoom);
     m_recentFiles = settings.recentFiles;
     m_lastFolder = settings.lastFolder;
-    m_breakpointsEnabled = settings.breakpointsEnabled;
+    SetBreakpointsEnabled(settings.breakpointsEnabled);
     m_memoryLimitMegabytes = settings.memoryLimitMegabytes;
     m_run.Engine().SetMemoryLimit(CScriptEngine::MemoryLimitOf(m_memoryLimitMegabytes));
     UpdateRecentMenu();

@@ -5,15 +5,14 @@
 #include <algorithm>
 #include <cstring>
 #include <string>
+#include <utility>
 
 #include "ide/framework/dpi.h"
 #include "ide/resource.h"
 
 namespace {
 
-// The narrowest a column that takes the rest of a list's width gets, and the gap between
-// the lists, in pixels at 96 DPI.
-constexpr int kLeastColumnWidth = 40;
+// The gap between the lists, in pixels at 96 DPI.
 constexpr int kListGap = 3;
 
 // The Variables list's glyphs, in its small image list: a value without entries, a closed
@@ -52,22 +51,7 @@ void AddColumn(HWND list, int column, const char* title, int width) {
     SendMessageA(list, LVM_INSERTCOLUMNA, column, reinterpret_cast<LPARAM>(&format));
 }
 
-int ColumnCount(HWND list) {
-    return static_cast<int>(
-        SendMessageA(reinterpret_cast<HWND>(SendMessageA(list, LVM_GETHEADER, 0, 0)), HDM_GETITEMCOUNT, 0, 0));
-}
-
-// Gives `column` the width the other columns leave; it stays wide enough to read.
-void FitColumn(HWND list, int column) {
-    RECT client;
-    GetClientRect(list, &client);
-    int others = 0;
-    for (int i = 0, columns = ColumnCount(list); i < columns; ++i)
-        if (i != column) others += static_cast<int>(SendMessageA(list, LVM_GETCOLUMNWIDTH, i, 0));
-    int least = ScaleForDpi(kLeastColumnWidth, WindowDpi(list));
-    SendMessageA(list, LVM_SETCOLUMNWIDTH, column, std::max(static_cast<int>(client.right) - others, least));
-}
-
+int ColumnWidth(HWND list, int column) { return static_cast<int>(SendMessageA(list, LVM_GETCOLUMNWIDTH, column, 0)); }
 
 void SetListStyle(HWND list, DWORD extended) {
     SendMessageA(list, LVM_SETEXTENDEDLISTVIEWSTYLE, extended, extended);
@@ -151,6 +135,8 @@ bool CVariablesBar::OnInitDialog() {
     // A narrow and a wide column, in dialog units, so that they follow the font.
     RECT widths = {40, 0, 90, 0};
     MapDialogRect(GetSafeHwnd(), &widths);
+    m_stackColumns = {{widths.right, widths.left}, {}, 0};
+    m_variableColumns = {{widths.right, widths.left, widths.right}, {}, 2};
     AddColumn(CallStack(), 0, "Function", widths.right);
     AddColumn(CallStack(), 1, "Line", widths.left);
     AddColumn(Variables(), 0, "Name", widths.right);
@@ -174,16 +160,57 @@ void CVariablesBar::Layout(int width, int height) {
     int stackHeight = height / 3;
     MoveWindow(CallStack(), 0, 0, width, stackHeight, TRUE);
     MoveWindow(Variables(), 0, stackHeight + gap, width, std::max(0, height - stackHeight - gap), TRUE);
-    FitColumn(CallStack(), 0);
-    FitColumn(Variables(), 2);
+    FitColumns();
+}
+
+// Each list's columns fill its width, so that no column lies out of sight. A width the
+// user dragged a column to is the one it keeps.
+void CVariablesBar::FitColumns() {
+    for (auto [list, columns] : {std::pair<HWND, Columns*>{CallStack(), &m_stackColumns},
+                                 std::pair<HWND, Columns*>{Variables(), &m_variableColumns}}) {
+        const std::vector<int>& given = columns->given;
+        for (int i = 0; i < static_cast<int>(given.size()); ++i)
+            if (i != columns->rest && ColumnWidth(list, i) != given[i]) columns->preferred[i] = ColumnWidth(list, i);
+        // Columns wider than the list showed a horizontal scroll bar, which may have needed
+        // a vertical one: once they fit, both may go and the list grow wider.
+        bool widthChanged = true;
+        for (int tries = 0; widthChanged && tries < 3; ++tries) widthChanged = FitListColumns(list, *columns);
+    }
+}
+
+// The others keep their widths while the column that takes the rest gets at least half,
+// and shrink in proportion when it would not. True when the list's width changed meanwhile.
+bool CVariablesBar::FitListColumns(HWND list, Columns& columns) {
+    RECT client;
+    GetClientRect(list, &client);
+    const int width = client.right;
+    const std::vector<int>& preferred = columns.preferred;
+    std::vector<int>& given = columns.given;
+    int count = static_cast<int>(preferred.size());
+    int others = 0;
+    for (int i = 0; i < count; ++i)
+        if (i != columns.rest) others += preferred[i];
+    int room = width - width / 2;
+    given.assign(preferred.size(), 0);
+    int left = width;
+    for (int i = 0; i < count; ++i) {
+        if (i == columns.rest) continue;
+        given[i] = others <= room ? preferred[i] : MulDiv(preferred[i], room, others);
+        left -= given[i];
+    }
+    if (count > 0) given[columns.rest] = std::max(0, left);
+    for (int i = 0; i < count; ++i) SendMessageA(list, LVM_SETCOLUMNWIDTH, i, given[i]);
+    GetClientRect(list, &client);
+    return client.right != width;
 }
 
 // The columns keep their widths in proportion; the glyphs are drawn again at their new size.
 void CVariablesBar::OnDpiChanged(UINT before, UINT dpi) {
-    for (HWND list : {CallStack(), Variables()})
-        for (int i = 0, n = ColumnCount(list); i < n; ++i)
-            SendMessageA(list, LVM_SETCOLUMNWIDTH, i,
-                         ScaleBetweenDpis(static_cast<int>(SendMessageA(list, LVM_GETCOLUMNWIDTH, i, 0)), before, dpi));
+    for (Columns* columns : {&m_stackColumns, &m_variableColumns}) {
+        for (int& width : columns->preferred) width = ScaleBetweenDpis(width, before, dpi);
+        columns->given.clear();
+    }
+    FitColumns();
     HIMAGELIST old = reinterpret_cast<HIMAGELIST>(
         SendMessageA(Variables(), LVM_SETIMAGELIST, LVSIL_SMALL, reinterpret_cast<LPARAM>(MakeGlyphs(dpi))));
     if (old != nullptr) ImageList_Destroy(old);
@@ -277,7 +304,7 @@ void CVariablesBar::ShowPause() {
     if (GetSafeHwnd() == nullptr) return;
     m_frames = m_source->CallStack();
     SetRowCount(CallStack(), m_frames.size());
-    FitColumn(CallStack(), 0);
+    FitColumns();
     if (m_frames.empty()) return;
     ShowVariables(0);
     Reopen(m_openPaths);
@@ -448,7 +475,7 @@ void CVariablesBar::Reopen(const std::set<std::vector<std::string>>& paths) {
 
 void CVariablesBar::RowsChanged(int chosen) {
     SetRowCount(Variables(), m_rows.size());
-    FitColumn(Variables(), 2);
+    FitColumns();
     if (chosen >= 0 && static_cast<size_t>(chosen) < m_rows.size()) ChooseRow(Variables(), chosen);
 }
 

@@ -70,9 +70,19 @@ private:
         size_t more = 0;
     };
 
+    // A list's columns: the width each would have, the widths last given, and the column
+    // that takes what the others leave.
+    struct Columns {
+        std::vector<int> preferred;
+        std::vector<int> given;
+        int rest = 0;
+    };
+
     HWND CallStack() const;
     HWND Variables() const;
     void Layout(int width, int height);
+    void FitColumns();
+    bool FitListColumns(HWND list, Columns& columns);
     bool OnNotify(NMHDR& header);
     void DescribeFrame(LVITEMA& item) const;
     void DescribeRow(LVITEMA& item) const;
@@ -95,6 +105,8 @@ private:
     void CopyValue(int row);
     void RequestHide();
 
+    Columns m_stackColumns;
+    Columns m_variableColumns;
     HWND m_frame = nullptr;
     IDebugSource* m_source = nullptr;
     std::vector<DebugFrame> m_frames;

@@ -234,10 +234,10 @@ TEST_F(InspectorTest, ValueTexts) {
         {"over", "string", "\"" + std::string(995, 'y') + "\"...", false},
         {"escapes", "string", escapes + "\"...", false},
         {"wide", "string", wide + "\"...", false},
-        {"empty", "table", "table: <address>", false},
-        {"list", "table", "table: <address> #3", true},
-        {"withmeta", "table", "table: <address> (metatable)", true},
-        {"both", "table", "table: <address> #1 (metatable)", true},
+        {"empty", "table", "{}", false},
+        {"list", "table", "{10, 20, 30}", true},
+        {"withmeta", "table", "{} (metatable)", true},
+        {"both", "table", "{1} (metatable)", true},
         {"named", "function", "function <line 8>", false},
         {"print", "function", "function: builtin", false},
         {"other", "function", "function <[string \"other\"]:1>", false},
@@ -264,6 +264,71 @@ TEST_F(InspectorTest, ValueTexts) {
         EXPECT_TRUE(Matches(c.text, found[i].text)) << c.name << ": " << found[i].text;
         EXPECT_LE(found[i].text.size(), kDebugTextLimit) << c.name;
         EXPECT_EQ(c.expands, found[i].node != 0) << c.name;
+    }
+}
+
+// A table's value is a preview of its entries as a constructor would write them, read raw
+// and cut short, so that Variables shows what a table holds without opening it.
+TEST_F(InspectorTest, TablesShowAShortPreviewOfTheirEntries) {
+    const char script[] =
+        "empty, array, ten, hundred = {}, {1, 2, 3}, {}, {}\n"
+        "for i = 1, 10 do ten[i] = i end\n"
+        "for i = 1, 100 do hundred[i] = i end\n"
+        "point, mixed, gap, methods = {x = 3}, {10, 20, n = false}, {[2] = 'b'}, "
+        "{print, coroutine.create(function() end)}\n"
+        "spaced, reserved, flag, real, tablekey = {['two words'] = 1}, {['end'] = 1}, {[true] = 1}, {[2.5] = 1}, "
+        "{[{}] = 1}\n"
+        "words, longword = {'a\\nb', 'q\"'}, {string.rep('x', 100)}\n"
+        "nested, deep = {{2}, pos = {x = 1}}, {a = {b = {c = {d = 1}}}}\n"
+        "cyclic = {}; cyclic.self = cyclic\n"
+        "local watched = {__index = touched, __tostring = touched, __pairs = touched, __len = touched}\n"
+        "guarded, inner = setmetatable({1}, watched), {setmetatable({}, watched)}\n"
+        "exact, over = {}, {}\n"
+        "for i = 1, 100000 do exact[i] = i; over[i] = i end\n"
+        "over.extra = true\n"
+        "done = true\n";
+    const struct {
+        const char* name;
+        const char* text;
+        const char* why;
+    } cases[] = {
+        {"empty", "{}", "no entries"},
+        {"array", "{1, 2, 3}", "positions are written bare"},
+        {"ten", "{1, 2, 3, 4, 5, 6, 7, 8, 9, 10}", "a short array fits whole"},
+        {"hundred", "{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, ... 100 items}",
+         "a long one is cut after whole entries and counted"},
+        {"point", "{x = 3}", "an identifier key is written as a name"},
+        {"mixed", "{10, 20, n = false}", "positions, then keys"},
+        {"methods", "{function, thread}", "code and other references by their kind alone"},
+        {"gap", "{[2] = \"b\"}", "a number that is not the next position keeps its key"},
+        {"spaced", "{[\"two words\"] = 1}", "a key that is not an identifier is quoted"},
+        {"reserved", "{[\"end\"] = 1}", "a reserved word is no name"},
+        {"flag", "{[true] = 1}", "a boolean key"},
+        {"real", "{[2.5] = 1}", "a fraction is no position"},
+        {"tablekey", "{[table: <address>] = 1}", "a table key by its address, which tells keys apart"},
+        {"words", "{\"a\\nb\", \"q\\\"\"}", "strings quoted as values are"},
+        {"longword", "{\"xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx\"...}",
+         "a long string is cut to the preview's room"},
+        {"nested", "{{2}, pos = {x = 1}}", "tables inside are previewed too"},
+        {"deep", "{a = {b = {c = {...}}}}", "three levels down no further"},
+        {"cyclic", "{self = {...}}", "a table inside itself is not walked again"},
+        {"guarded", "{1} (metatable)", "no __index, __tostring, __pairs or __len runs"},
+        {"inner", "{{}}", "nor inside"},
+        {"exact", "{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, ... 100000 items}", "counted to the last"},
+        {"over", "{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, ... 100000+ items}",
+         "counting stops at 100000 entries"},
+    };
+    std::vector<std::string> texts;
+    RunPaused(script, 14, [&] {
+        for (const auto& c : cases) {
+            DebugValue value;
+            texts.push_back(inspector.Find(0, c.name, value) ? value.text : "(missing)");
+        }
+    });
+    ASSERT_EQ(std::size(cases), texts.size());
+    for (size_t i = 0; i < texts.size(); ++i) {
+        EXPECT_TRUE(Matches(cases[i].text, texts[i])) << cases[i].name << " (" << cases[i].why << "): " << texts[i];
+        EXPECT_LE(texts[i].size(), 60u + std::strlen(" (metatable)")) << cases[i].name;
     }
 }
 
@@ -432,19 +497,19 @@ TEST_F(InspectorTest, MetamethodsAreNeverCalled) {
         const std::vector<std::string>& lines;
         const char* line;
     } cases[] = {
-        {variables, "guarded table table: <address> #2 (metatable)"},
+        {variables, "guarded table {10, 20, name = \"n\"} (metatable)"},
         {variables, "proxy userdata userdata: <address> (metatable)"},
-        {guarded, "[metatable] table table: <address>"},
+        {guarded, "[metatable] table {__unm = function, __eq = function, ... 11 items}"},
         {guarded, "[1] number 10"},
         {guarded, "name string \"n\""},
-        {proxy, "[metatable] table table: <address>"},
+        {proxy, "[metatable] table {__unm = function, __eq = function, ... 11 items}"},
         {metatable, "__index function function: builtin"},
         {metatable, "__metatable string \"locked\""},
     };
     for (const auto& c : cases) {
         bool seen = false;
         for (const std::string& line : c.lines) seen = seen || Matches(c.line, line);
-        EXPECT_TRUE(seen) << c.line;
+        EXPECT_TRUE(seen) << c.line << " in " << ::testing::PrintToString(c.lines);
     }
     EXPECT_EQ(1u, proxy.size()) << "a userdata's only entry is its metatable";
     ASSERT_FALSE(guarded.empty());

@@ -3,6 +3,8 @@
 // looking at the paused script's values.
 #include <Scintilla.h>
 
+#include <functional>
+
 #include "ide/resource.h"
 #include "tests/ide/ide_fixture.h"
 
@@ -44,6 +46,28 @@ protected:
         return lines.size() == 1 ? lines[0] : 0;
     }
     std::string StatusText() { return frame->GetStatusBar().GetPaneText(0); }
+    // The middle of the symbol margin beside `line` (from 1), in the editor's client area.
+    POINT MarginPoint(int line) {
+        LRESULT lineHeight = Editor(SCI_TEXTHEIGHT, 0);
+        LRESULT x = Editor(SCI_GETMARGINWIDTHN, 0) + Editor(SCI_GETMARGINWIDTHN, 1) / 2;
+        return {static_cast<LONG>(x), static_cast<LONG>((line - 1) * lineHeight + lineHeight / 2)};
+    }
+    // A real click there, as the user sets a breakpoint.
+    bool ClickMargin(int line) {
+        POINT at = MarginPoint(line);
+        ClientToScreen(frame->GetEditor(), &at);
+        return XdoTool("mousemove " + std::to_string(at.x) + " " + std::to_string(at.y) + " click 1");
+    }
+    // Whether the breakpoint beside `line` is drawn as a red dot (not a ring): its middle
+    // pixel, as painted.
+    bool DotIsFilled(int line) {
+        UpdateWindow(frame->GetEditor());
+        POINT at = MarginPoint(line);
+        HDC dc = GetDC(frame->GetEditor());
+        COLORREF middle = GetPixel(dc, at.x, at.y);
+        ReleaseDC(frame->GetEditor(), dc);
+        return GetRValue(middle) > 150 && GetGValue(middle) < 100 && GetBValue(middle) < 100;
+    }
     void Step(UINT command, int line) {
         ASSERT_TRUE(MenuItemEnabled(command));
         Command(command);
@@ -121,6 +145,50 @@ TEST_F(IdeDebugTest, BreakpointsAreMarginMarkersThatMoveWithTheText) {
     // Nothing to step while nothing is paused.
     for (UINT id : {ID_DEBUG_CONTINUE, ID_DEBUG_STEP_OVER, ID_DEBUG_STEP_INTO, ID_DEBUG_STEP_OUT})
         EXPECT_FALSE(MenuItemEnabled(id));
+}
+
+// Set with the mouse while Enable Breakpoints is off, a breakpoint is drawn hollow and the
+// status bar says how to turn breakpoints on; every breakpoint's dot follows the command.
+TEST_F(IdeDebugTest, ABreakpointThatWillNotStopIsDrawnHollow) {
+    SetEditorText("a = 1\nb = 2\nc = 3\n");
+    ASSERT_FALSE(MenuItemChecked(ID_BREAKPOINTS_ENABLE));
+    const std::string hint = "Breakpoints are off: Run > Enable Breakpoints turns them on";
+    ASSERT_TRUE(SetForegroundWindow(hwnd));
+    PumpFor(100);
+    ASSERT_TRUE(ClickMargin(2)) << "xdotool did not run";
+    ASSERT_TRUE(PumpUntil([&] { return MarkedLines(kBreakpointMarker) == std::vector<int>{2}; }))
+        << "the click set no breakpoint";
+    EXPECT_EQ(hint, StatusText());
+    EXPECT_FALSE(DotIsFilled(2)) << "a breakpoint that will not stop";
+
+    const struct {
+        std::function<void()> act;
+        std::vector<int> lines;
+        bool filled;
+        std::string status;
+        const char* why;
+    } cases[] = {
+        {[&] { Command(ID_BREAKPOINTS_ENABLE); }, {2}, true, "Ready", "turned on: the dot fills and the hint goes"},
+        {[&] { ToggleBreakpointAt(3); }, {2, 3}, true, "Ready", "set while on: no hint"},
+        {[&] { Command(ID_BREAKPOINTS_ENABLE); }, {2, 3}, false, "Ready", "turned off: every dot is hollow"},
+        {[&] { ToggleBreakpointAt(3); }, {2}, false, "Ready", "cleared while off: nothing to say"},
+        {[&] { ToggleBreakpointAt(1); }, {1, 2}, false, hint, "F9 while off says it too"},
+    };
+    for (const auto& c : cases) {
+        c.act();
+        PumpFor(50);
+        EXPECT_EQ(c.lines, MarkedLines(kBreakpointMarker)) << c.why;
+        for (int line : c.lines) EXPECT_EQ(c.filled, DotIsFilled(line)) << c.why << ": line " << line;
+        EXPECT_EQ(c.status, StatusText()) << c.why;
+    }
+    // The setting outlives the session, and the dots show it from the start.
+    Command(ID_BREAKPOINTS_ENABLE);
+    Restart();
+    SetEditorText("a = 1\n");
+    ToggleBreakpointAt(1);
+    PumpFor(50);
+    EXPECT_TRUE(DotIsFilled(1)) << "turned on in the last session";
+    EXPECT_EQ("Ready", StatusText());
 }
 
 TEST_F(IdeDebugTest, DisabledBreakpointsLetTheRunThrough) {
@@ -292,6 +360,38 @@ TEST_F(IdeDebugTest, CopyingWhileAScriptThatCopiedIsPausedWaitsOnNothing) {
     EXPECT_EQ("local", ClipboardText());
     Command(ID_SCRIPT_HALT);
     WaitUntilIdle();
+}
+
+// Where the frame puts the Variables window when a script pauses, every column is in sight
+// and a table shows what it holds.
+TEST_F(IdeDebugTest, TheVariablesWindowShowsTablesByTheirEntriesInColumnsThatFit) {
+    RunToBreakpoint("local point = {x = 3, y = 4}\n"
+                    "local list = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10}\n"
+                    "local nested = {point, list, name = 'n'}\n"
+                    "print(point, list, nested)\n",
+                    {4}, 4);
+    HWND variables = frame->GetVariables().GetSafeHwnd();
+    ASSERT_TRUE(IsWindowVisible(variables));
+    const struct {
+        const char* row;
+        const char* why;
+    } cases[] = {
+        {"point | table | {y = 4, x = 3}", "keys by name, in the table's own order"},
+        {"list | table | {1, 2, 3, 4, 5, 6, 7, 8, 9, 10}", "an array by its values"},
+        {"nested | table | {{y = 4, x = 3}, ... 3 items}", "cut short after whole entries, with the count"},
+    };
+    for (const auto& c : cases)
+        EXPECT_GE(RowStarting(IDC_VARIABLES, c.row), 0)
+            << c.why << " in " << ::testing::PrintToString(Rows(IDC_VARIABLES));
+    HWND list = List(IDC_VARIABLES);
+    RECT inside;
+    GetClientRect(list, &inside);
+    int widths[3];
+    for (int column = 0; column < 3; ++column)
+        widths[column] = static_cast<int>(SendMessageA(list, LVM_GETCOLUMNWIDTH, column, 0));
+    EXPECT_EQ(inside.right, widths[0] + widths[1] + widths[2]) << "no column out of sight";
+    EXPECT_GE(widths[2], inside.right / 2) << "Value has room";
+    ContinueToEnd();
 }
 
 TEST_F(IdeDebugTest, TheVariablesWindowLooksWithoutRunningTheScript) {

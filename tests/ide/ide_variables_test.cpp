@@ -16,6 +16,7 @@
 #include "ide/framework/dpi.h"
 #include "ide/resource.h"
 #include "ide/variables_bar.h"
+#include "tests/ide/ide_fixture.h"
 
 namespace {
 
@@ -131,6 +132,9 @@ protected:
     HWND Stack() { return bar.GetDlgItem(IDC_CALL_STACK); }
     HWND Variables() { return bar.GetDlgItem(IDC_VARIABLES); }
     static int Count(HWND list) { return static_cast<int>(SendMessageA(list, LVM_GETITEMCOUNT, 0, 0)); }
+    static int Width(HWND list, int column) {
+        return static_cast<int>(SendMessageA(list, LVM_GETCOLUMNWIDTH, column, 0));
+    }
 
     static std::string Text(HWND list, int row, int column) {
         char text[2 * kDebugTextLimit] = {};
@@ -406,32 +410,89 @@ TEST_F(IdeVariablesTest, EscapeAndTheCloseBoxAskTheFrameToHideTheWindow) {
     }
 }
 
-TEST_F(IdeVariablesTest, ListsShareTheWindowAndValueTakesTheRestOfItsWidth) {
-    // Sizes at 96 DPI, scaled to the window's as its columns are.
-    const SIZE sizes[] = {{600, 500}, {320, 240}, {900, 300}};
+// The columns fill each list's width, so that no column lies out of sight: Value takes what
+// Name and Type leave and at least half; in a narrow window all three shrink.
+TEST_F(IdeVariablesTest, ListsShareTheWindowAndTheirColumnsFitItsWidth) {
     UINT dpi = WindowDpi(bar.GetSafeHwnd());
-    for (const SIZE& size : sizes) {
-        SetWindowPos(bar.GetSafeHwnd(), nullptr, 0, 0, ScaleForDpi(size.cx, dpi), ScaleForDpi(size.cy, dpi),
+    auto size = [&](SIZE at96) {
+        SetWindowPos(bar.GetSafeHwnd(), nullptr, 0, 0, ScaleForDpi(at96.cx, dpi), ScaleForDpi(at96.cy, dpi),
                      SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    };
+    // The widths Name, Type and Line have where there is room.
+    size({900, 300});
+    const std::vector<int> roomy = {Width(Variables(), 0), Width(Variables(), 1)};
+    const int line = Width(Stack(), 1);
+    const struct {
+        SIZE size;  // at 96 DPI, scaled to the window's as its columns are
+        bool room;  // for Name and Type as they were
+        const char* why;
+    } cases[] = {
+        {{600, 500}, true, "as it started"},
+        {{320, 240}, false, "narrower than Name and Type and half again"},
+        {{900, 300}, true, "wide: Value takes the rest"},
+        {{160, 200}, false, "very narrow"},
+        {{600, 500}, true, "wide again: Name and Type grow back"},
+    };
+    for (const auto& c : cases) {
+        size(c.size);
         RECT client, stack, variables;
         GetClientRect(bar.GetSafeHwnd(), &client);
         GetWindowRect(Stack(), &stack);
         GetWindowRect(Variables(), &variables);
         MapWindowPoints(nullptr, bar.GetSafeHwnd(), reinterpret_cast<POINT*>(&stack), 2);
         MapWindowPoints(nullptr, bar.GetSafeHwnd(), reinterpret_cast<POINT*>(&variables), 2);
-        std::string at = std::to_string(size.cx) + " x " + std::to_string(size.cy);
-        EXPECT_EQ(client.right, stack.right - stack.left) << at;
-        EXPECT_EQ(client.right, variables.right - variables.left) << at;
-        EXPECT_EQ(0, stack.top) << at;
-        EXPECT_LT(stack.bottom, variables.top) << at << ": the call stack above";
-        EXPECT_EQ(client.bottom, variables.bottom) << at;
-        RECT inside;
-        GetClientRect(Variables(), &inside);
-        int columns = 0;
-        for (int column = 0; column < 3; ++column)
-            columns += static_cast<int>(SendMessageA(Variables(), LVM_GETCOLUMNWIDTH, column, 0));
-        EXPECT_EQ(inside.right, columns) << at << ": Value takes what Name and Type leave";
+        EXPECT_EQ(client.right, stack.right - stack.left) << c.why;
+        EXPECT_EQ(client.right, variables.right - variables.left) << c.why;
+        EXPECT_EQ(0, stack.top) << c.why;
+        EXPECT_LT(stack.bottom, variables.top) << c.why << ": the call stack above";
+        EXPECT_EQ(client.bottom, variables.bottom) << c.why;
+        for (HWND list : {Stack(), Variables()}) {
+            RECT inside;
+            GetClientRect(list, &inside);
+            int columns = list == Stack() ? 2 : 3, all = 0;
+            for (int column = 0; column < columns; ++column) all += Width(list, column);
+            EXPECT_EQ(inside.right, all) << c.why << ": the columns fill the list, no wider";
+            int rest = list == Stack() ? 0 : 2;
+            EXPECT_GE(Width(list, rest), inside.right / 2) << c.why << ": the widest column keeps half";
+        }
+        if (c.room) {
+            EXPECT_EQ(roomy, (std::vector<int>{Width(Variables(), 0), Width(Variables(), 1)})) << c.why;
+            EXPECT_EQ(line, Width(Stack(), 1)) << c.why;
+        } else {
+            EXPECT_LT(Width(Variables(), 0), roomy[0]) << c.why;
+            EXPECT_LT(Width(Variables(), 1), roomy[1]) << c.why;
+        }
     }
+}
+
+// A column the user dragged wider keeps that width when the window is sized.
+TEST_F(IdeVariablesTest, AColumnTheUserSizedKeepsItsWidth) {
+    ASSERT_TRUE(SetForegroundWindow(bar.GetSafeHwnd()));
+    Pump();
+    HWND header = reinterpret_cast<HWND>(SendMessageA(Variables(), LVM_GETHEADER, 0, 0));
+    RECT name;
+    ASSERT_TRUE(SendMessageA(header, HDM_GETITEMRECT, 0, reinterpret_cast<LPARAM>(&name)));
+    // The divider after Name, dragged right by a third of Name.
+    POINT from = {name.right - 1, (name.top + name.bottom) / 2};
+    ClientToScreen(header, &from);
+    int by = (name.right - name.left) / 3;
+    int before = Width(Variables(), 0);
+    ASSERT_TRUE(XdoTool("mousemove " + std::to_string(from.x) + " " + std::to_string(from.y) +
+                        " mousedown 1 mousemove " + std::to_string(from.x + by / 2) + " " + std::to_string(from.y) +
+                        " mousemove " + std::to_string(from.x + by) + " " + std::to_string(from.y) + " mouseup 1"));
+    DWORD start = GetTickCount();
+    while (Width(Variables(), 0) != before + by && GetTickCount() - start < 10000) {
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
+        Pump();
+    }
+    ASSERT_EQ(before + by, Width(Variables(), 0)) << "the drag did not size the column";
+    UINT dpi = WindowDpi(bar.GetSafeHwnd());
+    SetWindowPos(bar.GetSafeHwnd(), nullptr, 0, 0, ScaleForDpi(700, dpi), ScaleForDpi(500, dpi),
+                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    EXPECT_EQ(before + by, Width(Variables(), 0));
+    RECT inside;
+    GetClientRect(Variables(), &inside);
+    EXPECT_EQ(inside.right, Width(Variables(), 0) + Width(Variables(), 1) + Width(Variables(), 2));
 }
 
 TEST_F(IdeVariablesTest, CopyValueAndTheTipGiveTheWholeValue) {
