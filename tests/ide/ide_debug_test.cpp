@@ -7,6 +7,7 @@
 
 #include "ide/resource.h"
 #include "tests/ide/ide_fixture.h"
+#include "tests/real_input.h"
 
 namespace {
 
@@ -56,7 +57,7 @@ protected:
     bool ClickMargin(int line) {
         POINT at = MarginPoint(line);
         ClientToScreen(frame->GetEditor(), &at);
-        return XdoTool("mousemove " + std::to_string(at.x) + " " + std::to_string(at.y) + " click 1");
+        return RealInput("mousemove " + std::to_string(at.x) + " " + std::to_string(at.y) + " click 1", [] {});
     }
     // Whether the breakpoint beside `line` is drawn as a red dot (not a ring): its middle
     // pixel, as painted.

@@ -75,18 +75,6 @@ HWND WaitForWindowOf(DWORD pid, const std::function<bool(HWND)>& wanted) {
     return search.found;
 }
 
-bool XdoTool(const std::string& arguments) {
-    // Wine starts a Unix program given by its Unix path; what it hands back for it is
-    // no process to wait on, so the caller waits for what the input does.
-    std::wstring command = WideFromUtf8("/usr/bin/xdotool " + arguments);
-    STARTUPINFOW si = {sizeof si};
-    PROCESS_INFORMATION pi = {};
-    if (!CreateProcessW(nullptr, &command[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi)) return false;
-    if (pi.hThread != nullptr) CloseHandle(pi.hThread);
-    if (pi.hProcess != nullptr) CloseHandle(pi.hProcess);
-    return true;
-}
-
 void IdeTest::SetUpTestSuite() {
     static const bool registered = RegisterIdeControls(GetModuleHandleA(nullptr));
     ASSERT_TRUE(registered);

@@ -41,12 +41,6 @@ std::string ClassOf(HWND hwnd);
 // program's, say); null when none comes within 20 seconds.
 HWND WaitForWindowOf(DWORD pid, const std::function<bool(HWND)>& wanted);
 
-// Real input through the X server, as a person's would come (on the project's Wine
-// virtual desktop, whose screen coordinates are the X display's): runs xdotool with
-// `arguments` ("mousemove 10 20 click 1") and waits for it; false when it did not run
-// or failed.
-bool XdoTool(const std::string& arguments);
-
 // Every test starts from no settings and no recovery copies, as on a fresh machine.
 class IdeTest : public ::testing::Test {
 protected:

@@ -17,6 +17,7 @@
 #include "ide/resource.h"
 #include "ide/variables_bar.h"
 #include "tests/ide/ide_fixture.h"
+#include "tests/real_input.h"
 
 namespace {
 
@@ -477,9 +478,11 @@ TEST_F(IdeVariablesTest, AColumnTheUserSizedKeepsItsWidth) {
     ClientToScreen(header, &from);
     int by = (name.right - name.left) / 3;
     int before = Width(Variables(), 0);
-    ASSERT_TRUE(XdoTool("mousemove " + std::to_string(from.x) + " " + std::to_string(from.y) +
-                        " mousedown 1 mousemove " + std::to_string(from.x + by / 2) + " " + std::to_string(from.y) +
-                        " mousemove " + std::to_string(from.x + by) + " " + std::to_string(from.y) + " mouseup 1"));
+    ASSERT_TRUE(RealInput("mousemove " + std::to_string(from.x) + " " + std::to_string(from.y) +
+                              " mousedown 1 mousemove " + std::to_string(from.x + by / 2) + " " +
+                              std::to_string(from.y) + " mousemove " + std::to_string(from.x + by) + " " +
+                              std::to_string(from.y) + " mouseup 1",
+                          [] {}));
     DWORD start = GetTickCount();
     while (Width(Variables(), 0) != before + by && GetTickCount() - start < 10000) {
         MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
