@@ -4,9 +4,10 @@
 # The screen's DPI is the prefix's (the LogPixels value wine_start sets): 96, 100 %, in the
 # prefix itself; any other, such as 144 for 150 %, in a prefix of its own beside it, so
 # the two never mix. TORVALE_DPI chooses for a whole command.
+wine_prefix_base() { echo "${TORVALE_WINEPREFIX:-$TORVALE_CACHE/wine}"; }
 wine_dpi() {
   TORVALE_DPI=$1
-  local base="${TORVALE_WINEPREFIX:-$TORVALE_CACHE/wine}"
+  local base; base=$(wine_prefix_base)
   if [ "$1" = 96 ]; then export WINEPREFIX="$base"; else export WINEPREFIX="$base-dpi$1"; fi
 }
 wine_dpi "${TORVALE_DPI:-96}"
@@ -14,10 +15,12 @@ export WINEDEBUG=-all
 export WINEDLLOVERRIDES="mscoree,mshtml="
 export WINEARCH=win64
 
-# One X display serves every run: Wine's processes share one wineserver, which cannot
-# serve windows on two X servers at once. It is left running for the next command,
-# except under CI, where nothing may outlive the run. TORVALE_DISPLAY_NUMBER chooses
-# another, for a second checkout whose tests run at the same time.
+# One X display serves every run of a prefix: Wine's processes share one wineserver, which
+# cannot serve windows on two X servers at once. It is left running for the next command,
+# except under CI, where nothing may outlive the run: there wine_start has the display and
+# the prefix's wineserver ended when the command exits. TORVALE_DISPLAY_NUMBER chooses
+# another, for a second checkout whose tests run at the same time; `./torvale test` also
+# takes the five numbers after it, one for each pass it runs beside the first.
 TORVALE_DISPLAY_NUMBER=${TORVALE_DISPLAY_NUMBER:-77}
 
 # Wine takes its Windows locale and the character set of Unix file names alike from
@@ -38,16 +41,14 @@ wine_locales() {
 }
 
 wine_start() {
+  [ "${CI:-}" != true ] || trap wine_stop EXIT
   wine_locales
   if [ -z "${DISPLAY:-}" ]; then
     local n=$TORVALE_DISPLAY_NUMBER
     if ! pgrep -f "Xvfb :$n " >/dev/null 2>&1; then
       rm -f "/tmp/.X$n-lock" "/tmp/.X11-unix/X$n"
       Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
-      if [ "${CI:-}" = true ]; then
-        TORVALE_XVFB_PID=$!
-        trap 'kill $TORVALE_XVFB_PID 2>/dev/null || true' EXIT
-      fi
+      TORVALE_XVFB_PID=$!
       for _ in $(seq 50); do [ -e "/tmp/.X11-unix/X$n" ] && break; sleep 0.1; done
     fi
     export DISPLAY=":$n"
@@ -58,6 +59,11 @@ wine_start() {
     wineboot -i >/dev/null 2>&1 || true
   fi
   wineserver -p60 >/dev/null 2>&1 || true
+  # The first program of a server's session starts the prefix's services, which last as
+  # long as the server and keep every descriptor that program was given: started by a
+  # test, they would hold ctest's pipe open, and the test would take a minute more. A
+  # program with nothing of ours open starts them now, or finds them running.
+  wine cmd /c exit </dev/null >/dev/null 2>&1 || true
   # A program that crashes prints its backtrace and ends, instead of waiting for someone
   # to close a crash dialog on a screen nobody sees.
   if [ ! -f "$WINEPREFIX/.no-crash-dialog" ]; then
@@ -79,4 +85,13 @@ wine_start() {
     wine reg add 'HKCU\Software\Wine\Explorer' /v Desktop /d "$desktop" /f >/dev/null 2>&1
     echo "$desktop" >"$WINEPREFIX/.default-desktop"
   fi
+}
+
+# Ends the prefix's programs and its wineserver, then the X server wine_start started, if
+# it did.
+wine_stop() {
+  wineserver -k >/dev/null 2>&1 || true
+  wineserver -w >/dev/null 2>&1 || true
+  [ -z "${TORVALE_XVFB_PID:-}" ] || kill "$TORVALE_XVFB_PID" 2>/dev/null || true
+  TORVALE_XVFB_PID=
 }
