@@ -3,14 +3,15 @@
 //
 // Blending must give exactly what the double-precision rule gives. The fast paths find
 // the same values in single precision, sixteen pixels at a time with AVX-512 or eight with
-// AVX2 where the processor has them and four with SSE2 otherwise, and hand the few pixels
-// where the two could differ to the rule itself (see BlendLanes). The build keeps the compiler from
+// AVX2 where the processor has them and four with SSE2 otherwise, and where the two could
+// differ they work the rule itself across the lanes (see BlendLanes). The build keeps the compiler from
 // fusing or widening the rule's operations (no FMA contraction, SSE rather than x87).
 #include "pixels/pixels.h"
 
 #include <algorithm>
 #include <cstring>
 #include <new>
+#include <utility>
 
 #if defined(__SSE2__)
 #include <immintrin.h>
@@ -67,6 +68,9 @@ struct Lanes {
     typedef uint32_t Bits __attribute__((vector_size(4 * W)));
     typedef int32_t Ints __attribute__((vector_size(4 * W)));
     typedef float Floats __attribute__((vector_size(4 * W)));
+    // Half the lanes, as integers and as doubles.
+    typedef int32_t HalfInts __attribute__((vector_size(2 * W)));
+    typedef double Doubles __attribute__((vector_size(4 * W)));
 };
 
 // Bit k set when lane k of `mask` (all ones or zero) is set. The builtins, not their
@@ -94,10 +98,58 @@ struct Lanes {
 
 #pragma GCC diagnostic pop
 
-// Blends W source pixels onto W destination pixels and returns the lanes (as bits)
-// whose result the rule must give instead; those keep their destination pixel.
+// The low and the high half of the W lanes of `v`, and two halves joined again.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wpsabi"
+template <int W, typename Whole, std::size_t... I>
+[[gnu::always_inline]] inline auto LowLanes(const Whole& v, std::index_sequence<I...>) {
+    return __builtin_shufflevector(v, v, I...);
+}
+template <int W, typename Whole, std::size_t... I>
+[[gnu::always_inline]] inline auto HighLanes(const Whole& v, std::index_sequence<I...>) {
+    return __builtin_shufflevector(v, v, (I + W / 2)...);
+}
+template <typename Half, std::size_t... I>
+[[gnu::always_inline]] inline auto JoinLanes(const Half& low, const Half& high, std::index_sequence<I...>) {
+    return __builtin_shufflevector(low, high, I...);
+}
+
+// The rule itself for W lanes, in double precision as BlendTranslucent: the same
+// operations in the same order, so the same bits. Lanes whose alpha sum is 0 get
+// nonsense, which the caller never keeps.
 template <int W>
-[[gnu::always_inline]] inline unsigned BlendLanes(uint32_t* dest, const uint32_t* source) {
+[[gnu::always_inline]] inline typename Lanes<W>::Bits RuleLanes(const typename Lanes<W>::Bits& d,
+                                                                const typename Lanes<W>::Bits& s,
+                                                                const typename Lanes<W>::Bits& alpha) {
+    using Bits = typename Lanes<W>::Bits;
+    using Ints = typename Lanes<W>::Ints;
+    using HalfInts = typename Lanes<W>::HalfInts;
+    using Doubles = typename Lanes<W>::Doubles;
+    const auto half = std::make_index_sequence<W / 2>{}, whole = std::make_index_sequence<W>{};
+    Ints dA = (Ints)(d >> 24), n = (Ints)((d >> 24) + (s >> 24));
+    Doubles f[2] = {__builtin_convertvector(LowLanes<W>(dA, half), Doubles) /
+                        __builtin_convertvector(LowLanes<W>(n, half), Doubles),
+                    __builtin_convertvector(HighLanes<W>(dA, half), Doubles) /
+                        __builtin_convertvector(HighLanes<W>(n, half), Doubles)};
+    Doubles g[2] = {1.0 - f[0], 1.0 - f[1]};
+    Bits out = alpha;
+    for (int shift = 0; shift < 24; shift += 8) {
+        Ints dc = (Ints)((d >> shift) & 0xFF), sc = (Ints)((s >> shift) & 0xFF);
+        Doubles low = __builtin_convertvector(LowLanes<W>(dc, half), Doubles) * f[0] +
+                      __builtin_convertvector(LowLanes<W>(sc, half), Doubles) * g[0];
+        Doubles high = __builtin_convertvector(HighLanes<W>(dc, half), Doubles) * f[1] +
+                       __builtin_convertvector(HighLanes<W>(sc, half), Doubles) * g[1];
+        HalfInts lowInts = __builtin_convertvector(low, HalfInts), highInts = __builtin_convertvector(high, HalfInts);
+        Ints v = JoinLanes(lowInts, highInts, whole);
+        out |= (Bits)v << shift;
+    }
+    return out;
+}
+#pragma GCC diagnostic pop
+
+// Blends W source pixels onto W destination pixels.
+template <int W>
+[[gnu::always_inline]] inline void BlendLanes(uint32_t* dest, const uint32_t* source) {
     using Bits = typename Lanes<W>::Bits;
     using Ints = typename Lanes<W>::Ints;
     using Floats = typename Lanes<W>::Floats;
@@ -129,10 +181,12 @@ template <int W>
         out |= (Bits)quotient << shift;
     }
     // A destination alpha of 0 makes the rule's f exactly 0, and its result exact.
-    Ints done = same | (dA == 0);
-    Bits result = opaque ? s : done & ~clear ? out : d;
+    // Where the two multipliers disagree, the rule itself decides, for all lanes at once:
+    // such lanes are common (a channel blended onto the same value always is one).
+    Ints done = same | (dA == 0) | opaque | clear;
+    if (LaneBits(~done)) out = done ? out : RuleLanes<W>(d, s, out & 0xFF000000u);
+    Bits result = opaque ? s : clear ? d : out;
     std::memcpy(dest, &result, sizeof result);
-    return ~LaneBits(done | opaque | clear) & ((1u << W) - 1);
 }
 
 // Sixteen lanes with AVX-512's mask registers: GCC turns the comparisons of the generic
@@ -145,7 +199,7 @@ template <int W>
     return __builtin_ia32_pcmpeqd512_mask(a, b, static_cast<__mmask16>(-1));
 }
 
-[[gnu::always_inline]] inline unsigned BlendSixteenLanes(uint32_t* dest, const uint32_t* source) {
+[[gnu::always_inline]] inline void BlendSixteenLanes(uint32_t* dest, const uint32_t* source) {
     typedef uint16_t Halves __attribute__((vector_size(64)));
     const __v16si zero = {}, byte = zero + 0xFF;
     __v16si d, s;
@@ -169,11 +223,15 @@ template <int W>
         same &= EqualLanes(quotient, __builtin_convertvector(total * below, __v16si));
         out |= quotient << shift;
     }
-    __mmask16 done = same | EqualLanes(dA, zero);
-    __v16si result = __builtin_ia32_movdqa32_512_mask(out, d, done & ~clear);
+    __mmask16 done = same | EqualLanes(dA, zero) | opaque | clear;
+    if (done != 0xFFFFu) {
+        using Bits = Lanes<16>::Bits;
+        Bits rule = RuleLanes<16>((Bits)d, (Bits)s, (Bits)out & 0xFF000000u);
+        out = __builtin_ia32_movdqa32_512_mask((__v16si)rule, out, static_cast<__mmask16>(~done));
+    }
+    __v16si result = __builtin_ia32_movdqa32_512_mask(d, out, clear);
     result = __builtin_ia32_movdqa32_512_mask(s, result, opaque);
     std::memcpy(dest, &result, sizeof result);
-    return ~(done | opaque | clear) & 0xFFFFu;
 }
 
 [[gnu::always_inline]] inline void SixteenAlphaKinds(const uint32_t* source, unsigned& opaque, unsigned& clear) {
@@ -196,82 +254,26 @@ template <int W>
 }
 
 
-// The rule, in double precision as BlendTranslucent, for the four pixels at `at`.
-[[gnu::always_inline]] inline void RuleFour(uint32_t* dest, const uint32_t* source, const uint16_t* at) {
-    using Bits = Lanes<4>::Bits;
-    using Ints = Lanes<4>::Ints;
-    typedef double Doubles __attribute__((vector_size(32)));
-    Bits d = {dest[at[0]], dest[at[1]], dest[at[2]], dest[at[3]]};
-    Bits s = {source[at[0]], source[at[1]], source[at[2]], source[at[3]]};
-    Bits dA = d >> 24, sA = s >> 24;
-    Doubles f = __builtin_convertvector((Ints)dA, Doubles) / __builtin_convertvector((Ints)(dA + sA), Doubles);
-    Doubles g = 1.0 - f;
-    Bits out = {BlendedAlpha(dA[0], sA[0]), BlendedAlpha(dA[1], sA[1]), BlendedAlpha(dA[2], sA[2]),
-                BlendedAlpha(dA[3], sA[3])};
-    out <<= 24;
-    for (int shift = 0; shift < 24; shift += 8) {
-        Doubles v = __builtin_convertvector((Ints)((d >> shift) & 0xFF), Doubles) * f +
-                    __builtin_convertvector((Ints)((s >> shift) & 0xFF), Doubles) * g;
-        out |= (Bits)__builtin_convertvector(v, Ints) << shift;
-    }
-    for (int k = 0; k < 4; ++k) dest[at[k]] = out[k];
-}
-
-// For each set of lanes (as bits), their numbers in order and how many there are.
-struct LaneLists {
-    constexpr LaneLists() : lanes(), counts() {
-        for (unsigned bits = 0; bits < 256; ++bits)
-            for (int k = 0; k < 8; ++k)
-                if (bits >> k & 1) lanes[bits][counts[bits]++] = static_cast<uint16_t>(k);
-    }
-    uint16_t lanes[256][8];
-    uint8_t counts[256];
-};
-constexpr LaneLists kLaneLists;
-typedef uint16_t Positions __attribute__((vector_size(16)));
-
 template <int W>
 [[gnu::always_inline]] inline void BlendRowIn(uint32_t* d, const uint32_t* s, int n) {
     const unsigned all = (1u << W) - 1;
-    // A row goes in chunks. The pixels the rule must redo come at random, so they are
-    // listed without a branch and redone at the end of their chunk.
-    constexpr int kChunk = 512;
-    uint16_t redoAt[kChunk + 8];
     int i = 0;
-    while (i + W <= n) {
-        const int start = i, end = std::min(n, start + kChunk);
-        int redos = 0;
-        for (; i + W <= end; i += W) {
-            unsigned opaque, clear;
+    for (; i + W <= n; i += W) {
+        unsigned opaque, clear;
+        if constexpr (W == 16)
+            SixteenAlphaKinds(s + i, opaque, clear);
+        else
+            AlphaKinds<W>(s + i, opaque, clear);
+        // Runs of fully opaque or fully transparent source pixels, common in sprites,
+        // take W pixels at a time without arithmetic.
+        if (opaque == all) {
+            std::memcpy(d + i, s + i, W * sizeof(uint32_t));
+        } else if (clear != all) {
             if constexpr (W == 16)
-                SixteenAlphaKinds(s + i, opaque, clear);
+                BlendSixteenLanes(d + i, s + i);
             else
-                AlphaKinds<W>(s + i, opaque, clear);
-            // Runs of fully opaque or fully transparent source pixels, common in
-            // sprites, take W pixels at a time without arithmetic.
-            if (opaque == all) {
-                std::memcpy(d + i, s + i, W * sizeof(uint32_t));
-            } else if (clear != all) {
-                unsigned redo;
-                if constexpr (W == 16)
-                    redo = BlendSixteenLanes(d + i, s + i);
-                else
-                    redo = BlendLanes<W>(d + i, s + i);
-                // Eight lanes at a time.
-                for (int k = 0; k < W; k += 8) {
-                    unsigned eight = redo >> k & 0xFF;
-                    Positions at;
-                    std::memcpy(&at, kLaneLists.lanes[eight], sizeof at);
-                    at += static_cast<uint16_t>(i - start + k);
-                    std::memcpy(redoAt + redos, &at, sizeof at);
-                    redos += kLaneLists.counts[eight];
-                }
-            }
+                BlendLanes<W>(d + i, s + i);
         }
-        // Repeating the last pixel fills the last four: it is blended from the same
-        // original each time.
-        for (int r = redos; r % 4; ++r) redoAt[r] = redoAt[redos - 1];
-        for (int r = 0; r < redos; r += 4) RuleFour(d + start, s + start, redoAt + r);
     }
     for (; i < n; ++i) d[i] = BlendPixel(d[i], s[i]);
 }
