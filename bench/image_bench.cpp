@@ -215,7 +215,7 @@ void Drawing() {
     for (int y = 0; y < 512; ++y)
         for (int x = 0; x < 512; ++x)
             sprite.Row(y)[x] = ((x - 256) * (x - 256) + (y - 256) * (y - 256) < 200 * 200 ? 0xFF000000u : 0) | (x * y & 0xFFFFFF);
-    ImageDrawing whole = {0, 0, 512, 512, 0, 0, 512, 512, false, true};
+    ImageDrawing whole = {0, 0, 512, 512, 0, 0, 512, 512, false};
     const int draws = 100;
     DrawImage(dc, sprite, whole);
     HBITMAP cached = sprite.colorBitmap;

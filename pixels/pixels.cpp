@@ -376,6 +376,22 @@ void FillPixels(PixelImage& image, uint32_t colour) {
     image.opacity = AlphaOf(colour) == 255 ? kOpacityOpaque : kOpacityTranslucent;
 }
 
+void SwapRedAndBlue(const uint32_t* from, uint32_t* to, size_t count, uint32_t setBits) {
+    // Four at a time in vector registers: plain shifts and masks, which SSE2 has.
+    typedef uint32_t Four __attribute__((vector_size(16)));
+    size_t i = 0;
+    for (; i + 4 <= count; i += 4) {
+        Four p;
+        std::memcpy(&p, from + i, sizeof p);
+        p = (p >> 16 & 0xFFu) | (p & 0xFF00FF00u) | (p & 0xFFu) << 16 | setBits;
+        std::memcpy(to + i, &p, sizeof p);
+    }
+    for (; i < count; ++i) {
+        uint32_t p = from[i];
+        to[i] = (p >> 16 & 0xFFu) | (p & 0xFF00FF00u) | (p & 0xFFu) << 16 | setBits;
+    }
+}
+
 void ReplacePixels(PixelImage& image, uint32_t from, uint32_t to) {
     std::replace(image.pixels.get(), image.pixels.get() + image.PixelCount(), from, to);
 }

@@ -57,12 +57,13 @@ local function blits(img, count)
     end
   end) / 4 * 1000
 end
-local clearMs = best(5, function() for _ = 1, 20 do frame:clear(rgb(20, 30, 40)) end end) / 20 * 1000
+local clearMs = best(5, function() for _ = 1, 200 do frame:clear(rgb(20, 30, 40)) end end) / 200 * 1000
 local softMs = blits(kinds[1].img, 5000)
 print(string.format("blended sprites: 5000 soft 32x32 onto 640x480 %.2f ms (target: at most 2.5), clearing the frame %.2f ms",
   softMs, clearMs))
 
--- Presenting: a frame changed since it was last drawn, blitted onto the window in onpaint,
+-- Presenting: a frame changed since it was last drawn (by an opaque sprite, as a game's
+-- drawing keeps it opaque), blitted onto the window in onpaint,
 -- against the same loop of frames painting nothing.
 local win = window.create({title = "game", x = 0, y = 0, width = W, height = H, resize = false})
 local painted = 0
@@ -70,7 +71,7 @@ local function paintLoop(onpaint, frames)
   win.onpaint = onpaint
   return best(3, function()
     for _ = 1, frames do
-      frame:setpixel(painted % W, 0, rgb(painted % 256, 0, 0))
+      kinds[2].img:blit(frame, painted % (W - 32), 0)
       win:invalidate(false)
       while window.hasmessages() do window.pumpmessages() end
     end
