@@ -3,8 +3,8 @@
 //
 // Blending must give exactly what the double-precision rule gives. The fast paths find
 // the same values in single precision, sixteen pixels at a time with AVX-512 or eight with
-// AVX2 where the processor has them and four with SSE2 otherwise, and where the two could
-// differ they work the rule itself across the lanes (see BlendLanes). The build keeps the compiler from
+// AVX2 where the processor has them and four with SSE2 otherwise, and hand the pixels
+// where the two could differ to the rule itself (see BlendLanes). The build keeps the compiler from
 // fusing or widening the rule's operations (no FMA contraction, SSE rather than x87).
 #include "pixels/pixels.h"
 
@@ -147,9 +147,17 @@ template <int W>
 }
 #pragma GCC diagnostic pop
 
-// Blends W source pixels onto W destination pixels.
+// Lanes the rule must redo are listed and redone in fours at the end of a chunk while
+// they are few, as in most pictures; more than this many of a group of W, common where
+// channels are blended onto the same values (which always need the rule, as sprites
+// drawn over one another do), are redone across the lanes at once.
 template <int W>
-[[gnu::always_inline]] inline void BlendLanes(uint32_t* dest, const uint32_t* source) {
+constexpr int kListedRedos = W / 8;
+
+// Blends W source pixels onto W destination pixels and returns the lanes (as bits)
+// whose result the rule must give instead; those keep their destination pixel.
+template <int W>
+[[gnu::always_inline]] inline unsigned BlendLanes(uint32_t* dest, const uint32_t* source) {
     using Bits = typename Lanes<W>::Bits;
     using Ints = typename Lanes<W>::Ints;
     using Floats = typename Lanes<W>::Floats;
@@ -181,12 +189,16 @@ template <int W>
         out |= (Bits)quotient << shift;
     }
     // A destination alpha of 0 makes the rule's f exactly 0, and its result exact.
-    // Where the two multipliers disagree, the rule itself decides, for all lanes at once:
-    // such lanes are common (a channel blended onto the same value always is one).
     Ints done = same | (dA == 0) | opaque | clear;
-    if (LaneBits(~done)) out = done ? out : RuleLanes<W>(d, s, out & 0xFF000000u);
-    Bits result = opaque ? s : clear ? d : out;
+    unsigned redo = ~LaneBits(done) & ((1u << W) - 1);
+    if (__builtin_popcount(redo) > kListedRedos<W>) {
+        out = done ? out : RuleLanes<W>(d, s, out & 0xFF000000u);
+        done = ~Ints{};
+        redo = 0;
+    }
+    Bits result = opaque ? s : done & ~clear ? out : d;
     std::memcpy(dest, &result, sizeof result);
+    return redo;
 }
 
 // Sixteen lanes with AVX-512's mask registers: GCC turns the comparisons of the generic
@@ -199,7 +211,7 @@ template <int W>
     return __builtin_ia32_pcmpeqd512_mask(a, b, static_cast<__mmask16>(-1));
 }
 
-[[gnu::always_inline]] inline void BlendSixteenLanes(uint32_t* dest, const uint32_t* source) {
+[[gnu::always_inline]] inline unsigned BlendSixteenLanes(uint32_t* dest, const uint32_t* source) {
     typedef uint16_t Halves __attribute__((vector_size(64)));
     const __v16si zero = {}, byte = zero + 0xFF;
     __v16si d, s;
@@ -224,14 +236,18 @@ template <int W>
         out |= quotient << shift;
     }
     __mmask16 done = same | EqualLanes(dA, zero) | opaque | clear;
-    if (done != 0xFFFFu) {
+    unsigned redo = ~done & 0xFFFFu;
+    if (__builtin_popcount(redo) > kListedRedos<16>) {
         using Bits = Lanes<16>::Bits;
         Bits rule = RuleLanes<16>((Bits)d, (Bits)s, (Bits)out & 0xFF000000u);
-        out = __builtin_ia32_movdqa32_512_mask((__v16si)rule, out, static_cast<__mmask16>(~done));
+        out = __builtin_ia32_movdqa32_512_mask((__v16si)rule, out, static_cast<__mmask16>(redo));
+        done = 0xFFFFu;
+        redo = 0;
     }
-    __v16si result = __builtin_ia32_movdqa32_512_mask(d, out, clear);
+    __v16si result = __builtin_ia32_movdqa32_512_mask(out, d, done & ~clear);
     result = __builtin_ia32_movdqa32_512_mask(s, result, opaque);
     std::memcpy(dest, &result, sizeof result);
+    return redo;
 }
 
 [[gnu::always_inline]] inline void SixteenAlphaKinds(const uint32_t* source, unsigned& opaque, unsigned& clear) {
@@ -254,26 +270,82 @@ template <int W>
 }
 
 
+// The rule, in double precision as BlendTranslucent, for the four pixels at `at`.
+[[gnu::always_inline]] inline void RuleFour(uint32_t* dest, const uint32_t* source, const uint16_t* at) {
+    using Bits = Lanes<4>::Bits;
+    using Ints = Lanes<4>::Ints;
+    typedef double Doubles __attribute__((vector_size(32)));
+    Bits d = {dest[at[0]], dest[at[1]], dest[at[2]], dest[at[3]]};
+    Bits s = {source[at[0]], source[at[1]], source[at[2]], source[at[3]]};
+    Bits dA = d >> 24, sA = s >> 24;
+    Doubles f = __builtin_convertvector((Ints)dA, Doubles) / __builtin_convertvector((Ints)(dA + sA), Doubles);
+    Doubles g = 1.0 - f;
+    Bits out = {BlendedAlpha(dA[0], sA[0]), BlendedAlpha(dA[1], sA[1]), BlendedAlpha(dA[2], sA[2]),
+                BlendedAlpha(dA[3], sA[3])};
+    out <<= 24;
+    for (int shift = 0; shift < 24; shift += 8) {
+        Doubles v = __builtin_convertvector((Ints)((d >> shift) & 0xFF), Doubles) * f +
+                    __builtin_convertvector((Ints)((s >> shift) & 0xFF), Doubles) * g;
+        out |= (Bits)__builtin_convertvector(v, Ints) << shift;
+    }
+    for (int k = 0; k < 4; ++k) dest[at[k]] = out[k];
+}
+
+// For each set of lanes (as bits), their numbers in order and how many there are.
+struct LaneLists {
+    constexpr LaneLists() : lanes(), counts() {
+        for (unsigned bits = 0; bits < 256; ++bits)
+            for (int k = 0; k < 8; ++k)
+                if (bits >> k & 1) lanes[bits][counts[bits]++] = static_cast<uint16_t>(k);
+    }
+    uint16_t lanes[256][8];
+    uint8_t counts[256];
+};
+constexpr LaneLists kLaneLists;
+typedef uint16_t Positions __attribute__((vector_size(16)));
+
 template <int W>
 [[gnu::always_inline]] inline void BlendRowIn(uint32_t* d, const uint32_t* s, int n) {
     const unsigned all = (1u << W) - 1;
+    // A row goes in chunks. The pixels the rule must redo come at random, so they are
+    // listed without a branch and redone at the end of their chunk.
+    constexpr int kChunk = 512;
+    uint16_t redoAt[kChunk + 8];
     int i = 0;
-    for (; i + W <= n; i += W) {
-        unsigned opaque, clear;
-        if constexpr (W == 16)
-            SixteenAlphaKinds(s + i, opaque, clear);
-        else
-            AlphaKinds<W>(s + i, opaque, clear);
-        // Runs of fully opaque or fully transparent source pixels, common in sprites,
-        // take W pixels at a time without arithmetic.
-        if (opaque == all) {
-            std::memcpy(d + i, s + i, W * sizeof(uint32_t));
-        } else if (clear != all) {
+    while (i + W <= n) {
+        const int start = i, end = std::min(n, start + kChunk);
+        int redos = 0;
+        for (; i + W <= end; i += W) {
+            unsigned opaque, clear;
             if constexpr (W == 16)
-                BlendSixteenLanes(d + i, s + i);
+                SixteenAlphaKinds(s + i, opaque, clear);
             else
-                BlendLanes<W>(d + i, s + i);
+                AlphaKinds<W>(s + i, opaque, clear);
+            // Runs of fully opaque or fully transparent source pixels, common in
+            // sprites, take W pixels at a time without arithmetic.
+            if (opaque == all) {
+                std::memcpy(d + i, s + i, W * sizeof(uint32_t));
+            } else if (clear != all) {
+                unsigned redo;
+                if constexpr (W == 16)
+                    redo = BlendSixteenLanes(d + i, s + i);
+                else
+                    redo = BlendLanes<W>(d + i, s + i);
+                // Eight lanes at a time.
+                for (int k = 0; k < W; k += 8) {
+                    unsigned eight = redo >> k & 0xFF;
+                    Positions at;
+                    std::memcpy(&at, kLaneLists.lanes[eight], sizeof at);
+                    at += static_cast<uint16_t>(i - start + k);
+                    std::memcpy(redoAt + redos, &at, sizeof at);
+                    redos += kLaneLists.counts[eight];
+                }
+            }
         }
+        // Repeating the last pixel fills the last four: it is blended from the same
+        // original each time.
+        for (int r = redos; r % 4; ++r) redoAt[r] = redoAt[redos - 1];
+        for (int r = 0; r < redos; r += 4) RuleFour(d + start, s + start, redoAt + r);
     }
     for (; i < n; ++i) d[i] = BlendPixel(d[i], s[i]);
 }
