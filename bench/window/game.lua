@@ -22,8 +22,11 @@ local number = perCall(function() local abs = math.abs for i = 1, calls do abs(i
 local rgbaNs = perCall(function() for i = 1, calls do rgba(1, 2, 3, 4) end end)
 local rgbNs = perCall(function() for i = 1, calls do rgb(1, 2, 3) end end)
 local getNs = perCall(function() for i = 1, calls do frame:getpixel(i % W, 7) end end)
-print(string.format("colours: rgba %.0f ns, rgb %.0f ns, getpixel %.0f ns a call; math.abs %.0f ns (target: each at most 350)",
-  rgbaNs, rgbNs, getNs, number))
+local made = perCall(function()
+  for i = 1, calls do local c = {1, 2, 3, 4, r = 1, red = 1, g = 2, green = 2, b = 3, blue = 3, a = 4, alpha = 4} end
+end)
+print(string.format("colours: rgba %.0f ns, rgb %.0f ns, getpixel %.0f ns a call (target: each at most 350); math.abs %.0f ns, the same table from a constructor %.0f ns",
+  rgbaNs, rgbNs, getNs, number, made))
 
 -- Sprites: soft has an opaque middle fading to clear corners, opaque is opaque throughout.
 local function sprite(side, soft)
