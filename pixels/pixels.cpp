@@ -98,8 +98,10 @@ struct Lanes {
 
 #pragma GCC diagnostic pop
 
-// The low and the high half of the W lanes of `v`, and two halves joined again.
-#pragma GCC diagnostic push
+// The low and the high half of the W lanes of `v`, and two halves joined again. These and
+// RuleLanes return 32- and 64-byte vectors, and always inline into the functions built for
+// AVX2 and AVX-512, so the calling convention GCC warns of is never used. The warning stays
+// off to the end of the file, where GCC reports the templates' uses.
 #pragma GCC diagnostic ignored "-Wpsabi"
 template <int W, typename Whole, std::size_t... I>
 [[gnu::always_inline]] inline auto LowLanes(const Whole& v, std::index_sequence<I...>) {
@@ -145,7 +147,6 @@ template <int W>
     }
     return out;
 }
-#pragma GCC diagnostic pop
 
 // Lanes the rule must redo are listed and redone in fours at the end of a chunk while
 // they are few, as in most pictures; more than this many of a group of W, common where
