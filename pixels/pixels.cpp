@@ -116,6 +116,15 @@ template <typename Half, std::size_t... I>
     return __builtin_shufflevector(low, high, I...);
 }
 
+// Half the lanes as doubles: at sixteen lanes in one conversion, which GCC would split.
+template <int W>
+[[gnu::always_inline]] inline typename Lanes<W>::Doubles ToDoubles(const typename Lanes<W>::HalfInts& v) {
+    if constexpr (W == 16)
+        return __builtin_ia32_cvtdq2pd512_mask((__v8si)v, __v8df{}, static_cast<__mmask8>(-1));
+    else
+        return __builtin_convertvector(v, typename Lanes<W>::Doubles);
+}
+
 // The rule itself for W lanes, in double precision as BlendTranslucent: the same
 // operations in the same order, so the same bits. Lanes whose alpha sum is 0 get
 // nonsense, which the caller never keeps.
@@ -129,18 +138,14 @@ template <int W>
     using Doubles = typename Lanes<W>::Doubles;
     const auto half = std::make_index_sequence<W / 2>{}, whole = std::make_index_sequence<W>{};
     Ints dA = (Ints)(d >> 24), n = (Ints)((d >> 24) + (s >> 24));
-    Doubles f[2] = {__builtin_convertvector(LowLanes<W>(dA, half), Doubles) /
-                        __builtin_convertvector(LowLanes<W>(n, half), Doubles),
-                    __builtin_convertvector(HighLanes<W>(dA, half), Doubles) /
-                        __builtin_convertvector(HighLanes<W>(n, half), Doubles)};
+    Doubles f[2] = {ToDoubles<W>(LowLanes<W>(dA, half)) / ToDoubles<W>(LowLanes<W>(n, half)),
+                    ToDoubles<W>(HighLanes<W>(dA, half)) / ToDoubles<W>(HighLanes<W>(n, half))};
     Doubles g[2] = {1.0 - f[0], 1.0 - f[1]};
     Bits out = alpha;
     for (int shift = 0; shift < 24; shift += 8) {
         Ints dc = (Ints)((d >> shift) & 0xFF), sc = (Ints)((s >> shift) & 0xFF);
-        Doubles low = __builtin_convertvector(LowLanes<W>(dc, half), Doubles) * f[0] +
-                      __builtin_convertvector(LowLanes<W>(sc, half), Doubles) * g[0];
-        Doubles high = __builtin_convertvector(HighLanes<W>(dc, half), Doubles) * f[1] +
-                       __builtin_convertvector(HighLanes<W>(sc, half), Doubles) * g[1];
+        Doubles low = ToDoubles<W>(LowLanes<W>(dc, half)) * f[0] + ToDoubles<W>(LowLanes<W>(sc, half)) * g[0];
+        Doubles high = ToDoubles<W>(HighLanes<W>(dc, half)) * f[1] + ToDoubles<W>(HighLanes<W>(sc, half)) * g[1];
         HalfInts lowInts = __builtin_convertvector(low, HalfInts), highInts = __builtin_convertvector(high, HalfInts);
         Ints v = JoinLanes(lowInts, highInts, whole);
         out |= (Bits)v << shift;
