@@ -42,6 +42,8 @@ inline uint32_t BlendTranslucent(uint32_t d, uint32_t s) {
     double f = static_cast<double>(dA) / static_cast<double>(dA + sA);
     double g = 1.0 - f;
     uint32_t out = 0;
+    // Channel loops are unrolled, so that their shifts are constants.
+#pragma GCC unroll 3
     for (int shift = 0; shift < 24; shift += 8) {
         double v = Channel(d, shift) * f + Channel(s, shift) * g;
         out |= static_cast<uint32_t>(static_cast<int>(v)) << shift;
@@ -142,6 +144,7 @@ template <int W>
                     ToDoubles<W>(HighLanes<W>(dA, half)) / ToDoubles<W>(HighLanes<W>(n, half))};
     Doubles g[2] = {1.0 - f[0], 1.0 - f[1]};
     Bits out = alpha;
+#pragma GCC unroll 3
     for (int shift = 0; shift < 24; shift += 8) {
         Ints dc = (Ints)((d >> shift) & 0xFF), sc = (Ints)((s >> shift) & 0xFF);
         Doubles low = ToDoubles<W>(LowLanes<W>(dc, half)) * f[0] + ToDoubles<W>(LowLanes<W>(sc, half)) * g[0];
@@ -186,6 +189,7 @@ template <int W>
     HighProducts(rest, Bits{} + 0x8081, scaled);
     Bits out = (dA + (scaled >> 7)) << 24;
     Ints same = ~Ints{};
+#pragma GCC unroll 3
     for (int shift = 0; shift < 24; shift += 8) {
         Bits weighted = (Bits)((Halves)((d >> shift) & 0xFF) * (Halves)dA) +
                         (Bits)((Halves)((s >> shift) & 0xFF) * (Halves)sA);
@@ -233,6 +237,7 @@ template <int W>
                                                                static_cast<__mmask32>(-1));
     __v16si out = (dA + (scaled >> 7)) << 24;
     __mmask16 same = static_cast<__mmask16>(-1);
+#pragma GCC unroll 3
     for (int shift = 0; shift < 24; shift += 8) {
         __v16si weighted = (__v16si)((Halves)((d >> shift) & byte) * (Halves)dA) +
                            (__v16si)((Halves)((s >> shift) & byte) * (Halves)sA);
@@ -289,6 +294,7 @@ template <int W>
     Bits out = {BlendedAlpha(dA[0], sA[0]), BlendedAlpha(dA[1], sA[1]), BlendedAlpha(dA[2], sA[2]),
                 BlendedAlpha(dA[3], sA[3])};
     out <<= 24;
+#pragma GCC unroll 3
     for (int shift = 0; shift < 24; shift += 8) {
         Doubles v = __builtin_convertvector((Ints)((d >> shift) & 0xFF), Doubles) * f +
                     __builtin_convertvector((Ints)((s >> shift) & 0xFF), Doubles) * g;
