@@ -159,14 +159,17 @@ template <int W>
 // Lanes the rule must redo are listed and redone in fours at the end of a chunk while
 // they are few, as in most pictures; more than this many of a group of W, common where
 // channels are blended onto the same values (which always need the rule, as sprites
-// drawn over one another do), are redone across the lanes at once.
+// drawn over one another do), are redone across the lanes at once. Such groups come
+// together, so after one the next group of the row takes the rule alone, without the
+// single-precision steps, and the one after that tries them again.
 template <int W>
 constexpr int kListedRedos = W / 8;
 
 // Blends W source pixels onto W destination pixels and returns the lanes (as bits)
-// whose result the rule must give instead; those keep their destination pixel.
+// whose result the rule must give instead; those keep their destination pixel. `dense`
+// says the group before needed the rule in many lanes, and is set when this one does.
 template <int W>
-[[gnu::always_inline]] inline unsigned BlendLanes(uint32_t* dest, const uint32_t* source) {
+[[gnu::always_inline]] inline unsigned BlendLanes(uint32_t* dest, const uint32_t* source, bool& dense) {
     using Bits = typename Lanes<W>::Bits;
     using Ints = typename Lanes<W>::Ints;
     using Floats = typename Lanes<W>::Floats;
@@ -188,6 +191,13 @@ template <int W>
     Bits rest = (Bits)((Halves)(255 - dA) * (Halves)sA), scaled;
     HighProducts(rest, Bits{} + 0x8081, scaled);
     Bits out = (dA + (scaled >> 7)) << 24;
+    if (dense) {
+        dense = false;
+        out = RuleLanes<W>(d, s, out);
+        Bits result = opaque ? s : clear ? d : out;
+        std::memcpy(dest, &result, sizeof result);
+        return 0;
+    }
     Ints same = ~Ints{};
 #pragma GCC unroll 3
     for (int shift = 0; shift < 24; shift += 8) {
@@ -205,6 +215,7 @@ template <int W>
         out = done ? out : RuleLanes<W>(d, s, out & 0xFF000000u);
         done = ~Ints{};
         redo = 0;
+        dense = true;
     }
     Bits result = opaque ? s : done & ~clear ? out : d;
     std::memcpy(dest, &result, sizeof result);
@@ -221,7 +232,7 @@ template <int W>
     return __builtin_ia32_pcmpeqd512_mask(a, b, static_cast<__mmask16>(-1));
 }
 
-[[gnu::always_inline]] inline unsigned BlendSixteenLanes(uint32_t* dest, const uint32_t* source) {
+[[gnu::always_inline]] inline unsigned BlendSixteenLanes(uint32_t* dest, const uint32_t* source, bool& dense) {
     typedef uint16_t Halves __attribute__((vector_size(64)));
     const __v16si zero = {}, byte = zero + 0xFF;
     __v16si d, s;
@@ -236,6 +247,15 @@ template <int W>
     __v16si scaled = (__v16si)__builtin_ia32_pmulhuw512_mask((__v32hi)rest, (__v32hi)(zero + 0x8081), (__v32hi){},
                                                                static_cast<__mmask32>(-1));
     __v16si out = (dA + (scaled >> 7)) << 24;
+    using Bits = Lanes<16>::Bits;
+    if (dense) {
+        dense = false;
+        out = (__v16si)RuleLanes<16>((Bits)d, (Bits)s, (Bits)out);
+        __v16si result = __builtin_ia32_movdqa32_512_mask(d, out, clear);
+        result = __builtin_ia32_movdqa32_512_mask(s, result, opaque);
+        std::memcpy(dest, &result, sizeof result);
+        return 0;
+    }
     __mmask16 same = static_cast<__mmask16>(-1);
 #pragma GCC unroll 3
     for (int shift = 0; shift < 24; shift += 8) {
@@ -249,11 +269,11 @@ template <int W>
     __mmask16 done = same | EqualLanes(dA, zero) | opaque | clear;
     unsigned redo = ~done & 0xFFFFu;
     if (__builtin_popcount(redo) > kListedRedos<16>) {
-        using Bits = Lanes<16>::Bits;
         Bits rule = RuleLanes<16>((Bits)d, (Bits)s, (Bits)out & 0xFF000000u);
         out = __builtin_ia32_movdqa32_512_mask((__v16si)rule, out, static_cast<__mmask16>(redo));
         done = 0xFFFFu;
         redo = 0;
+        dense = true;
     }
     __v16si result = __builtin_ia32_movdqa32_512_mask(out, d, done & ~clear);
     result = __builtin_ia32_movdqa32_512_mask(s, result, opaque);
@@ -327,6 +347,7 @@ template <int W>
     while (i + W <= n) {
         const int start = i, end = std::min(n, start + kChunk);
         int redos = 0;
+        bool dense = false;
         for (; i + W <= end; i += W) {
             unsigned opaque, clear;
             if constexpr (W == 16)
@@ -340,9 +361,9 @@ template <int W>
             } else if (clear != all) {
                 unsigned redo;
                 if constexpr (W == 16)
-                    redo = BlendSixteenLanes(d + i, s + i);
+                    redo = BlendSixteenLanes(d + i, s + i, dense);
                 else
-                    redo = BlendLanes<W>(d + i, s + i);
+                    redo = BlendLanes<W>(d + i, s + i, dense);
                 // Eight lanes at a time.
                 for (int k = 0; k < W; k += 8) {
                     unsigned eight = redo >> k & 0xFF;
