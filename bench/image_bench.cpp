@@ -7,6 +7,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -18,6 +19,7 @@
 #include "bench/bare_decode.h"
 #include "images/image_library.h"
 #include "images/image_drawing.h"
+#include "paint/paint_drawing.h"
 #include "core/script_engine.h"
 #include "core/script_stack.h"
 #include "pixels/image_codecs.h"
@@ -215,7 +217,7 @@ void Drawing() {
     for (int y = 0; y < 512; ++y)
         for (int x = 0; x < 512; ++x)
             sprite.Row(y)[x] = ((x - 256) * (x - 256) + (y - 256) * (y - 256) < 200 * 200 ? 0xFF000000u : 0) | (x * y & 0xFFFFFF);
-    ImageDrawing whole = {0, 0, 512, 512, 0, 0, 512, 512, false, true};
+    ImageDrawing whole = {0, 0, 512, 512, 0, 0, 512, 512, false};
     const int draws = 100;
     DrawImage(dc, sprite, whole);
     HBITMAP cached = sprite.colorBitmap;
@@ -238,6 +240,141 @@ void Drawing() {
     DestroyWindow(window);
 }
 
+// A game's frame, piece by piece, against plain references on the same machine: soft
+// sprites blended onto a 640x480 frame against copying their bytes, the changed frame
+// presented against a 24-bit bitmap made per frame (the way before) and against the bare
+// platform copy, and filled rectangles against a pen and a brush made per shape.
+void GameFrame() {
+    constexpr int kWidth = 640, kHeight = 480, kSprites = 5000, kSpriteSide = 32;
+    ImageRecord frame, sprite;
+    frame.Allocate(kWidth, kHeight);
+    FillPixels(frame, 0xFF281E14u);
+    // The soft sprite of bench/window/game.lua: an opaque middle fading to clear corners.
+    sprite.Allocate(kSpriteSide, kSpriteSide);
+    const double middle = (kSpriteSide - 1) / 2.0;
+    for (int y = 0; y < kSpriteSide; ++y)
+        for (int x = 0; x < kSpriteSide; ++x) {
+            double r = std::sqrt((x - middle) * (x - middle) + (y - middle) * (y - middle)) / (kSpriteSide / 2);
+            int alpha = std::max(0, std::min(255, static_cast<int>(std::floor((1 - r) * 2 * 255))));
+            sprite.Row(y)[x] = (x * 8 % 256) | (y * 8 % 256) << 8 | 128u << 16 | static_cast<uint32_t>(alpha) << 24;
+        }
+    std::vector<POINT> at(kSprites);
+    for (int i = 0; i < kSprites; ++i)
+        at[i] = {(i + 1) * 7919 % (kWidth - kSpriteSide), static_cast<LONG>((i + 1) * 104729LL % (kHeight - kSpriteSide))};
+    double blended = Best(10, [&] {
+        for (const POINT& p : at) BlitPixels(frame, sprite, p.x, p.y, 0, 0, kSpriteSide, kSpriteSide);
+    });
+    double copied = Best(10, [&] {
+        for (const POINT& p : at)
+            for (int row = 0; row < kSpriteSide; ++row)
+                std::memcpy(frame.Row(p.y + row) + p.x, sprite.Row(row), kSpriteSide * sizeof(uint32_t));
+    });
+    std::printf("blended sprites: %d soft %dx%d onto %dx%d %.2f ms (target: at most 2.5 with the script's calls), copying their bytes %.2f ms\n",
+                kSprites, kSpriteSide, kSpriteSide, kWidth, kHeight, blended, copied);
+
+    WNDCLASSA wc = {};
+    wc.lpfnWndProc = DefWindowProcA;
+    wc.hInstance = GetModuleHandleA(nullptr);
+    wc.lpszClassName = "TorvaleGameBench";
+    RegisterClassA(&wc);
+    HWND window = CreateWindowExA(0, wc.lpszClassName, "game", WS_POPUP | WS_VISIBLE, 0, 0, kWidth, kHeight, nullptr,
+                                  nullptr, wc.hInstance, nullptr);
+    HDC dc = GetDC(window);
+    const int frames = 50;
+    const ImageDrawing whole = {0, 0, kWidth, kHeight, 0, 0, kWidth, kHeight, false};
+    auto change = [&](int i) {
+        frame.Row(i % kHeight)[i % kWidth] ^= 0xFFFFFFu;
+        DropImageBitmaps(frame);
+        frame.opacity = kOpacityOpaque;
+    };
+    double presented = Best(5, [&] {
+        for (int i = 0; i < frames; ++i) {
+            change(i);
+            DrawImage(dc, frame, whole);
+        }
+        GdiFlush();
+    });
+    // The way before: the pixels into a bottom-up 24-bit buffer, a bitmap compatible with
+    // the window made from it, copied and deleted.
+    const size_t rowBytes = (static_cast<size_t>(kWidth) * 3 + 3) & ~size_t{3};
+    std::vector<uint8_t> rows(rowBytes * kHeight);
+    BITMAPINFO info = {};
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = kWidth;
+    info.bmiHeader.biHeight = kHeight;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 24;
+    double before = Best(5, [&] {
+        for (int i = 0; i < frames; ++i) {
+            change(i);
+            for (int y = 0; y < kHeight; ++y) {
+                uint8_t* out = rows.data() + static_cast<size_t>(kHeight - 1 - y) * rowBytes;
+                for (int x = 0; x < kWidth; ++x, out += 3) {
+                    uint32_t p = frame.Row(y)[x];
+                    out[0] = static_cast<uint8_t>(p >> 16);
+                    out[1] = static_cast<uint8_t>(p >> 8);
+                    out[2] = static_cast<uint8_t>(p);
+                }
+            }
+            HBITMAP bitmap = CreateCompatibleBitmap(dc, kWidth, kHeight);
+            SetDIBits(dc, bitmap, 0, kHeight, rows.data(), &info, DIB_RGB_COLORS);
+            HDC memory = CreateCompatibleDC(dc);
+            HGDIOBJ previous = SelectObject(memory, bitmap);
+            BitBlt(dc, 0, 0, kWidth, kHeight, memory, 0, 0, SRCCOPY);
+            SelectObject(memory, previous);
+            DeleteDC(memory);
+            DeleteObject(bitmap);
+        }
+        GdiFlush();
+    });
+    // The bare platform copy of pixels already in the device's order.
+    std::vector<uint32_t> device(frame.PixelCount());
+    SwapRedAndBlue(frame.pixels.get(), device.data(), device.size(), 0);
+    info.bmiHeader.biHeight = -kHeight;
+    info.bmiHeader.biBitCount = 32;
+    double bare = Best(5, [&] {
+        for (int i = 0; i < frames; ++i)
+            SetDIBitsToDevice(dc, 0, 0, kWidth, kHeight, 0, 0, 0, kHeight, device.data(), &info, DIB_RGB_COLORS);
+        GdiFlush();
+    });
+    std::printf("presenting a changed %dx%d image: %.3f ms a frame (target: at most 0.6), a 24-bit bitmap made per frame %.3f ms (%.1fx), the bare SetDIBitsToDevice %.3f ms\n",
+                kWidth, kHeight, presented / frames, before / frames, before / presented, bare / frames);
+
+    // Colours in runs of 250, as a game draws its kinds of things.
+    const COLORREF colours[] = {RGB(255, 0, 0), RGB(0, 255, 0), RGB(0, 0, 255), RGB(255, 255, 0)};
+    const int shapes = 1000;
+    auto box = [&](int i) { return RECT{at[i].x, at[i].y, at[i].x + 21, at[i].y + 21}; };
+    for (ShapeKind kind : {ShapeKind::Rectangle, ShapeKind::Ellipse}) {
+        double kept = Best(5, [&] {
+            CDrawingTools tools;
+            for (int i = 0; i < shapes; ++i)
+                DrawShape(dc, tools, kind, box(i), PenSpec{false, 0, 0}, colours[i / 250]);
+            tools.Release(dc);
+            GdiFlush();
+        });
+        double made = Best(5, [&] {
+            for (int i = 0; i < shapes; ++i) {
+                HBRUSH brush = CreateSolidBrush(colours[i / 250]);
+                HGDIOBJ previousBrush = SelectObject(dc, brush), previousPen = SelectObject(dc, GetStockObject(NULL_PEN));
+                RECT r = box(i);
+                if (kind == ShapeKind::Ellipse)
+                    Ellipse(dc, r.left, r.top, r.right, r.bottom);
+                else
+                    Rectangle(dc, r.left, r.top, r.right, r.bottom);
+                SelectObject(dc, previousPen);
+                SelectObject(dc, previousBrush);
+                DeleteObject(brush);
+            }
+            GdiFlush();
+        });
+        std::printf("%d filled %s: %.3f ms with the pen and brush kept, %.3f ms made per shape: %.2fx as fast (target: at least 1.5)\n",
+                    shapes, kind == ShapeKind::Ellipse ? "ellipses" : "rectangles", kept, made, made / kept);
+    }
+    DropImageBitmaps(frame);
+    ReleaseDC(window, dc);
+    DestroyWindow(window);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -252,6 +389,7 @@ int main(int argc, char** argv) {
         native.jpeg = {std::atof(argv[5]), std::atof(argv[6])};
     }
     Copies();
+    GameFrame();
     Loading(argv[1], argv[2], native);
     Saving(argv[1]);
     Drawing();

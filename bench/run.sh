@@ -4,8 +4,9 @@
 # run once carried), print throughput of the runner against the bare interpreter, the
 # image figures against this build's bare libraries and Debian's native ones, how the IDE
 # keeps up with a script printing many lines, what a script's windows add to a run in the
-# IDE, how soon the editor answers keys in a long script, how soon a halt ends a run, a
-# frame loop with a window with and without a hook, and how soon a new sound is heard.
+# IDE, how soon the editor answers keys in a long script, a game's frame piece by piece, how
+# soon a halt ends a run, a frame loop with a window with and without a hook, and how soon a
+# new sound is heard.
 # Each Lua, print, image, halt and frame loop figure is the best of several runs.
 set -euo pipefail
 build=$1
@@ -71,6 +72,9 @@ figures=$("$native/native-decode" "$pictures/plasma.png" "$pictures/plasma.jpg")
 "$here/../scripts/wine-run" "$build/bench/ide-run-bench.exe"
 # Keystrokes in a 5,000-line script, with and without the syntax check as they come.
 "$here/../scripts/wine-run" "$build/bench/ide-typing-bench.exe"
+# A learner's game piece by piece as a script has it: colour tables, sprites, presenting,
+# shapes and sprites per 60 fps frame.
+"$here/../scripts/wine-run" "$runner" "$here/window/game.lua"
 # How soon a halt ends a run busy in Lua, and a frame loop with a window with and without
 # a hook.
 "$here/../scripts/wine-run" "$build/bench/run-bench.exe" "$here/window/paint.lua"

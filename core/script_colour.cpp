@@ -28,13 +28,54 @@ void ReadComponent(CScriptStack& s, ColourComponents& c, const ComponentKeys& k,
     value = s.OptTableInteger(table, k.longKey, value);
 }
 
-// Stores one component in the table on top under all three of its names.
-void WriteComponent(CScriptStack& s, const ColourComponents& c, const ComponentKeys& k) {
-    s.PushInteger(k.position);
-    s.PushInteger(c.*k.field);
-    s.SetTable(-3);
-    s.SetFieldInteger(k.shortKey, c.*k.field);
-    s.SetFieldInteger(k.longKey, c.*k.field);
+// The registry's key for the table of the colour fields' names, in the order of kKeyNames.
+const char kKeysAnchor = 0;
+const char* const kKeyNames[] = {"r", "red", "g", "green", "b", "blue", "a", "alpha"};
+
+// Pushes the table of the fields' names, made on first use: a name taken from it is
+// already a Lua string, where setting a field by its C name would look the string up
+// every time.
+void PushKeyNames(lua_State* L) {
+    lua_pushlightuserdata(L, const_cast<char*>(&kKeysAnchor));
+    lua_rawget(L, LUA_REGISTRYINDEX);
+    if (!lua_isnil(L, -1)) return;
+    lua_pop(L, 1);
+    lua_createtable(L, 8, 0);
+    for (int i = 0; i < 8; ++i) {
+        lua_pushstring(L, kKeyNames[i]);
+        lua_rawseti(L, -2, i + 1);
+    }
+    lua_pushlightuserdata(L, const_cast<char*>(&kKeysAnchor));
+    lua_pushvalue(L, -2);
+    lua_rawset(L, LUA_REGISTRYINDEX);
+}
+
+// Stores one component in the new table below the names under all three of its names,
+// position, short name, long name, as a colour table has always been filled. Raw sets do what setting them would, as
+// a new table has no metatable.
+void WriteComponent(lua_State* L, const ColourComponents& c, const ComponentKeys& k) {
+    const int value = c.*k.field;
+    lua_pushinteger(L, value);
+    lua_rawseti(L, -3, k.position);
+    for (int name = 2 * k.position - 1; name <= 2 * k.position; ++name) {
+        lua_rawgeti(L, -1, name);
+        lua_pushinteger(L, value);
+        lua_rawset(L, -4);
+    }
+}
+
+// A colour table made at the sizes (four array slots, eight fields) that setting its
+// fields one by one from an empty table reaches, so that it is laid out, traversed and
+// grown as such a table is, without growing on the way.
+void PushColourTable(CScriptStack& s, uint32_t packed, bool withAlpha) {
+    s.EnsureStack(4);
+    lua_State* L = s.State();
+    ColourComponents c = UnpackColourAlpha(packed);
+    lua_createtable(L, 4, 8);
+    PushKeyNames(L);
+    for (const ComponentKeys& k : kRgb) WriteComponent(L, c, k);
+    if (withAlpha) WriteComponent(L, c, kAlpha);
+    lua_pop(L, 1);
 }
 
 }  // namespace
@@ -75,13 +116,6 @@ uint32_t CScriptStack::OptColorAlpha(int index, uint32_t fallback) {
     return fallback;
 }
 
-void CScriptStack::PushColor(uint32_t packed) {
-    ColourComponents c = UnpackColourAlpha(packed);
-    NewTable();
-    for (const ComponentKeys& k : kRgb) WriteComponent(*this, c, k);
-}
+void CScriptStack::PushColor(uint32_t packed) { PushColourTable(*this, packed, false); }
 
-void CScriptStack::PushColorAlpha(uint32_t packed) {
-    PushColor(packed);
-    WriteComponent(*this, UnpackColourAlpha(packed), kAlpha);
-}
+void CScriptStack::PushColorAlpha(uint32_t packed) { PushColourTable(*this, packed, true); }

@@ -17,12 +17,9 @@ int ImageBlit(lua_State* L) {
     int sy = s.OptInteger(6, 0);
     int w = s.OptInteger(7, source->width);
     int h = s.OptInteger(8, source->height);
-    // Only the whole image at its own size may take the cached bitmaps' quick path.
-    bool given = false;
-    for (int i = 5; i <= 8; ++i) given = given || (s.IsPresent(i) && s.IsNumber(i));
     if (dc != nullptr) {
         // Rectangles reaching outside the image or the window are the platform's to clip.
-        DrawImage(dc, *source, ImageDrawing{x, y, w, h, sx, sy, w, h, false, !given});
+        DrawImage(dc, *source, ImageDrawing{x, y, w, h, sx, sy, w, h, false});
         return 0;
     }
     if (!BlitPixels(*dest, *source, x, y, sx, sy, w, h)) return 0;
@@ -46,6 +43,6 @@ int ImageStretchBlit(lua_State* L) {
     int sy = s.OptInteger(8, 0);
     int sw = s.OptInteger(9, source->width);
     int sh = s.OptInteger(10, source->height);
-    DrawImage(dc, *source, ImageDrawing{x, y, w, h, sx, sy, sw, sh, true, false});
+    DrawImage(dc, *source, ImageDrawing{x, y, w, h, sx, sy, sw, sh, true});
     return 0;
 }

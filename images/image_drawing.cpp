@@ -1,4 +1,4 @@
-// Platform bitmaps of images and drawing them onto device contexts.
+// What images keep for drawing onto device contexts, and the drawing.
 #include "images/image_drawing.h"
 
 #include <algorithm>
@@ -41,55 +41,80 @@ void CopyBitmap(HDC dc, const ImageDrawing& d, HBITMAP bitmap, DWORD rop) {
     DeleteDC(memory);
 }
 
+// The colour bitmap (white where a pixel is not opaque) and the mask of an image with
+// pixels that are not opaque, compatible with `dc`; either stays null when it cannot be had.
+void BuildMaskedBitmaps(HDC dc, ImageRecord& record) {
+    const size_t rowLength = RowLength(record.width), size = rowLength * record.height;
+    // Zeroed, so the padding at the end of each row is 0.
+    std::unique_ptr<uint8_t[]> colours(new (std::nothrow) uint8_t[size]());
+    std::unique_ptr<uint8_t[]> masks(new (std::nothrow) uint8_t[size]());
+    if (!colours || !masks) return;
+    for (int y = record.height - 1; y >= 0; --y) {
+        const uint32_t* row = record.Row(y);
+        const size_t line = static_cast<size_t>(record.height - 1 - y) * rowLength;
+        uint8_t* c = colours.get() + line;
+        uint8_t* m = masks.get() + line;
+        for (int x = 0; x < record.width; ++x, c += 3, m += 3) {
+            uint32_t p = row[x];
+            bool opaque = AlphaOf(p) == 255;
+            c[0] = opaque ? static_cast<uint8_t>(p >> 16) : 255;
+            c[1] = opaque ? static_cast<uint8_t>(p >> 8) : 255;
+            c[2] = opaque ? static_cast<uint8_t>(p) : 255;
+            m[0] = m[1] = m[2] = opaque ? 255 : 0;
+        }
+    }
+    if (record.colorBitmap == nullptr) record.colorBitmap = MakeBitmap(dc, record, colours.get());
+    if (record.maskBitmap == nullptr) record.maskBitmap = MakeBitmap(dc, record, masks.get());
+}
+
+// Whether `dc` maps logical units onto its pixels other than one to one, by a world
+// transform or a mapping mode.
+bool IsScaled(HDC dc) {
+    XFORM transform = {};
+    if (GetGraphicsMode(dc) == GM_ADVANCED && GetWorldTransform(dc, &transform) &&
+        (transform.eM11 != 1 || transform.eM12 != 0 || transform.eM21 != 0 || transform.eM22 != 1))
+        return true;
+    return GetMapMode(dc) != MM_TEXT;
+}
+
+// An opaque image goes to the device from a copy of its pixels in the device's order
+// (blue, green, red and a byte the device ignores), made on its first draw after a change. The plain
+// copy ignores the context's transform, so a scaled context takes the stretching copy,
+// which maps the rectangle as every other drawing is mapped.
+void DrawOpaquePixels(HDC dc, ImageRecord& record, const ImageDrawing& d) {
+    if (!record.devicePixelsCurrent) {
+        if (!record.devicePixels) record.devicePixels.reset(new (std::nothrow) uint32_t[record.PixelCount()]);
+        if (!record.devicePixels) return;
+        record.devicePixelsCurrent = true;
+        SwapRedAndBlue(record.pixels.get(), record.devicePixels.get(), record.PixelCount(), 0);
+    }
+    // Top-down, so its rows are the image's rows.
+    BITMAPINFO info = {};
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = record.width;
+    info.bmiHeader.biHeight = -record.height;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    const void* bits = record.devicePixels.get();
+    // Both calls count the source's rows from the bottom, even in a top-down bitmap.
+    if (d.stretch || IsScaled(dc))
+        StretchDIBits(dc, d.x, d.y, d.w, d.h, d.sx, record.height - d.sy - d.sh, d.sw, d.sh, bits, &info,
+                      DIB_RGB_COLORS, SRCCOPY);
+    else
+        SetDIBitsToDevice(dc, d.x, d.y, d.w, d.h, d.sx, record.height - d.sy - d.h, 0, record.height, bits, &info,
+                          DIB_RGB_COLORS);
+}
+
 }  // namespace
 
 void DropImageBitmaps(ImageRecord& record) {
     record.opacity = kOpacityUnknown;
+    record.devicePixelsCurrent = false;
     if (record.maskBitmap != nullptr) DeleteObject(record.maskBitmap);
     record.maskBitmap = nullptr;
-    record.maskUnneeded = false;
     if (record.colorBitmap != nullptr) DeleteObject(record.colorBitmap);
     record.colorBitmap = nullptr;
-}
-
-void BuildImageBitmaps(HDC dc, ImageRecord& record, bool colour, bool mask) {
-    const size_t rowLength = RowLength(record.width), size = rowLength * record.height;
-    // Zeroed, so the padding at the end of each row is 0.
-    std::unique_ptr<uint8_t[]> colours(colour ? new (std::nothrow) uint8_t[size]() : nullptr);
-    std::unique_ptr<uint8_t[]> masks(mask ? new (std::nothrow) uint8_t[size]() : nullptr);
-    bool translucent = false;
-    for (int y = record.height - 1; y >= 0; --y) {
-        const uint32_t* row = record.Row(y);
-        const size_t line = static_cast<size_t>(record.height - 1 - y) * rowLength;
-        uint8_t* c = colours ? colours.get() + line : nullptr;
-        uint8_t* m = masks ? masks.get() + line : nullptr;
-        for (int x = 0; x < record.width; ++x) {
-            uint32_t p = row[x];
-            bool opaque = AlphaOf(p) == 255;
-            translucent |= !opaque;
-            if (c != nullptr) {
-                c[0] = opaque ? static_cast<uint8_t>(p >> 16) : 255;
-                c[1] = opaque ? static_cast<uint8_t>(p >> 8) : 255;
-                c[2] = opaque ? static_cast<uint8_t>(p) : 255;
-                c += 3;
-            }
-            if (m != nullptr) {
-                m[0] = m[1] = m[2] = opaque ? 255 : 0;
-                m += 3;
-            }
-        }
-    }
-    record.opacity = translucent ? kOpacityTranslucent : kOpacityOpaque;
-    if (colour) {
-        if (record.colorBitmap != nullptr) DeleteObject(record.colorBitmap);
-        record.colorBitmap = colours ? MakeBitmap(dc, record, colours.get()) : nullptr;
-    }
-    if (mask) {
-        if (record.maskBitmap != nullptr) DeleteObject(record.maskBitmap);
-        record.maskBitmap = nullptr;
-        record.maskUnneeded = !translucent;
-        if (translucent && masks) record.maskBitmap = MakeBitmap(dc, record, masks.get());
-    }
 }
 
 bool CaptureClientArea(HWND hwnd, PixelImage& image) {
@@ -115,11 +140,8 @@ bool CaptureClientArea(HWND hwnd, PixelImage& image) {
         HGDIOBJ previous = SelectObject(memory, section);
         copied = BitBlt(memory, 0, 0, image.width, image.height, window, 0, 0, SRCCOPY) != 0;
         GdiFlush();
-        const uint32_t* shown = static_cast<const uint32_t*>(bits);
-        for (size_t i = 0; copied && i < image.PixelCount(); ++i) {
-            uint32_t p = shown[i];
-            image.pixels[i] = (p >> 16 & 0xFFu) | (p & 0xFF00u) | (p & 0xFFu) << 16 | 0xFF000000u;
-        }
+        if (copied)
+            SwapRedAndBlue(static_cast<const uint32_t*>(bits), image.pixels.get(), image.PixelCount(), 0xFF000000u);
         SelectObject(memory, previous);
         DeleteDC(memory);
         DeleteObject(section);
@@ -134,20 +156,15 @@ bool CaptureClientArea(HWND hwnd, PixelImage& image) {
 }
 
 void DrawImage(HDC dc, ImageRecord& record, const ImageDrawing& drawing) {
-    bool maskMissing = record.maskBitmap == nullptr && !record.maskUnneeded;
-    if (record.colorBitmap == nullptr || maskMissing)
-        BuildImageBitmaps(dc, record, record.colorBitmap == nullptr, maskMissing);
-    if (record.colorBitmap == nullptr) return;
-    if (record.maskBitmap != nullptr) {
-        // OR with the mask whitens the opaque pixels' places; AND with the colours, white
-        // where pixels are not opaque, then puts the colours there and keeps the rest.
-        CopyBitmap(dc, drawing, record.maskBitmap, SRCPAINT);
-        CopyBitmap(dc, drawing, record.colorBitmap, SRCAND);
-    } else if (record.maskUnneeded) {
-        if (drawing.whole)
-            DrawStateA(dc, nullptr, nullptr, reinterpret_cast<LPARAM>(record.colorBitmap), 0, drawing.x, drawing.y,
-                       record.width, record.height, DST_BITMAP);
-        else
-            CopyBitmap(dc, drawing, record.colorBitmap, SRCCOPY);
+    ComputeOpacity(record);
+    if (record.opacity == kOpacityOpaque) {
+        DrawOpaquePixels(dc, record, drawing);
+        return;
     }
+    if (record.colorBitmap == nullptr || record.maskBitmap == nullptr) BuildMaskedBitmaps(dc, record);
+    if (record.colorBitmap == nullptr || record.maskBitmap == nullptr) return;
+    // OR with the mask whitens the opaque pixels' places; AND with the colours, white
+    // where pixels are not opaque, then puts the colours there and keeps the rest.
+    CopyBitmap(dc, drawing, record.maskBitmap, SRCPAINT);
+    CopyBitmap(dc, drawing, record.colorBitmap, SRCAND);
 }

@@ -1,7 +1,7 @@
-// Drawing images onto device contexts. An image becomes platform bitmaps (its colours,
-// and a mask when some pixels are not opaque) when it is first drawn; they are reused
-// until its pixels change. Only pixels with alpha 255 are drawn; the others leave the
-// target as it was.
+// Drawing images onto device contexts. Only pixels with alpha 255 are drawn; the others
+// leave the target as it was. When first drawn, an opaque image keeps a copy of its pixels
+// in the device's channel order, and any other becomes platform bitmaps (its colours and a
+// mask); both are reused until its pixels change.
 #pragma once
 
 #include <windows.h>
@@ -14,15 +14,10 @@ struct ImageDrawing {
     int x, y, w, h;
     int sx, sy, sw, sh;
     bool stretch;
-    // The whole image at its own size, nothing else given.
-    bool whole;
 };
 
-// Forgets the cached bitmaps and the opacity; every change to the pixels calls it.
+// Forgets what is cached for drawing and the opacity; every change to the pixels calls it.
 void DropImageBitmaps(ImageRecord& record);
-// Builds the colour bitmap, the mask, or both, compatible with `dc`, and sets the
-// opacity from the pixels.
-void BuildImageBitmaps(HDC dc, ImageRecord& record, bool colour, bool mask);
 void DrawImage(HDC dc, ImageRecord& record, const ImageDrawing& drawing);
 
 // Reads what `hwnd`'s client area shows, in the calling thread's pixels, into `image`:

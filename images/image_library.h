@@ -10,14 +10,17 @@
 
 class CScriptStack;
 
-// An image: its pixels, and the bitmaps cached for drawing it onto windows until the
-// pixels change.
+// An image: its pixels, and what is cached for drawing it onto windows until the pixels
+// change: an opaque image's pixels in the device's channel order, or the bitmaps that
+// draw only the opaque pixels of any other.
 struct ImageRecord : PixelImage {
+    // Kept allocated when the pixels change, so that an image changed and drawn every
+    // frame does not take fresh memory every frame.
+    std::unique_ptr<uint32_t[]> devicePixels;
+    bool devicePixelsCurrent = false;
     HBITMAP colorBitmap = nullptr;
     // White where alpha is 255, black elsewhere.
     HBITMAP maskBitmap = nullptr;
-    // No pixel was below alpha 255 when the cache was built, so no mask is needed.
-    bool maskUnneeded = false;
 };
 
 // Sets the global `image` and its functions and registers the handle type "image".

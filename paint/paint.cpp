@@ -15,12 +15,14 @@
 
 namespace {
 
-// The handle type of paint objects in a run, the fonts the run has used, and the font
-// each live paint object prints in when it is not the standard one.
+// The handle type of paint objects in a run, the fonts the run has used, the font each
+// live paint object prints in when it is not the standard one, and the pen and brush
+// each draws with.
 struct PaintRunState : CRunState::Part {
     int typeId = -1;
     CFontCache fonts;
     std::map<HDC, FontSpec> chosen;
+    std::map<HDC, CDrawingTools> tools;
 };
 
 PaintRunState& Paints(CScriptStack& s) { return s.Engine().RunState().Get<PaintRunState>(); }
@@ -110,10 +112,10 @@ int PaintLine(lua_State* L) {
     if (s.IsNumber(4)) {
         POINT second = ReadPair(s, 4);
         PenSpec pen = ReadPen(s, 6, 7);
-        DrawLine(dc, first, second, pen);
+        DrawLine(dc, Paints(s).tools[dc], first, second, pen);
     } else {
         PenSpec pen = ReadPen(s, 4, 5);
-        DrawLine(dc, std::nullopt, first, pen);
+        DrawLine(dc, Paints(s).tools[dc], std::nullopt, first, pen);
     }
     return 0;
 }
@@ -123,7 +125,7 @@ int PaintLine(lua_State* L) {
 int DrawShapeWithArguments(CScriptStack& s, HDC dc, ShapeKind kind, const RECT& box, int outlineAt) {
     PenSpec pen = ReadPen(s, outlineAt, outlineAt + 2);
     std::optional<COLORREF> fill = ReadOptionalColour(s, outlineAt + 1);
-    DrawShape(dc, kind, box, pen, fill);
+    DrawShape(dc, Paints(s).tools[dc], kind, box, pen, fill);
     return 0;
 }
 
@@ -251,7 +253,13 @@ void PushPaintObject(CScriptStack& s, HDC dc) {
 
 void ReleasePaintObject(CScriptStack& s, HDC dc) {
     s.Engine().RemoveHandle(dc, PaintType(s));
-    Paints(s).chosen.erase(dc);
+    PaintRunState& paint = Paints(s);
+    paint.chosen.erase(dc);
+    auto tools = paint.tools.find(dc);
+    if (tools != paint.tools.end()) {
+        tools->second.Release(dc);
+        paint.tools.erase(tools);
+    }
 }
 
 HDC GetPaintDC(CScriptStack& s, int index) { return static_cast<HDC>(s.TestTableHandle(index, "hdc", PaintType(s))); }

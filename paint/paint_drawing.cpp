@@ -7,44 +7,73 @@
 
 namespace {
 
-// Selects an object for the lifetime of the guard, then puts the previous one back and
-// deletes the object when the guard created it.
-class CSelection {
-public:
-    CSelection(HDC dc, HGDIOBJ object, bool owned)
-        : m_dc(dc), m_object(object), m_owned(owned), m_previous(SelectObject(dc, object)) {}
-    ~CSelection() {
-        if (m_previous != nullptr) SelectObject(m_dc, m_previous);
-        if (m_owned && m_object != nullptr) DeleteObject(m_object);
-    }
-    CSelection(const CSelection&) = delete;
-    CSelection& operator=(const CSelection&) = delete;
+// Keys of the objects shapes draw with: a colour in the low 32 bits and a pen's width
+// above it; the invisible ones have a key no colour has.
+constexpr uint64_t kInvisible = ~uint64_t{0};
 
-private:
-    HDC m_dc;
-    HGDIOBJ m_object;
-    bool m_owned;
-    HGDIOBJ m_previous;
-};
+uint64_t PenKey(const PenSpec& pen) {
+    if (!pen.visible) return kInvisible;
+    return static_cast<uint64_t>(static_cast<uint32_t>(pen.width)) << 32 | pen.colour;
+}
 
-HGDIOBJ MakePen(const PenSpec& pen) {
-    if (!pen.visible) return GetStockObject(NULL_PEN);
-    return CreatePen(PS_SOLID, pen.width, pen.colour);
+HGDIOBJ MakePen(uint64_t key) {
+    if (key == kInvisible) return GetStockObject(NULL_PEN);
+    return CreatePen(PS_SOLID, static_cast<int>(static_cast<uint32_t>(key >> 32)), static_cast<COLORREF>(key));
+}
+
+HGDIOBJ MakeBrush(uint64_t key) {
+    if (key == kInvisible) return GetStockObject(NULL_BRUSH);
+    return CreateSolidBrush(static_cast<COLORREF>(key));
+}
+
+void ChoosePen(HDC dc, CDrawingTools& tools, const PenSpec& pen) {
+    tools.pen.Choose(dc, PenKey(pen), MakePen, pen.visible);
 }
 
 }  // namespace
 
-void DrawShape(HDC dc, ShapeKind kind, const RECT& box, const PenSpec& pen, std::optional<COLORREF> fill) {
-    CSelection brush(dc, fill ? CreateSolidBrush(*fill) : GetStockObject(NULL_BRUSH), fill.has_value());
-    CSelection outline(dc, MakePen(pen), pen.visible);
+CKeptObject::~CKeptObject() {
+    if (m_owned && m_object != nullptr) DeleteObject(m_object);
+}
+
+void CKeptObject::Choose(HDC dc, uint64_t key, HGDIOBJ (*make)(uint64_t key), bool owned) {
+    if (m_object != nullptr && m_key == key) return;
+    HGDIOBJ made = make(key);
+    HGDIOBJ previous = made != nullptr ? SelectObject(dc, made) : nullptr;
+    if (previous == nullptr) {
+        // Nothing made or selected: the context draws with what it has.
+        if (owned && made != nullptr) DeleteObject(made);
+        return;
+    }
+    if (m_object == nullptr)
+        m_original = previous;
+    else if (m_owned)
+        DeleteObject(m_object);
+    m_object = made;
+    m_key = key;
+    m_owned = owned;
+}
+
+void CKeptObject::Release(HDC dc) {
+    if (m_object == nullptr) return;
+    SelectObject(dc, m_original);
+    if (m_owned) DeleteObject(m_object);
+    m_object = m_original = nullptr;
+    m_owned = false;
+}
+
+void DrawShape(HDC dc, CDrawingTools& tools, ShapeKind kind, const RECT& box, const PenSpec& pen,
+               std::optional<COLORREF> fill) {
+    tools.brush.Choose(dc, fill ? *fill : kInvisible, MakeBrush, fill.has_value());
+    ChoosePen(dc, tools, pen);
     if (kind == ShapeKind::Ellipse)
         Ellipse(dc, box.left, box.top, box.right, box.bottom);
     else
         Rectangle(dc, box.left, box.top, box.right, box.bottom);
 }
 
-void DrawLine(HDC dc, std::optional<POINT> from, POINT to, const PenSpec& pen) {
-    CSelection outline(dc, MakePen(pen), pen.visible);
+void DrawLine(HDC dc, CDrawingTools& tools, std::optional<POINT> from, POINT to, const PenSpec& pen) {
+    ChoosePen(dc, tools, pen);
     if (from) MoveToEx(dc, from->x, from->y, nullptr);
     LineTo(dc, to.x, to.y);
 }

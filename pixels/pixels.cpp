@@ -3,7 +3,7 @@
 //
 // Blending must give exactly what the double-precision rule gives. The fast paths find
 // the same values in single precision, sixteen pixels at a time with AVX-512 or eight with
-// AVX2 where the processor has them and four with SSE2 otherwise, and hand the few pixels
+// AVX2 where the processor has them and four with SSE2 otherwise, and hand the pixels
 // where the two could differ to the rule itself (see BlendLanes). The build keeps the compiler from
 // fusing or widening the rule's operations (no FMA contraction, SSE rather than x87).
 #include "pixels/pixels.h"
@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cstring>
 #include <new>
+#include <utility>
 
 #if defined(__SSE2__)
 #include <immintrin.h>
@@ -41,6 +42,8 @@ inline uint32_t BlendTranslucent(uint32_t d, uint32_t s) {
     double f = static_cast<double>(dA) / static_cast<double>(dA + sA);
     double g = 1.0 - f;
     uint32_t out = 0;
+    // Channel loops are unrolled, so that their shifts are constants.
+#pragma GCC unroll 3
     for (int shift = 0; shift < 24; shift += 8) {
         double v = Channel(d, shift) * f + Channel(s, shift) * g;
         out |= static_cast<uint32_t>(static_cast<int>(v)) << shift;
@@ -67,6 +70,9 @@ struct Lanes {
     typedef uint32_t Bits __attribute__((vector_size(4 * W)));
     typedef int32_t Ints __attribute__((vector_size(4 * W)));
     typedef float Floats __attribute__((vector_size(4 * W)));
+    // Half the lanes, as integers and as doubles.
+    typedef int32_t HalfInts __attribute__((vector_size(2 * W)));
+    typedef double Doubles __attribute__((vector_size(4 * W)));
 };
 
 // Bit k set when lane k of `mask` (all ones or zero) is set. The builtins, not their
@@ -94,10 +100,76 @@ struct Lanes {
 
 #pragma GCC diagnostic pop
 
-// Blends W source pixels onto W destination pixels and returns the lanes (as bits)
-// whose result the rule must give instead; those keep their destination pixel.
+// The low and the high half of the W lanes of `v`, and two halves joined again. These and
+// RuleLanes return 32- and 64-byte vectors, and always inline into the functions built for
+// AVX2 and AVX-512, so the calling convention GCC warns of is never used. The warning stays
+// off to the end of the file, where GCC reports the templates' uses.
+#pragma GCC diagnostic ignored "-Wpsabi"
+template <int W, typename Whole, std::size_t... I>
+[[gnu::always_inline]] inline auto LowLanes(const Whole& v, std::index_sequence<I...>) {
+    return __builtin_shufflevector(v, v, I...);
+}
+template <int W, typename Whole, std::size_t... I>
+[[gnu::always_inline]] inline auto HighLanes(const Whole& v, std::index_sequence<I...>) {
+    return __builtin_shufflevector(v, v, (I + W / 2)...);
+}
+template <typename Half, std::size_t... I>
+[[gnu::always_inline]] inline auto JoinLanes(const Half& low, const Half& high, std::index_sequence<I...>) {
+    return __builtin_shufflevector(low, high, I...);
+}
+
+// Half the lanes as doubles: at sixteen lanes in one conversion, which GCC would split.
 template <int W>
-[[gnu::always_inline]] inline unsigned BlendLanes(uint32_t* dest, const uint32_t* source) {
+[[gnu::always_inline]] inline typename Lanes<W>::Doubles ToDoubles(const typename Lanes<W>::HalfInts& v) {
+    if constexpr (W == 16)
+        return __builtin_ia32_cvtdq2pd512_mask((__v8si)v, __v8df{}, static_cast<__mmask8>(-1));
+    else
+        return __builtin_convertvector(v, typename Lanes<W>::Doubles);
+}
+
+// The rule itself for W lanes, in double precision as BlendTranslucent: the same
+// operations in the same order, so the same bits. Lanes whose alpha sum is 0 get
+// nonsense, which the caller never keeps.
+template <int W>
+[[gnu::always_inline]] inline typename Lanes<W>::Bits RuleLanes(const typename Lanes<W>::Bits& d,
+                                                                const typename Lanes<W>::Bits& s,
+                                                                const typename Lanes<W>::Bits& alpha) {
+    using Bits = typename Lanes<W>::Bits;
+    using Ints = typename Lanes<W>::Ints;
+    using HalfInts = typename Lanes<W>::HalfInts;
+    using Doubles = typename Lanes<W>::Doubles;
+    const auto half = std::make_index_sequence<W / 2>{}, whole = std::make_index_sequence<W>{};
+    Ints dA = (Ints)(d >> 24), n = (Ints)((d >> 24) + (s >> 24));
+    Doubles f[2] = {ToDoubles<W>(LowLanes<W>(dA, half)) / ToDoubles<W>(LowLanes<W>(n, half)),
+                    ToDoubles<W>(HighLanes<W>(dA, half)) / ToDoubles<W>(HighLanes<W>(n, half))};
+    Doubles g[2] = {1.0 - f[0], 1.0 - f[1]};
+    Bits out = alpha;
+#pragma GCC unroll 3
+    for (int shift = 0; shift < 24; shift += 8) {
+        Ints dc = (Ints)((d >> shift) & 0xFF), sc = (Ints)((s >> shift) & 0xFF);
+        Doubles low = ToDoubles<W>(LowLanes<W>(dc, half)) * f[0] + ToDoubles<W>(LowLanes<W>(sc, half)) * g[0];
+        Doubles high = ToDoubles<W>(HighLanes<W>(dc, half)) * f[1] + ToDoubles<W>(HighLanes<W>(sc, half)) * g[1];
+        HalfInts lowInts = __builtin_convertvector(low, HalfInts), highInts = __builtin_convertvector(high, HalfInts);
+        Ints v = JoinLanes(lowInts, highInts, whole);
+        out |= (Bits)v << shift;
+    }
+    return out;
+}
+
+// Lanes the rule must redo are listed and redone in fours at the end of a chunk while
+// they are few, as in most pictures; more than this many of a group of W, common where
+// channels are blended onto the same values (which always need the rule, as sprites
+// drawn over one another do), are redone across the lanes at once. Such groups come
+// together, so after one the next group of the row takes the rule alone, without the
+// single-precision steps, and the one after that tries them again.
+template <int W>
+constexpr int kListedRedos = W / 8;
+
+// Blends W source pixels onto W destination pixels and returns the lanes (as bits)
+// whose result the rule must give instead; those keep their destination pixel. `dense`
+// says the group before needed the rule in many lanes, and is set when this one does.
+template <int W>
+[[gnu::always_inline]] inline unsigned BlendLanes(uint32_t* dest, const uint32_t* source, bool& dense) {
     using Bits = typename Lanes<W>::Bits;
     using Ints = typename Lanes<W>::Ints;
     using Floats = typename Lanes<W>::Floats;
@@ -119,7 +191,15 @@ template <int W>
     Bits rest = (Bits)((Halves)(255 - dA) * (Halves)sA), scaled;
     HighProducts(rest, Bits{} + 0x8081, scaled);
     Bits out = (dA + (scaled >> 7)) << 24;
+    if (dense) {
+        dense = false;
+        out = RuleLanes<W>(d, s, out);
+        Bits result = opaque ? s : clear ? d : out;
+        std::memcpy(dest, &result, sizeof result);
+        return 0;
+    }
     Ints same = ~Ints{};
+#pragma GCC unroll 3
     for (int shift = 0; shift < 24; shift += 8) {
         Bits weighted = (Bits)((Halves)((d >> shift) & 0xFF) * (Halves)dA) +
                         (Bits)((Halves)((s >> shift) & 0xFF) * (Halves)sA);
@@ -129,10 +209,17 @@ template <int W>
         out |= (Bits)quotient << shift;
     }
     // A destination alpha of 0 makes the rule's f exactly 0, and its result exact.
-    Ints done = same | (dA == 0);
+    Ints done = same | (dA == 0) | opaque | clear;
+    unsigned redo = ~LaneBits(done) & ((1u << W) - 1);
+    if (__builtin_popcount(redo) > kListedRedos<W>) {
+        out = done ? out : RuleLanes<W>(d, s, out & 0xFF000000u);
+        done = ~Ints{};
+        redo = 0;
+        dense = true;
+    }
     Bits result = opaque ? s : done & ~clear ? out : d;
     std::memcpy(dest, &result, sizeof result);
-    return ~LaneBits(done | opaque | clear) & ((1u << W) - 1);
+    return redo;
 }
 
 // Sixteen lanes with AVX-512's mask registers: GCC turns the comparisons of the generic
@@ -145,7 +232,7 @@ template <int W>
     return __builtin_ia32_pcmpeqd512_mask(a, b, static_cast<__mmask16>(-1));
 }
 
-[[gnu::always_inline]] inline unsigned BlendSixteenLanes(uint32_t* dest, const uint32_t* source) {
+[[gnu::always_inline]] inline unsigned BlendSixteenLanes(uint32_t* dest, const uint32_t* source, bool& dense) {
     typedef uint16_t Halves __attribute__((vector_size(64)));
     const __v16si zero = {}, byte = zero + 0xFF;
     __v16si d, s;
@@ -160,7 +247,17 @@ template <int W>
     __v16si scaled = (__v16si)__builtin_ia32_pmulhuw512_mask((__v32hi)rest, (__v32hi)(zero + 0x8081), (__v32hi){},
                                                                static_cast<__mmask32>(-1));
     __v16si out = (dA + (scaled >> 7)) << 24;
+    using Bits = Lanes<16>::Bits;
+    if (dense) {
+        dense = false;
+        out = (__v16si)RuleLanes<16>((Bits)d, (Bits)s, (Bits)out);
+        __v16si result = __builtin_ia32_movdqa32_512_mask(d, out, clear);
+        result = __builtin_ia32_movdqa32_512_mask(s, result, opaque);
+        std::memcpy(dest, &result, sizeof result);
+        return 0;
+    }
     __mmask16 same = static_cast<__mmask16>(-1);
+#pragma GCC unroll 3
     for (int shift = 0; shift < 24; shift += 8) {
         __v16si weighted = (__v16si)((Halves)((d >> shift) & byte) * (Halves)dA) +
                            (__v16si)((Halves)((s >> shift) & byte) * (Halves)sA);
@@ -169,11 +266,19 @@ template <int W>
         same &= EqualLanes(quotient, __builtin_convertvector(total * below, __v16si));
         out |= quotient << shift;
     }
-    __mmask16 done = same | EqualLanes(dA, zero);
+    __mmask16 done = same | EqualLanes(dA, zero) | opaque | clear;
+    unsigned redo = ~done & 0xFFFFu;
+    if (__builtin_popcount(redo) > kListedRedos<16>) {
+        Bits rule = RuleLanes<16>((Bits)d, (Bits)s, (Bits)out & 0xFF000000u);
+        out = __builtin_ia32_movdqa32_512_mask((__v16si)rule, out, static_cast<__mmask16>(redo));
+        done = 0xFFFFu;
+        redo = 0;
+        dense = true;
+    }
     __v16si result = __builtin_ia32_movdqa32_512_mask(out, d, done & ~clear);
     result = __builtin_ia32_movdqa32_512_mask(s, result, opaque);
     std::memcpy(dest, &result, sizeof result);
-    return ~(done | opaque | clear) & 0xFFFFu;
+    return redo;
 }
 
 [[gnu::always_inline]] inline void SixteenAlphaKinds(const uint32_t* source, unsigned& opaque, unsigned& clear) {
@@ -209,6 +314,7 @@ template <int W>
     Bits out = {BlendedAlpha(dA[0], sA[0]), BlendedAlpha(dA[1], sA[1]), BlendedAlpha(dA[2], sA[2]),
                 BlendedAlpha(dA[3], sA[3])};
     out <<= 24;
+#pragma GCC unroll 3
     for (int shift = 0; shift < 24; shift += 8) {
         Doubles v = __builtin_convertvector((Ints)((d >> shift) & 0xFF), Doubles) * f +
                     __builtin_convertvector((Ints)((s >> shift) & 0xFF), Doubles) * g;
@@ -241,6 +347,7 @@ template <int W>
     while (i + W <= n) {
         const int start = i, end = std::min(n, start + kChunk);
         int redos = 0;
+        bool dense = false;
         for (; i + W <= end; i += W) {
             unsigned opaque, clear;
             if constexpr (W == 16)
@@ -254,9 +361,9 @@ template <int W>
             } else if (clear != all) {
                 unsigned redo;
                 if constexpr (W == 16)
-                    redo = BlendSixteenLanes(d + i, s + i);
+                    redo = BlendSixteenLanes(d + i, s + i, dense);
                 else
-                    redo = BlendLanes<W>(d + i, s + i);
+                    redo = BlendLanes<W>(d + i, s + i, dense);
                 // Eight lanes at a time.
                 for (int k = 0; k < W; k += 8) {
                     unsigned eight = redo >> k & 0xFF;
@@ -372,6 +479,22 @@ void ComputeOpacity(PixelImage& image) {
 void FillPixels(PixelImage& image, uint32_t colour) {
     std::fill_n(image.pixels.get(), image.PixelCount(), colour);
     image.opacity = AlphaOf(colour) == 255 ? kOpacityOpaque : kOpacityTranslucent;
+}
+
+void SwapRedAndBlue(const uint32_t* from, uint32_t* to, size_t count, uint32_t setBits) {
+    // Four at a time in vector registers: plain shifts and masks, which SSE2 has.
+    typedef uint32_t Four __attribute__((vector_size(16)));
+    size_t i = 0;
+    for (; i + 4 <= count; i += 4) {
+        Four p;
+        std::memcpy(&p, from + i, sizeof p);
+        p = (p >> 16 & 0xFFu) | (p & 0xFF00FF00u) | (p & 0xFFu) << 16 | setBits;
+        std::memcpy(to + i, &p, sizeof p);
+    }
+    for (; i < count; ++i) {
+        uint32_t p = from[i];
+        to[i] = (p >> 16 & 0xFFu) | (p & 0xFF00FF00u) | (p & 0xFFu) << 16 | setBits;
+    }
 }
 
 void ReplacePixels(PixelImage& image, uint32_t from, uint32_t to) {

@@ -55,6 +55,9 @@ void BlendPixels(uint32_t* dest, const uint32_t* source, int count, BlendWidth w
 void ComputeOpacity(PixelImage& image);
 // Stores `colour` into every pixel and sets `opacity` from its alpha.
 void FillPixels(PixelImage& image, uint32_t colour);
+// Copies `count` pixels with red and blue swapped, the order of the platform's bitmaps,
+// ORing `setBits` into each.
+void SwapRedAndBlue(const uint32_t* from, uint32_t* to, size_t count, uint32_t setBits);
 // Replaces every pixel equal to `from` (all 32 bits) by `to`.
 void ReplacePixels(PixelImage& image, uint32_t from, uint32_t to);
 

@@ -147,23 +147,25 @@ int GdiCount(lua_State* L) {
     return 1;
 }
 
-// dcstate(p): the selected pen, brush and font, text colour, background colour and
-// mode and text alignment of a paint object's device context as one text, and its
-// current position as a second.
+// dcstate(p): the selected font, text colour, background colour and mode and text
+// alignment of a paint object's device context as one text, its current position as a
+// second, and its selected pen and brush as a third.
 int DcState(lua_State* L) {
     CScriptStack e(L);
     HDC dc = GetPaintDC(e, 1);
     if (dc == nullptr) return luaL_argerror(L, 1, "expecting a live paint object");
     char state[160];
-    std::snprintf(state, sizeof state, "%p %p %p %06lx %06lx %d %u", GetCurrentObject(dc, OBJ_PEN),
-                  GetCurrentObject(dc, OBJ_BRUSH), GetCurrentObject(dc, OBJ_FONT),
+    std::snprintf(state, sizeof state, "%p %06lx %06lx %d %u", GetCurrentObject(dc, OBJ_FONT),
                   static_cast<unsigned long>(GetTextColor(dc)), static_cast<unsigned long>(GetBkColor(dc)),
                   GetBkMode(dc), GetTextAlign(dc));
     POINT at;
     GetCurrentPositionEx(dc, &at);
+    char tools[40];
+    std::snprintf(tools, sizeof tools, "%p %p", GetCurrentObject(dc, OBJ_PEN), GetCurrentObject(dc, OBJ_BRUSH));
     lua_pushstring(L, state);
     lua_pushfstring(L, "%d,%d", static_cast<int>(at.x), static_cast<int>(at.y));
-    return 2;
+    lua_pushstring(L, tools);
+    return 3;
 }
 
 HHOOK g_refusal = nullptr;

@@ -13,7 +13,7 @@
 //   SM_CYSIZE + SM_CYFRAME; command(w, control, code) sends the
 //   WM_COMMAND of a control's notification (control nil: a menu command); pixel(w, x, y)
 //   reads a client pixel as "rrggbb"; gdicount() counts the process's GDI objects;
-//   dcstate(p) describes a paint object's device context (state, current position);
+//   dcstate(p) describes a paint object's device context (state, current position, pen and brush);
 //   cursor(x, y) moves the mouse pointer; refusewindows(on) makes the platform refuse
 //   every window the script's thread creates while it is on;
 //   lower(w) puts a window at the bottom of the Z order and above(a, b) tells whether a

@@ -88,6 +88,42 @@ TEST_F(ColourTest, PushedTablesHoldEveryForm) {
     EXPECT_EQ("17 17 17", Eval("local t = pushcolor(true, 0x11223344) return t[4]..' '..t.a..' '..t.alpha"));
 }
 
+// A pushed colour is a plain table like one filled field by field from empty in the same
+// order (position, short key, long key; red, green, blue, alpha): the same keys in the
+// same traversal order, also after the script changes it.
+TEST_F(ColourTest, PushedTablesAreTablesFilledFieldByField) {
+    const char* const kPrelude =
+        "local function plain(alpha)\n"
+        "  local t = {}\n"
+        "  t[1] = 68 t.r = 68 t.red = 68 t[2] = 51 t.g = 51 t.green = 51 t[3] = 34 t.b = 34 t.blue = 34\n"
+        "  if alpha then t[4] = 17 t.a = 17 t.alpha = 17 end\n"
+        "  return t\n"
+        "end\n"
+        "local function keys(t)\n"
+        "  local k = {} for key, value in pairs(t) do k[#k + 1] = tostring(key) .. '=' .. tostring(value) end\n"
+        "  return table.concat(k, ' ') .. ' #' .. #t .. (getmetatable(t) and ' meta' or '')\n"
+        "end\n"
+        "local function same(change, alpha)\n"
+        "  local ours, theirs = pushcolor(alpha, 0x11223344), plain(alpha)\n"
+        "  change(ours) change(theirs)\n"
+        "  return keys(ours) == keys(theirs) or keys(ours) .. ' | ' .. keys(theirs)\n"
+        "end\n";
+    const struct {
+        const char* change;
+        const char* why;
+    } cases[] = {
+        {"function(t) end", "as made"},
+        {"function(t) t.r = 1 end", "a field changed"},
+        {"function(t) t.red = nil t[2] = nil end", "fields removed"},
+        {"function(t) t[4] = 9 t[5] = 8 t.x = 7 end", "fields added past the colour's"},
+        {"function(t) for i = 1, 20 do t['k' .. i] = i t[5 + i] = i end end", "grown well beyond"},
+    };
+    for (const auto& c : cases)
+        for (const char* alpha : {"false", "true"})
+            EXPECT_EQ("true", Eval(std::string(kPrelude) + "return same(" + c.change + ", " + alpha + ")"))
+                << c.why << (alpha[0] == 't' ? ", with alpha" : ", without alpha");
+}
+
 TEST_F(ColourTest, AlphaRoundTrips) {
     CScriptStack s = Stack();
     for (uint32_t packed : {0x00000000u, 0xFFFFFFFFu, 0x80402010u, 0x00FF00FFu, 0x7F000001u}) {

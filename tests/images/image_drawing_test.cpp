@@ -53,7 +53,7 @@ private:
 };
 
 ImageDrawing Whole(const ImageRecord& image, int x, int y) {
-    return {x, y, image.width, image.height, 0, 0, image.width, image.height, false, true};
+    return {x, y, image.width, image.height, 0, 0, image.width, image.height, false};
 }
 
 const uint32_t kBackground = Pixel(10, 20, 30, 255);
@@ -87,18 +87,65 @@ TEST(ImageDrawing, OpaqueImagesNeedNoMask) {
     ASSERT_TRUE(image.Allocate(3, 2));
     FillPixels(image, Pixel(1, 2, 3, 255));
     image.Row(1)[2] = Pixel(200, 100, 50, 255);
-    Canvas whole(4, 3, kBackground), part(4, 3, kBackground);
+    Canvas whole(4, 3, kBackground), part(4, 3, kBackground), stretched(4, 3, kBackground);
     DrawImage(whole.dc, image, Whole(image, 1, 1));
-    EXPECT_TRUE(image.maskUnneeded);
+    EXPECT_TRUE(image.devicePixelsCurrent) << "its pixels in the device's order";
+    EXPECT_EQ(nullptr, image.colorBitmap);
     EXPECT_EQ(nullptr, image.maskBitmap);
     EXPECT_EQ(kOpacityOpaque, image.opacity);
     EXPECT_EQ(Pixel(1, 2, 3, 255), whole.At(1, 1));
     EXPECT_EQ(Pixel(200, 100, 50, 255), whole.At(3, 2));
     EXPECT_EQ(kBackground, whole.At(0, 0));
     // The source rectangle (2, 1, 1 x 1) only.
-    DrawImage(part.dc, image, ImageDrawing{0, 0, 1, 1, 2, 1, 1, 1, false, false});
+    DrawImage(part.dc, image, ImageDrawing{0, 0, 1, 1, 2, 1, 1, 1, false});
     EXPECT_EQ(Pixel(200, 100, 50, 255), part.At(0, 0));
     EXPECT_EQ(kBackground, part.At(1, 0));
+    // The same pixel stretched to 2 x 2, and the row above it to 3 x 1.
+    DrawImage(stretched.dc, image, ImageDrawing{0, 0, 2, 2, 2, 1, 1, 1, true});
+    DrawImage(stretched.dc, image, ImageDrawing{0, 2, 3, 1, 0, 0, 3, 1, true});
+    EXPECT_EQ(Pixel(200, 100, 50, 255), stretched.At(1, 1));
+    EXPECT_EQ(Pixel(1, 2, 3, 255), stretched.At(2, 2));
+    EXPECT_EQ(kBackground, stretched.At(2, 0));
+    DropImageBitmaps(image);
+}
+
+// A context that scales logical units (a world transform, a mapping mode) scales an opaque
+// image drawn at its own size as it scales every other drawing.
+TEST(ImageDrawing, ScaledContextsScaleOpaqueImages) {
+    ImageRecord image;
+    ASSERT_TRUE(image.Allocate(2, 1));
+    const uint32_t red = Pixel(200, 0, 0, 255), blue = Pixel(0, 0, 200, 255);
+    image.Row(0)[0] = red;
+    image.Row(0)[1] = blue;
+    const struct {
+        const char* name;
+        void (*scale)(HDC dc);
+    } cases[] = {
+        {"world transform",
+         [](HDC dc) {
+             SetGraphicsMode(dc, GM_ADVANCED);
+             XFORM twice = {2, 0, 0, 2, 0, 0};
+             SetWorldTransform(dc, &twice);
+         }},
+        {"mapping mode",
+         [](HDC dc) {
+             SetMapMode(dc, MM_ANISOTROPIC);
+             SetWindowExtEx(dc, 1, 1, nullptr);
+             SetViewportExtEx(dc, 2, 2, nullptr);
+         }},
+    };
+    for (const auto& c : cases) {
+        Canvas canvas(7, 3, kBackground);
+        c.scale(canvas.dc);
+        DrawImage(canvas.dc, image, Whole(image, 1, 0));
+        // Logical (1, 0) is device (2, 0); each pixel covers 2 x 2.
+        const struct {
+            int x, y;
+            uint32_t expected;
+        } pixels[] = {{2, 0, red}, {3, 1, red}, {4, 0, blue}, {5, 1, blue},
+                      {1, 0, kBackground}, {6, 0, kBackground}, {2, 2, kBackground}};
+        for (const auto& p : pixels) EXPECT_EQ(p.expected, canvas.At(p.x, p.y)) << c.name << " at " << p.x << ", " << p.y;
+    }
     DropImageBitmaps(image);
 }
 
@@ -106,7 +153,7 @@ TEST(ImageDrawing, StretchedKeepsTheOpaqueRule) {
     ImageRecord image;
     MakeQuad(image);
     Canvas canvas(4, 4, kBackground);
-    DrawImage(canvas.dc, image, ImageDrawing{0, 0, 4, 4, 0, 0, 2, 2, true, false});
+    DrawImage(canvas.dc, image, ImageDrawing{0, 0, 4, 4, 0, 0, 2, 2, true});
     for (int y = 0; y < 4; ++y)
         for (int x = 0; x < 4; ++x) {
             uint32_t source = image.Row(y / 2)[x / 2];
@@ -150,11 +197,11 @@ TEST_F(ImageRunEnd, TheRunsImagesGoWithItsBitmaps) {
         CScriptStack s = Stack();
         ImageRecord* image = GetImageRecord(s, s.GetTop(), true);
         DrawImage(canvas.dc, *image, Whole(*image, 0, 0));
-        bitmaps.push_back(image->colorBitmap);
-        if (image->maskBitmap != nullptr) bitmaps.push_back(image->maskBitmap);
+        for (HBITMAP bitmap : {image->colorBitmap, image->maskBitmap})
+            if (bitmap != nullptr) bitmaps.push_back(bitmap);
         Stack().Pop(1);
     }
-    ASSERT_EQ(3u, bitmaps.size()) << "a colour bitmap each and a mask for b";
+    ASSERT_EQ(2u, bitmaps.size()) << "a colour bitmap and a mask for b; a is opaque and needs neither";
     for (HGDIOBJ bitmap : bitmaps) EXPECT_EQ(static_cast<DWORD>(OBJ_BITMAP), GetObjectType(bitmap));
     engine.Close();
     for (HGDIOBJ bitmap : bitmaps) EXPECT_EQ(0u, GetObjectType(bitmap));

@@ -35,6 +35,20 @@ TEST_F(ImagePaintTest, DrawingOntoWindows) {
          "paintwith(w, function(self, p) img:blit(p, 10, 10) end)\n"
          "print(at(w, 10, 10), at(w, 13, 13), at(w, 11, 11) == bg, at(w, 12, 12) == bg, at(w, 14, 14) == bg)",
          "200,0,0\t200,0,0\ttrue\ttrue\ttrue\n"},
+        {"an opaque image shows pixel for pixel, whole and in part",
+         "local o = image.create(100, 50)\n"
+         "for y = 0, 49 do for x = 0, 99 do o:setpixel(x, y, {x * 2, y * 5, (x * y) % 256}) end end\n"
+         "paintwith(w, function(self, p) o:blit(p, 5, 5) o:blit(p, 0, 60, 90, 40, 10, 10) end)\n"
+         "local c = window.capture(w)\n"
+         "local function same(x, y, cx, cy)\n"
+         "  local s, k = o:getpixel(x, y), c:getpixel(cx, cy)\n"
+         "  return s.r == k.r and s.g == k.g and s.b == k.b\n"
+         "end\n"
+         "local all = true\n"
+         "for y = 0, 49 do for x = 0, 99 do all = all and same(x, y, x + 5, y + 5) end end\n"
+         "for y = 0, 9 do for x = 0, 9 do all = all and same(x + 90, y + 40, x, y + 60) end end\n"
+         "print(all, at(w, 10, 65) == bg, at(w, 4, 4) == bg)",
+         "true\ttrue\ttrue\n"},
         {"a part of the image",
          "paintwith(w, function(self, p) img:blit(p, 30, 10, 2, 2, 2, 2) end)\n"
          "print(at(w, 30, 10) == bg, at(w, 31, 10), at(w, 31, 11), at(w, 32, 10) == bg, at(w, 30, 12) == bg)",

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "core/wide_text.h"
+#include "paint/paint_drawing.h"
 #include "platform/gdi_text.h"
 #include "platform/text_lines.h"
 #include "platform/thread_dpi.h"
@@ -255,6 +256,8 @@ TEST_F(PaintTest, ArgumentErrors) {
            "bad argument #1 to '?' (expecting userdata of type \"paint\")\n"});
 }
 
+// Calls leave the context as they found it, but for the current position that lines move
+// and the pen and brush that shapes and lines keep selected (below).
 TEST_F(PaintTest, CallsLeaveTheDeviceContextAsTheyFoundIt) {
     Check({"state",
            "canvas(function(p)\n"
@@ -280,6 +283,39 @@ TEST_F(PaintTest, CallsLeaveTheDeviceContextAsTheyFoundIt) {
            "  print(same == #calls, s1 == state, at1, s2 == state, at2)\n"
            "end)",
            "true\ttrue\t30,40\ttrue\t7,8\n"});
+}
+
+// Shapes of the colours and width the last one had draw with its pen and brush, made
+// once; other colours make others, and the calls that draw no shape leave them alone. The
+// end of each paint puts the context's own back and deletes them, so paint after paint
+// leaves nothing behind.
+TEST_F(PaintTest, ShapesKeepTheirPenAndBrushWhileTheColoursRepeat) {
+    Check({"kept within a paint",
+           "canvas(function(p)\n"
+           "  local _, _, own = dcstate(p)\n"
+           "  p:rectangle(1, 1, 5, 5, RED, BLUE) local _, _, first = dcstate(p)\n"
+           "  p:ellipse(1, 1, 5, 5, RED, BLUE) p:circle(9, 9, 3, RED, BLUE) local _, _, again = dcstate(p)\n"
+           "  local before = gdicount()\n"
+           "  for i = 1, 200 do p:rectangle(1, 1, 5, 5, RED, BLUE) end\n"
+           "  local made = gdicount() - before\n"
+           "  p:rectangle(1, 1, 5, 5, RED, BLUE, 3) local _, _, wider = dcstate(p)\n"
+           "  p:rectangle(1, 1, 5, 5, BLUE, RED, 3) local _, _, other = dcstate(p)\n"
+           "  p:print(50, 50, 'x') p:setpixel(1, 1, RED) p:printsize('y') local _, _, printed = dcstate(p)\n"
+           "  print(first ~= own, again == first, made, wider ~= first, other ~= wider, printed == other)\n"
+           "end)",
+           "true\ttrue\t0\ttrue\ttrue\ttrue\n"});
+    Check({"released at the end of each paint",
+           "local colours, n = {RED, BLUE, WHITE}, 0\n"
+           "local w = canvas(function(p) end)\n"
+           "w.onpaint = function(self, p)\n"
+           "  n = n + 1\n"
+           "  for i = 1, 30 do p:rectangle(i, i, 5, 5, colours[i % 3 + 1], colours[n % 3 + 1], i % 4) p:line(1, 1, i, 9, RED, i % 3) end\n"
+           "end\n"
+           "w:invalidate() drain()\n"
+           "local before = gdicount()\n"
+           "for i = 1, 50 do w:invalidate() drain() end\n"
+           "print(n > 50, gdicount() - before)",
+           "true\t0\n"});
 }
 
 TEST_F(PaintTest, DrawingManyTimesLeavesNoGdiObjectsBehind) {
@@ -485,6 +521,28 @@ TEST_F(PaintTest, PaintEvents) {
          "bad argument #1 to '?' (expecting userdata of type \"paint\")\n"},
     };
     for (const ScriptCase& c : cases) Check(c);
+}
+
+// Releasing the kept pen and brush selects the context's own again and deletes the ones
+// made: a selected object cannot be deleted on every system.
+TEST(DrawingTools, ReleasePutsTheContextsOwnBackAndDeletesTheRest) {
+    HDC dc = CreateCompatibleDC(nullptr);
+    HGDIOBJ ownPen = GetCurrentObject(dc, OBJ_PEN), ownBrush = GetCurrentObject(dc, OBJ_BRUSH);
+    CDrawingTools tools;
+    const RECT box = {1, 1, 6, 6};
+    DrawShape(dc, tools, ShapeKind::Rectangle, box, PenSpec{true, RGB(255, 0, 0), 2}, RGB(0, 0, 255));
+    HGDIOBJ firstPen = GetCurrentObject(dc, OBJ_PEN), firstBrush = GetCurrentObject(dc, OBJ_BRUSH);
+    DrawShape(dc, tools, ShapeKind::Ellipse, box, PenSpec{true, RGB(0, 255, 0), 0}, RGB(0, 0, 255));
+    HGDIOBJ secondPen = GetCurrentObject(dc, OBJ_PEN);
+    EXPECT_NE(ownPen, firstPen);
+    EXPECT_EQ(firstBrush, GetCurrentObject(dc, OBJ_BRUSH)) << "the same fill keeps its brush";
+    EXPECT_EQ(0u, GetObjectType(firstPen)) << "a pen no longer asked for is deleted at once";
+    tools.Release(dc);
+    EXPECT_EQ(ownPen, GetCurrentObject(dc, OBJ_PEN));
+    EXPECT_EQ(ownBrush, GetCurrentObject(dc, OBJ_BRUSH));
+    EXPECT_EQ(0u, GetObjectType(secondPen));
+    EXPECT_EQ(0u, GetObjectType(firstBrush));
+    DeleteDC(dc);
 }
 
 }  // namespace

@@ -223,4 +223,20 @@ TEST_F(PixelsTest, AllocateRefusesSidesOutsideTheLimits) {
     }
 }
 
+// Red and blue change places in every pixel, four at a time and in the pixels left over.
+TEST_F(PixelsTest, SwappingRedAndBlue) {
+    const struct {
+        const char* why;
+        uint32_t setBits;
+    } cases[] = {{"alpha kept as it is", 0}, {"alpha set, as a capture does", 0xFF000000u}};
+    for (const auto& c : cases)
+        for (size_t count : {1u, 4u, 7u, 9u}) {
+            std::vector<uint32_t> from(count), to(count, 0x12345678u);
+            for (size_t i = 0; i < count; ++i) from[i] = Pixel(10 + i, 20 + i, 30 + i, 40 + i);
+            SwapRedAndBlue(from.data(), to.data(), count, c.setBits);
+            for (size_t i = 0; i < count; ++i)
+                EXPECT_EQ(Pixel(30 + i, 20 + i, 10 + i, 40 + i) | c.setBits, to[i]) << c.why << ", pixel " << i << " of " << count;
+        }
+}
+
 }  // namespace
