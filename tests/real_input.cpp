@@ -7,8 +7,18 @@
 bool RunUnixCommand(const std::string& command, const std::function<void()>& serve) {
     // Wine starts a Unix program but gives no handle to wait on: the shell leaves its
     // status in a file of its own, and the file's appearance ends the wait.
+    // Named for the X display too: test passes side by side, each with a Wine of its own,
+    // may give their programs the same process ids.
     static int count = 0;
-    std::string done = "/tmp/torvale-input-" + std::to_string(GetCurrentProcessId()) + "-" + std::to_string(++count);
+    char display[32] = {};
+    GetEnvironmentVariableA("DISPLAY", display, sizeof display);
+    std::string screen;
+    for (const char* c = display; *c != '\0'; ++c)
+        if (*c >= '0' && *c <= '9') screen += *c;
+    LARGE_INTEGER now;
+    QueryPerformanceCounter(&now);
+    std::string done = "/tmp/torvale-input-" + screen + "-" + std::to_string(GetCurrentProcessId()) + "-" +
+                       std::to_string(now.QuadPart) + "-" + std::to_string(++count);
     std::string windowsDone = "Z:" + done;
     for (char& c : windowsDone)
         if (c == '/') c = '\\';
