@@ -61,6 +61,8 @@ std::string UnreadableFileText(const std::string& path) {
 int SoundLoad(lua_State* L) {
     CScriptStack s(L);
     std::string path = s.CheckString(1);
+    std::string problem = PathProblem(path);
+    if (!problem.empty()) return s.PushFailure(problem);
     auto samples = std::make_shared<SoundSamples>();
     {
         std::string bytes;

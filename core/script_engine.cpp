@@ -75,8 +75,8 @@ void CScriptEngine::ClearRun() {
     m_collectDue = false;
     m_hooksStale.store(false);
     m_libraryFinalisers.clear();
-    m_fileClosers.clear();
     m_fileMetatable = nullptr;
+    m_openFiles.clear();
 }
 
 // The state's allocator carries the owning engine as its user data. All coroutine
@@ -190,31 +190,6 @@ int CScriptEngine::DropScriptFinalisers(lua_State* L) {
     return 0;
 }
 
-// The io library closes a file it collects through the __close of the file's
-// environment, a function the script can replace (with pcall, say, which would call back
-// into the script). At the end of a run a file closes through the closer its library gave
-// it; one whose environment is the script's own is closed as io.open's are. The standard
-// streams stay open.
-int CScriptEngine::CloseFileAtEnd(lua_State* L) {
-    FILE** file = static_cast<FILE**>(lua_touserdata(L, 1));
-    if (file == nullptr || *file == nullptr) return 0;
-    const auto& closers = FromState(L)->m_fileClosers;
-    // Read raw: a metatable the script gave the environment runs nothing either.
-    lua_CFunction closer = nullptr;
-    lua_getfenv(L, 1);
-    if (lua_istable(L, -1)) {
-        lua_pushliteral(L, "__close");
-        lua_rawget(L, -2);
-        closer = lua_tocfunction(L, -1);
-    }
-    lua_settop(L, 1);
-    if (*file == stdin || *file == stdout || *file == stderr) return 0;
-    if (closer != nullptr && std::find(closers.begin(), closers.end(), closer) != closers.end()) return closer(L);
-    std::fclose(*file);
-    *file = nullptr;
-    return 0;
-}
-
 void CScriptEngine::CloseState() {
     if (m_state == nullptr) return;
     {
@@ -233,6 +208,7 @@ void CScriptEngine::CloseState() {
     if (lua_cpcall(m_state, &CScriptEngine::DropScriptFinalisers, nullptr) != 0) lua_pop(m_state, 1);
     lua_close(m_state);
     m_state = nullptr;
+    CloseRecordedFiles();
 }
 
 void CScriptEngine::Close() {
@@ -554,7 +530,7 @@ void CScriptEngine::GuardDebugLibrary() {
         }
     }
     lua_rawset(L, LUA_REGISTRYINDEX);
-    NoteFileClosers();
+    KeepFileRecord();
 
     lua_getglobal(L, "debug");
     if (!lua_istable(L, -1)) {
@@ -579,31 +555,6 @@ void CScriptEngine::GuardDebugLibrary() {
         }
         lua_pushcfunction(L, g.guard);
         lua_setfield(L, -2, g.name);
-    }
-    lua_pop(L, 1);
-}
-
-// The closers the io library gives its files, from the environments of io.open's files,
-// io.popen's and the standard streams, while they are still the library's own.
-void CScriptEngine::NoteFileClosers() {
-    lua_State* L = m_state;
-    luaL_getmetatable(L, "FILE*");
-    m_fileMetatable = lua_istable(L, -1) ? lua_topointer(L, -1) : nullptr;
-    lua_pop(L, 1);
-    lua_getglobal(L, "io");
-    if (!lua_istable(L, -1)) {
-        lua_pop(L, 1);
-        return;
-    }
-    for (const char* name : {"open", "popen", "stdout"}) {
-        lua_getfield(L, -1, name);
-        lua_getfenv(L, -1);
-        if (lua_istable(L, -1)) {
-            lua_getfield(L, -1, "__close");
-            if (lua_tocfunction(L, -1) != nullptr) m_fileClosers.push_back(lua_tocfunction(L, -1));
-            lua_pop(L, 1);
-        }
-        lua_pop(L, 2);
     }
     lua_pop(L, 1);
 }

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <atomic>
+#include <cstdio>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -162,8 +163,16 @@ private:
     static int ScriptGetHook(lua_State* L);
     static int ScriptSetMetatable(lua_State* L);
     static int DropScriptFinalisers(lua_State* L);
+    // The io library's files (core/engine_files.cpp).
+    void KeepFileRecord();
+    template <int N>
+    static int OpenThroughLibrary(lua_State* L);
+    static int CloseThroughLibrary(lua_State* L);
+    static int CloseCheckingCloser(lua_State* L);
+    static int CollectCheckingCloser(lua_State* L);
     static int CloseFileAtEnd(lua_State* L);
-    void NoteFileClosers();
+    bool ForgetFile(std::FILE* file);
+    void CloseRecordedFiles();
     static void* Allocate(void* ud, void* ptr, size_t osize, size_t nsize);
     void ClearRun();
 
@@ -200,11 +209,21 @@ private:
     // The debug library's own functions, which the guarded ones call.
     lua_CFunction m_debugSetHook = nullptr;
     lua_CFunction m_debugSetMetatable = nullptr;
-    // What the libraries came with, noted before the script ran: their finalisers, the
-    // closers io gives its files, and the files' metatable.
+    // What the libraries came with, noted before the script ran: their finalisers and
+    // the files' metatable.
     std::vector<lua_CFunction> m_libraryFinalisers;
-    std::vector<lua_CFunction> m_fileClosers;
     const void* m_fileMetatable = nullptr;
+    // The io library's own functions behind the ones the script sees: those that open a
+    // file (by the index of kFileOpeners), its closer of files, and the close and
+    // finaliser that look up a file's closer.
+    static constexpr int kFileOpenerCount = 5;
+    lua_CFunction m_fileOpeners[kFileOpenerCount] = {};
+    lua_CFunction m_fileCloser = nullptr;
+    lua_CFunction m_ioClose = nullptr;
+    lua_CFunction m_fileMethodClose = nullptr;
+    lua_CFunction m_fileFinaliser = nullptr;
+    // Every file the io library opened in this run and has not closed, oldest first.
+    std::vector<std::FILE*> m_openFiles;
     size_t m_memoryLimit = kDefaultMemoryLimit;
     // The limit of the state that is open, and what it holds.
     size_t m_stateLimit = 0;

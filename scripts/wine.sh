@@ -58,6 +58,12 @@ wine_start() {
     wineboot -i >/dev/null 2>&1 || true
   fi
   wineserver -p60 >/dev/null 2>&1 || true
+  # Wine's own background processes (services, device drivers, the desktop) start with
+  # the first program after the server and keep that program's standard streams until the
+  # server ends, a minute after the last program: a caller reading our output to its end
+  # through a pipe would wait for them. A program on none of the caller's streams starts
+  # them first (a tenth of a second when they run already).
+  wine cmd /c exit </dev/null >/dev/null 2>&1 || true
   # A program that crashes prints its backtrace and ends, instead of waiting for someone
   # to close a crash dialog on a screen nobody sees.
   if [ ! -f "$WINEPREFIX/.no-crash-dialog" ]; then
