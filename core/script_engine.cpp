@@ -490,6 +490,37 @@ void CScriptEngine::SetCollectPoint() {
     m_collectAt = live + std::max((limit - live) / 2, limit / 64);
 }
 
+bool CScriptEngine::ChargeMemory(lua_State* L, size_t bytes) {
+    for (int attempt = 0;; ++attempt) {
+        size_t limit = m_stateLimit;
+        if (limit == 0 || (bytes <= limit && m_memoryUsed <= limit - bytes)) break;
+        if (attempt > 0) return false;
+        lua_gc(L, LUA_GCCOLLECT, 0);
+    }
+    m_memoryUsed += bytes;
+    if (m_memoryUsed > m_collectAt) ArmCollection();
+    return true;
+}
+
+void CScriptEngine::RefundMemory(size_t bytes) { m_memoryUsed -= std::min(bytes, m_memoryUsed); }
+
+void CScriptEngine::KeepLibraryFinaliser(lua_State* L, int index) {
+    index = index < 0 ? lua_gettop(L) + 1 + index : index;
+    lua_getfield(L, index, "__gc");
+    lua_CFunction finaliser = lua_tocfunction(L, -1);
+    lua_pop(L, 1);
+    if (finaliser == nullptr) return;
+    m_libraryFinalisers.push_back(finaliser);
+    lua_pushlightuserdata(L, &g_libraryFinalisersKey);
+    lua_rawget(L, LUA_REGISTRYINDEX);
+    if (lua_istable(L, -1)) {
+        lua_pushvalue(L, index);
+        lua_pushcfunction(L, finaliser);
+        lua_rawset(L, -3);
+    }
+    lua_pop(L, 1);
+}
+
 // Raised on the thread the hook runs on, which may be a coroutine.
 void CScriptEngine::RaiseHalt(lua_State* L) {
     lua_pushlstring(L, m_haltText.data(), m_haltText.size());

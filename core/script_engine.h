@@ -93,6 +93,15 @@ public:
     // A limit of `megabytes` in bytes; 0 (no limit) when the address space holds less.
     static size_t MemoryLimitOf(unsigned long long megabytes);
 
+    // Memory a library holds for the script outside Lua (decoded sounds) counts against
+    // the run's limit as Lua's own does. False when `bytes` more would pass the limit even
+    // after a full collection (which frees what the script dropped); worker only.
+    bool ChargeMemory(lua_State* L, size_t bytes);
+    void RefundMemory(size_t bytes);
+    // The library's metatable at `index` keeps its C finaliser at the end of the run,
+    // whatever the script put there meanwhile.
+    void KeepLibraryFinaliser(lua_State* L, int index);
+
     // Breakpoints stop the run at lines of the script while enabled; the debugger
     // pauses, steps and looks. They may change while the script runs.
     void EnableBreakpoints(bool enabled);
