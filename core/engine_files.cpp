@@ -168,10 +168,15 @@ int CScriptEngine::CloseCheckingCloser(lua_State* L) {
     return FromState(L)->m_ioClose(L);
 }
 
-// The files' finaliser while the script runs: one without a closer stays open for the
-// run's end.
+// The files' finaliser while the script runs: one without a closer, or one the library
+// no longer takes for a file (the registry's metatable of files was replaced since, and
+// the library's finaliser would raise in the collector), stays open for the run's end.
 int CScriptEngine::CollectCheckingCloser(lua_State* L) {
-    if (!HasCloser(L, 1)) return 0;
+    if (!HasCloser(L, 1) || !lua_getmetatable(L, 1)) return 0;
+    luaL_getmetatable(L, LUA_FILEHANDLE);
+    bool current = lua_rawequal(L, -1, -2) != 0;
+    lua_pop(L, 2);
+    if (!current) return 0;
     return FromState(L)->m_fileFinaliser(L);
 }
 
