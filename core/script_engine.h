@@ -52,8 +52,10 @@ public:
     bool Create(bool openLibraries, const std::function<void(CScriptStack&)>& setUp = {});
     // Ends the script's part of a run, on the thread that ran it: the halt is armed, the
     // script's finalisers are dropped (Lua runs no hook inside one, so nothing could
-    // stop one that never returns) and the state is closed; the finalisers of Lua's own
-    // libraries still close the script's files. Nothing of the script runs afterwards.
+    // stop one that never returns) and the state is closed; then every file the io
+    // library opened and the script left open is closed from the engine's own record,
+    // whatever the script did to the files' environments, metatables or the registry.
+    // Nothing of the script runs afterwards.
     void CloseState();
     // Closes the state when that is still to do, then frees the run state.
     void Close();
