@@ -20,6 +20,7 @@ namespace {
 
 struct SoundRecord {
     std::shared_ptr<const SoundSamples> samples;
+    size_t charged;  // what it counts against the run's memory limit
 };
 
 struct PlaybackRecord {
@@ -38,6 +39,64 @@ struct SoundRunState : CRunState::Part {
 };
 
 SoundRunState& Sounds(CScriptStack& s) { return s.Engine().RunState().Get<SoundRunState>(); }
+
+// A sound lives as long as its object: a table of weak keys in the registry holds, for
+// each sound object, a userdata whose finaliser frees the sound once the object is gone.
+// The userdata holds the record's address, compared and never followed, so a finaliser
+// called by the script on another userdata frees nothing.
+char g_soundAnchorsKey;
+const char kSoundAnchorType[] = "torvale.sound";
+
+// A sound being read: its samples count against the run's memory limit, and a halt ends
+// the read between two pieces.
+class CRunSoundBudget : public ISoundBudget {
+public:
+    CRunSoundBudget(lua_State* L, CScriptEngine& engine) : m_state(L), m_engine(engine) {}
+    bool Reserve(size_t bytes) override {
+        if (!m_engine.ChargeMemory(m_state, bytes)) return false;
+        m_charged += bytes;
+        return true;
+    }
+    bool KeepGoing() override { return !m_engine.IsHaltRequested(); }
+    size_t Charged() const { return m_charged; }
+
+private:
+    lua_State* m_state;
+    CScriptEngine& m_engine;
+    size_t m_charged = 0;
+};
+
+void FreeSound(CScriptEngine& engine, SoundRunState& sounds, uintptr_t address) {
+    auto it = std::find_if(sounds.sounds.begin(), sounds.sounds.end(), [&](const std::unique_ptr<SoundRecord>& r) {
+        return reinterpret_cast<uintptr_t>(r.get()) == address;
+    });
+    if (it == sounds.sounds.end()) return;
+    engine.RemoveHandle(it->get(), sounds.soundType);
+    engine.RefundMemory((*it)->charged);
+    sounds.sounds.erase(it);
+}
+
+int CollectSound(lua_State* L) {
+    CScriptStack s(L);
+    if (lua_type(L, 1) != LUA_TUSERDATA || lua_objlen(L, 1) != sizeof(uintptr_t)) return 0;
+    uintptr_t address = *static_cast<const uintptr_t*>(lua_touserdata(L, 1));
+    FreeSound(s.Engine(), Sounds(s), address);
+    return 0;
+}
+
+// Ties the sound to the object on top of the stack.
+void AnchorSound(CScriptStack& s, SoundRecord* sound) {
+    lua_State* L = s.State();
+    lua_pushlightuserdata(L, &g_soundAnchorsKey);
+    lua_rawget(L, LUA_REGISTRYINDEX);
+    lua_pushvalue(L, -2);
+    auto* address = static_cast<uintptr_t*>(lua_newuserdata(L, sizeof(uintptr_t)));
+    *address = reinterpret_cast<uintptr_t>(sound);
+    luaL_getmetatable(L, kSoundAnchorType);
+    lua_setmetatable(L, -2);
+    lua_rawset(L, -3);
+    lua_pop(L, 1);
+}
 
 // Playbacks that ended by themselves give up their handles, so a long game that plays
 // thousands of sounds keeps only those still playing.
@@ -61,19 +120,26 @@ std::string UnreadableFileText(const std::string& path) {
 int SoundLoad(lua_State* L) {
     CScriptStack s(L);
     std::string path = s.CheckString(1);
+    std::string problem = PathProblem(path);
+    if (!problem.empty()) return s.PushFailure(problem);
     auto samples = std::make_shared<SoundSamples>();
+    CRunSoundBudget budget(L, s.Engine());
     {
         std::string bytes;
         if (!ReadScriptFile(path, bytes)) return s.PushFailure(UnreadableFileText(path));
         SoundFileError error =
-            ReadSoundFile(*samples, reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
-        if (error != SoundFileError::None) return s.PushFailure(SoundFileErrorText(error));
+            ReadSoundFile(*samples, reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), budget);
+        if (error != SoundFileError::None) {
+            s.Engine().RefundMemory(budget.Charged());
+            return s.PushFailure(SoundFileErrorText(error));
+        }
     }
     SoundRunState& sounds = Sounds(s);
     double seconds = samples->Seconds();
-    sounds.sounds.push_back(std::make_unique<SoundRecord>(SoundRecord{std::move(samples)}));
+    sounds.sounds.push_back(std::make_unique<SoundRecord>(SoundRecord{std::move(samples), budget.Charged()}));
     SoundRecord* sound = sounds.sounds.back().get();
     s.NewObject();
+    AnchorSound(s, sound);
     s.Engine().AddHandle(sound, sounds.soundType);
     s.SetFieldHandle("hsnd", sound, sounds.soundType);
     s.SetFieldNumber("length", seconds);
@@ -89,7 +155,7 @@ int SoundPlay(lua_State* L) {
     if (!(volume >= 0.0 && volume <= 1.0)) s.ArgError(2, "expecting volume from 0 to 1");
     if (!sounds.output) {
         auto output = std::make_unique<CAudioOutput>(sounds.mixer);
-        if (!output->Open()) s.RaiseError("no audio device");
+        if (!output->Open()) return s.PushFailure("no audio device");
         sounds.output = std::move(output);
     }
     DropEndedPlaybacks(s, sounds);
@@ -145,6 +211,19 @@ void RegisterSoundLibrary(CScriptStack& s) {
     SoundRunState& sounds = Sounds(s);
     sounds.soundType = s.Engine().RegisterHandleType("sound");
     sounds.playbackType = s.Engine().RegisterHandleType("playback");
+    lua_State* L = s.State();
+    lua_pushlightuserdata(L, &g_soundAnchorsKey);
+    lua_newtable(L);
+    lua_newtable(L);
+    lua_pushliteral(L, "k");
+    lua_setfield(L, -2, "__mode");
+    lua_setmetatable(L, -2);
+    lua_rawset(L, LUA_REGISTRYINDEX);
+    luaL_newmetatable(L, kSoundAnchorType);
+    lua_pushcfunction(L, CollectSound);
+    lua_setfield(L, -2, "__gc");
+    s.Engine().KeepLibraryFinaliser(L, -1);
+    lua_pop(L, 1);
 }
 
 void StopScriptSounds(CScriptEngine& engine) {

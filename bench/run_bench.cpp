@@ -13,6 +13,7 @@
 
 #include "bench/empty_hook.h"
 #include "core/script_file.h"
+#include "core/wide_text.h"
 #include "host/run_controller.h"
 
 namespace {
@@ -117,6 +118,32 @@ const HaltCase kHaltCases[] = {
     {"loop in a coroutine", "coroutine.wrap(function() while true do end end)()"},
 };
 
+// A WAV file of nearly ten minutes at 1000 Hz, which a load resamples into 211 MB: the
+// halt comes while one is being read.
+std::string LongSoundScript() {
+    wchar_t folder[MAX_PATH];
+    if (GetTempPathW(MAX_PATH, folder) == 0) return std::string();
+    std::string path = Utf8FromWide(folder) + "torvale-bench-long.wav";
+    const uint32_t samples = 599000;
+    std::string file = "RIFF    WAVEfmt ";
+    auto put32 = [&](uint32_t v) { for (int i = 0; i < 4; ++i) file += char(v >> (8 * i)); };
+    auto put16 = [&](uint16_t v) { file += char(v & 0xFF); file += char(v >> 8); };
+    put32(16);
+    put16(1);
+    put16(1);
+    put32(1000);
+    put32(1000);
+    put16(1);
+    put16(8);
+    file += "data";
+    put32(samples);
+    file.append(samples, char(0x80));
+    uint32_t riff = uint32_t(file.size() - 8);
+    for (int i = 0; i < 4; ++i) file[4 + i] = char(riff >> (8 * i));
+    if (!WriteScriptFile(path, file)) return std::string();
+    return "while true do sound.load([[" + path + "]]) end";
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -140,6 +167,13 @@ int main(int argc, char** argv) {
         met = met && ms >= 0 && ms < kHaltTargetMs;
         std::printf("%-24s %12.1f%s\n", c.name, ms, ms < 0 ? "  (did not end as halted)" : "");
         std::fflush(stdout);
+    }
+    std::string loading = LongSoundScript();
+    if (!loading.empty()) {
+        double ms = 0;
+        for (int i = 0; i < 3; ++i) KeepBest(ms, HaltLatency(controller, view, loading.c_str()), i == 0);
+        met = met && ms >= 0 && ms < kHaltTargetMs;
+        std::printf("%-24s %12.1f%s\n", "loop of sound loads", ms, ms < 0 ? "  (did not end as halted)" : "");
     }
     std::printf("target: each under %.0f ms: %s\n", kHaltTargetMs, met ? "met" : "NOT met");
 

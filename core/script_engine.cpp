@@ -75,8 +75,8 @@ void CScriptEngine::ClearRun() {
     m_collectDue = false;
     m_hooksStale.store(false);
     m_libraryFinalisers.clear();
-    m_fileClosers.clear();
     m_fileMetatable = nullptr;
+    m_openFiles.clear();
 }
 
 // The state's allocator carries the owning engine as its user data. All coroutine
@@ -190,31 +190,6 @@ int CScriptEngine::DropScriptFinalisers(lua_State* L) {
     return 0;
 }
 
-// The io library closes a file it collects through the __close of the file's
-// environment, a function the script can replace (with pcall, say, which would call back
-// into the script). At the end of a run a file closes through the closer its library gave
-// it; one whose environment is the script's own is closed as io.open's are. The standard
-// streams stay open.
-int CScriptEngine::CloseFileAtEnd(lua_State* L) {
-    FILE** file = static_cast<FILE**>(lua_touserdata(L, 1));
-    if (file == nullptr || *file == nullptr) return 0;
-    const auto& closers = FromState(L)->m_fileClosers;
-    // Read raw: a metatable the script gave the environment runs nothing either.
-    lua_CFunction closer = nullptr;
-    lua_getfenv(L, 1);
-    if (lua_istable(L, -1)) {
-        lua_pushliteral(L, "__close");
-        lua_rawget(L, -2);
-        closer = lua_tocfunction(L, -1);
-    }
-    lua_settop(L, 1);
-    if (*file == stdin || *file == stdout || *file == stderr) return 0;
-    if (closer != nullptr && std::find(closers.begin(), closers.end(), closer) != closers.end()) return closer(L);
-    std::fclose(*file);
-    *file = nullptr;
-    return 0;
-}
-
 void CScriptEngine::CloseState() {
     if (m_state == nullptr) return;
     {
@@ -233,6 +208,7 @@ void CScriptEngine::CloseState() {
     if (lua_cpcall(m_state, &CScriptEngine::DropScriptFinalisers, nullptr) != 0) lua_pop(m_state, 1);
     lua_close(m_state);
     m_state = nullptr;
+    CloseRecordedFiles();
 }
 
 void CScriptEngine::Close() {
@@ -514,6 +490,37 @@ void CScriptEngine::SetCollectPoint() {
     m_collectAt = live + std::max((limit - live) / 2, limit / 64);
 }
 
+bool CScriptEngine::ChargeMemory(lua_State* L, size_t bytes) {
+    for (int attempt = 0;; ++attempt) {
+        size_t limit = m_stateLimit;
+        if (limit == 0 || (bytes <= limit && m_memoryUsed <= limit - bytes)) break;
+        if (attempt > 0) return false;
+        lua_gc(L, LUA_GCCOLLECT, 0);
+    }
+    m_memoryUsed += bytes;
+    if (m_memoryUsed > m_collectAt) ArmCollection();
+    return true;
+}
+
+void CScriptEngine::RefundMemory(size_t bytes) { m_memoryUsed -= std::min(bytes, m_memoryUsed); }
+
+void CScriptEngine::KeepLibraryFinaliser(lua_State* L, int index) {
+    index = index < 0 ? lua_gettop(L) + 1 + index : index;
+    lua_getfield(L, index, "__gc");
+    lua_CFunction finaliser = lua_tocfunction(L, -1);
+    lua_pop(L, 1);
+    if (finaliser == nullptr) return;
+    m_libraryFinalisers.push_back(finaliser);
+    lua_pushlightuserdata(L, &g_libraryFinalisersKey);
+    lua_rawget(L, LUA_REGISTRYINDEX);
+    if (lua_istable(L, -1)) {
+        lua_pushvalue(L, index);
+        lua_pushcfunction(L, finaliser);
+        lua_rawset(L, -3);
+    }
+    lua_pop(L, 1);
+}
+
 // Raised on the thread the hook runs on, which may be a coroutine.
 void CScriptEngine::RaiseHalt(lua_State* L) {
     lua_pushlstring(L, m_haltText.data(), m_haltText.size());
@@ -554,7 +561,7 @@ void CScriptEngine::GuardDebugLibrary() {
         }
     }
     lua_rawset(L, LUA_REGISTRYINDEX);
-    NoteFileClosers();
+    KeepFileRecord();
 
     lua_getglobal(L, "debug");
     if (!lua_istable(L, -1)) {
@@ -579,31 +586,6 @@ void CScriptEngine::GuardDebugLibrary() {
         }
         lua_pushcfunction(L, g.guard);
         lua_setfield(L, -2, g.name);
-    }
-    lua_pop(L, 1);
-}
-
-// The closers the io library gives its files, from the environments of io.open's files,
-// io.popen's and the standard streams, while they are still the library's own.
-void CScriptEngine::NoteFileClosers() {
-    lua_State* L = m_state;
-    luaL_getmetatable(L, "FILE*");
-    m_fileMetatable = lua_istable(L, -1) ? lua_topointer(L, -1) : nullptr;
-    lua_pop(L, 1);
-    lua_getglobal(L, "io");
-    if (!lua_istable(L, -1)) {
-        lua_pop(L, 1);
-        return;
-    }
-    for (const char* name : {"open", "popen", "stdout"}) {
-        lua_getfield(L, -1, name);
-        lua_getfenv(L, -1);
-        if (lua_istable(L, -1)) {
-            lua_getfield(L, -1, "__close");
-            if (lua_tocfunction(L, -1) != nullptr) m_fileClosers.push_back(lua_tocfunction(L, -1));
-            lua_pop(L, 1);
-        }
-        lua_pop(L, 2);
     }
     lua_pop(L, 1);
 }

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <atomic>
+#include <cstdio>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -51,8 +52,10 @@ public:
     bool Create(bool openLibraries, const std::function<void(CScriptStack&)>& setUp = {});
     // Ends the script's part of a run, on the thread that ran it: the halt is armed, the
     // script's finalisers are dropped (Lua runs no hook inside one, so nothing could
-    // stop one that never returns) and the state is closed; the finalisers of Lua's own
-    // libraries still close the script's files. Nothing of the script runs afterwards.
+    // stop one that never returns) and the state is closed; then every file the io
+    // library opened and the script left open is closed from the engine's own record,
+    // whatever the script did to the files' environments, metatables or the registry.
+    // Nothing of the script runs afterwards.
     void CloseState();
     // Closes the state when that is still to do, then frees the run state.
     void Close();
@@ -91,6 +94,15 @@ public:
     static bool ParseMemoryLimit(const std::string& megabytes, size_t& bytes);
     // A limit of `megabytes` in bytes; 0 (no limit) when the address space holds less.
     static size_t MemoryLimitOf(unsigned long long megabytes);
+
+    // Memory a library holds for the script outside Lua (decoded sounds) counts against
+    // the run's limit as Lua's own does. False when `bytes` more would pass the limit even
+    // after a full collection (which frees what the script dropped); worker only.
+    bool ChargeMemory(lua_State* L, size_t bytes);
+    void RefundMemory(size_t bytes);
+    // The library's metatable at `index` keeps its C finaliser at the end of the run,
+    // whatever the script put there meanwhile.
+    void KeepLibraryFinaliser(lua_State* L, int index);
 
     // Breakpoints stop the run at lines of the script while enabled; the debugger
     // pauses, steps and looks. They may change while the script runs.
@@ -162,8 +174,16 @@ private:
     static int ScriptGetHook(lua_State* L);
     static int ScriptSetMetatable(lua_State* L);
     static int DropScriptFinalisers(lua_State* L);
+    // The io library's files (core/engine_files.cpp).
+    void KeepFileRecord();
+    template <int N>
+    static int OpenThroughLibrary(lua_State* L);
+    static int CloseThroughLibrary(lua_State* L);
+    static int CloseCheckingCloser(lua_State* L);
+    static int CollectCheckingCloser(lua_State* L);
     static int CloseFileAtEnd(lua_State* L);
-    void NoteFileClosers();
+    bool ForgetFile(std::FILE* file);
+    void CloseRecordedFiles();
     static void* Allocate(void* ud, void* ptr, size_t osize, size_t nsize);
     void ClearRun();
 
@@ -200,11 +220,21 @@ private:
     // The debug library's own functions, which the guarded ones call.
     lua_CFunction m_debugSetHook = nullptr;
     lua_CFunction m_debugSetMetatable = nullptr;
-    // What the libraries came with, noted before the script ran: their finalisers, the
-    // closers io gives its files, and the files' metatable.
+    // What the libraries came with, noted before the script ran: their finalisers and
+    // the files' metatable.
     std::vector<lua_CFunction> m_libraryFinalisers;
-    std::vector<lua_CFunction> m_fileClosers;
     const void* m_fileMetatable = nullptr;
+    // The io library's own functions behind the ones the script sees: those that open a
+    // file (by the index of kFileOpeners), its closer of files, and the close and
+    // finaliser that look up a file's closer.
+    static constexpr int kFileOpenerCount = 5;
+    lua_CFunction m_fileOpeners[kFileOpenerCount] = {};
+    lua_CFunction m_fileCloser = nullptr;
+    lua_CFunction m_ioClose = nullptr;
+    lua_CFunction m_fileMethodClose = nullptr;
+    lua_CFunction m_fileFinaliser = nullptr;
+    // Every file the io library opened in this run and has not closed, oldest first.
+    std::vector<std::FILE*> m_openFiles;
     size_t m_memoryLimit = kDefaultMemoryLimit;
     // The limit of the state that is open, and what it holds.
     size_t m_stateLimit = 0;

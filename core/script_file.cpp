@@ -1,16 +1,20 @@
 #include "core/script_file.h"
 
+#include <cctype>
+#include <cerrno>
 #include <cstdio>
 
 #ifdef _WIN32
 // Paths are UTF-8 and become wide for the platform; the rest of this file is the same
 // everywhere.
 #include <windows.h>
+#include <fcntl.h>
 #include <io.h>
 
 #include "core/wide_text.h"
 #else
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #endif
 
@@ -32,14 +36,64 @@ void RemoveFile(const std::string& path) {
 #endif
 }
 
-// A name beside `path`, in its folder, that no file has yet.
-std::string FreshNameBeside(const std::string& path) {
-    for (int n = 1;; ++n) {
-        std::string candidate = path + ".~saving" + std::to_string(n);
-        std::FILE* file = OpenFile(candidate, "rb");
-        if (file == nullptr) return candidate;
-        std::fclose(file);
+constexpr int kSavingNames = 100;
+
+// A new file beside `path`, in its folder, made by this call: never one that was there
+// (two saves at once each get their own). Null when none of a bounded number of names is
+// free or the file cannot be made; nothing is left behind then.
+std::FILE* CreateFileBeside(const std::string& path, std::string& name) {
+    for (int n = 1; n <= kSavingNames; ++n) {
+        name = path + ".~saving" + std::to_string(n);
+#ifdef _WIN32
+        std::wstring wide = WideFromUtf8(name);
+        HANDLE handle = CreateFileW(wide.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (handle == INVALID_HANDLE_VALUE) {
+            DWORD error = GetLastError();
+            if (error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS) continue;
+            return nullptr;
+        }
+        int descriptor = _open_osfhandle(reinterpret_cast<intptr_t>(handle), _O_BINARY | _O_WRONLY);
+        if (descriptor < 0) CloseHandle(handle);
+#else
+        int descriptor = open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0666);
+        if (descriptor < 0 && errno == EEXIST) continue;
+        if (descriptor < 0) return nullptr;
+#endif
+        // The C library may have no stream left even when the system made the file.
+        std::FILE* file = descriptor >= 0 ? fdopen(descriptor, "wb") : nullptr;
+        if (file != nullptr) return file;
+        if (descriptor >= 0) close(descriptor);
+        RemoveFile(name);
+        return nullptr;
     }
+    return nullptr;
+}
+
+bool IsDeviceName(const std::string& path) {
+    size_t start = path.find_last_of("\\/:") + 1;
+    if (path.compare(0, 4, "\\\\.\\") == 0 || path.compare(0, 4, "//./") == 0) return true;
+    // The system ignores an extension and spaces after a device's name.
+    std::string base = path.substr(start, path.find('.', start) - start);
+    base = base.substr(0, base.find_last_not_of(' ') + 1);
+    for (char& c : base) c = char(std::toupper(static_cast<unsigned char>(c)));
+    for (const char* device : {"CON", "PRN", "AUX", "NUL", "CONIN$", "CONOUT$"})
+        if (base == device) return true;
+    if (base.size() < 4 || (base.compare(0, 3, "COM") != 0 && base.compare(0, 3, "LPT") != 0)) return false;
+    std::string number = base.substr(3);
+    // COM0 to COM9 and LPT0 to LPT9, and those ending in a superscript 1, 2 or 3.
+    return (number.size() == 1 && std::isdigit(static_cast<unsigned char>(number[0]))) ||
+           number == "\xC2\xB9" || number == "\xC2\xB2" || number == "\xC2\xB3";
+}
+
+bool IsFolder(const std::string& path) {
+    if (!path.empty() && (path.back() == '/' || path.back() == '\\')) return true;
+#ifdef _WIN32
+    DWORD attributes = GetFileAttributesW(WideFromUtf8(path).c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+#else
+    struct stat status;
+    return stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
+#endif
 }
 
 // Forces what the C library and the system hold of `file` onto the disk: a rename of a
@@ -79,7 +133,16 @@ ScriptFileApi g_api = {FlushToDisk, ReplaceFileWith};
 
 }  // namespace
 
+std::string PathProblem(const std::string& path) {
+    if (path.find('\0') != std::string::npos) return "the file name holds a zero byte";
+    if (IsDeviceName(path)) return FileNamePart(path) + " is the name of a device, not of a file";
+    if (IsFolder(path)) return path + " is a folder";
+    return std::string();
+}
+
 bool ReadScriptFile(const std::string& path, std::string& bytes) {
+    // A device would be read as a file: the console waits for typing, forever.
+    if (!PathProblem(path).empty()) return false;
     std::FILE* file = OpenFile(path, "rb");
     if (file == nullptr) return false;
     std::string text;
@@ -93,8 +156,8 @@ bool ReadScriptFile(const std::string& path, std::string& bytes) {
 }
 
 bool WriteScriptFile(const std::string& path, const std::string& bytes) {
-    std::string written = FreshNameBeside(path);
-    std::FILE* file = OpenFile(written, "wb");
+    std::string written;
+    std::FILE* file = CreateFileBeside(path, written);
     if (file == nullptr) return false;
     bool ok = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
     // A full disk may only show when the buffered bytes go out.

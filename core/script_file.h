@@ -6,11 +6,16 @@
 #include <cstdio>
 #include <string>
 
-// Reads the whole file; false when it cannot be opened or read.
+// Why `path` names no file to read or write: it holds a zero byte (the system would see
+// only the part before it), its last part is a name the system keeps for a device (CON,
+// NUL, COM1... with any extension, in any folder) or it is a folder. Empty when it may
+// name a file; a script's name is checked once, before the file system sees it.
+std::string PathProblem(const std::string& path);
+// Reads the whole file; false when it cannot be opened or read, or names no file.
 bool ReadScriptFile(const std::string& path, std::string& bytes);
 // Writes exactly `bytes`: into a new file beside `path`, forced to the disk, which then
 // replaces the old one in one step that is itself on the disk when this returns. False when
-// any of it fails; the file at `path` is then as it was.
+// any of it fails; the file at `path` is then as it was, and nothing is left beside it.
 bool WriteScriptFile(const std::string& path, const std::string& bytes);
 
 // The calls that make a save durable, replaceable so that a test can watch their order or

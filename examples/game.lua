@@ -19,7 +19,6 @@ local function loadSound(name)
   error("cannot find sounds/" .. name .. ": run this from the repository or from examples/")
 end
 local sounds = {catch = loadSound("catch.wav"), miss = loadSound("miss.wav"), over = loadSound("gameover.wav")}
-local function play(s) pcall(sound.play, s) end
 
 local function newGame()
   score, lives, basket, stars, tick = 0, 3, width / 2, {}, 0
@@ -77,11 +76,11 @@ local function update(down)
     if s.y > height - 46 and s.y < height - 20 and math.abs(s.x - basket) < basketWidth / 2 then
       score = score + 1
       table.remove(stars, i)
-      play(sounds.catch)
+      sound.play(sounds.catch)  -- silent (nil and a message) without a sound device
     elseif s.y > height then
       lives = math.max(0, lives - 1)
       table.remove(stars, i)
-      play(lives > 0 and sounds.miss or sounds.over)
+      sound.play(lives > 0 and sounds.miss or sounds.over)
     end
   end
   if lives == 0 then

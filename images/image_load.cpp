@@ -11,6 +11,7 @@
 #include "images/image_library.h"
 #include "core/run_state.h"
 #include "core/script_engine.h"
+#include "core/script_file.h"
 #include "core/script_stack.h"
 #include "core/wide_text.h"
 
@@ -87,6 +88,8 @@ private:
 int ImageLoad(lua_State* L) {
     CScriptStack s(L);
     std::string name = s.CheckString(1);
+    std::string problem = PathProblem(name);
+    if (!problem.empty()) return s.PushFailure(problem);
     std::unique_ptr<ImageRecord> record(new (std::nothrow) ImageRecord);
     {
         WholeFile file(name, s.Engine().RunState().Get<ReadBlockRunState>());

@@ -14,6 +14,8 @@ int ImageSave(lua_State* L) {
     std::string path = s.CheckString(2);
     ImageFileFormat format = ImageFormatForPath(path);
     if (format == ImageFileFormat::kNone) s.ArgError(2, "expecting a file name ending in .png or .bmp");
+    std::string problem = PathProblem(path);
+    if (!problem.empty()) return s.PushFailure(problem);
     std::string file;
     bool encoded = format == ImageFileFormat::kPng ? EncodePngFile(*image, file) : EncodeBmpFile(*image, file);
     if (!encoded) return s.PushFailure("not enough memory for the image file");

@@ -92,6 +92,9 @@ private:
 CStandardStream* g_out = nullptr;
 CStandardStream* g_err = nullptr;
 
+// The longest wait a timer takes, in whole seconds.
+constexpr double kLongestTimeout = USER_TIMER_MAXIMUM / 1000;
+
 struct Options {
     double timeoutSeconds = -1;
     size_t memoryLimit = CScriptEngine::kDefaultMemoryLimit;
@@ -184,11 +187,13 @@ bool ParseOptions(const std::vector<std::string>& args, Options& options, const 
         } else if (arg == "--check") {
             options.check = true;
         } else if (arg == "--timeout") {
-            if (i + 1 >= args.size()) return *problem = "--timeout needs a number of seconds", false;
+            const char* kTimeoutProblem = "--timeout needs a number of seconds from 0 to 2147483";
+            if (i + 1 >= args.size()) return *problem = kTimeoutProblem, false;
             char* end = nullptr;
             options.timeoutSeconds = std::strtod(args[++i].c_str(), &end);
-            if (*end != '\0' || options.timeoutSeconds < 0)
-                return *problem = "--timeout needs a number of seconds", false;
+            // Written so that NaN fails too; a wait beyond the timer's would wrap.
+            if (*end != '\0' || args[i].empty() || !(options.timeoutSeconds >= 0 && options.timeoutSeconds <= kLongestTimeout))
+                return *problem = kTimeoutProblem, false;
         } else if (arg == "--memory") {
             if (i + 1 >= args.size() || !CScriptEngine::ParseMemoryLimit(args[++i], options.memoryLimit))
                 return *problem = "--memory needs a whole number of megabytes from 1 up", false;

@@ -49,7 +49,7 @@ torvale_packaging_commands=(
 # GoogleTest's sources, the native image and sound libraries of the native build,
 # the Markdown module that turns the docs into HTML for the package, and the definitions
 # of the locales the tests run Wine in.
-torvale_libraries=(wine64 googletest libpng-dev libjpeg62-turbo-dev libvorbis-dev python3-markdown locales)
+torvale_libraries=(wine64 googletest libpng-dev libjpeg62-turbo-dev libvorbis-dev python3-markdown locales g++-multilib)
 
 # Names each missing command of the given "COMMAND PACKAGE" entries (those of
 # torvale_commands when none are given) with its package and fails; prints nothing when

@@ -6,8 +6,8 @@
 FOLDER is the folder the zip holds (scripts/package.sh stages it): every file in it is
 installed, in the same place below the install folder, so the two packages can never
 disagree on what they ship. The package installs for the current user alone, so it needs
-no administrator: into %LOCALAPPDATA%\\Programs\\Torvale, with a Start-menu entry for the
-IDE and "Open with Torvale" for .lua files under HKEY_CURRENT_USER, which leaves the
+no administrator: into %LOCALAPPDATA%\\Programs\\Torvale, with a Start-menu entry and a
+desktop shortcut for the IDE and "Open with Torvale" for .lua files under HKEY_CURRENT_USER, which leaves the
 user's default program for them alone. Uninstalling removes every file, folder and
 registry value it added.
 """
@@ -127,9 +127,17 @@ def main():
     s.add(3, '<UpgradeVersion Property="NEWER_TORVALE" Minimum="%s" IncludeMinimum="yes" OnlyDetect="yes"/>' % next_version)
     s.add(2, "</Upgrade>")
     s.add(2, '<Condition Message="A newer Torvale is already installed.">Installed OR NOT NEWER_TORVALE</Condition>')
+    # Numbered, not placed After another action: with a Custom action beside it, wixl
+    # moves RemoveExistingProducts to the end (InstallValidate is 1400, InstallFinalize
+    # 6600).
     s.add(2, "<InstallExecuteSequence>")
-    s.add(3, '<RemoveExistingProducts After="InstallValidate"/>')
+    s.add(3, '<RemoveExistingProducts Sequence="1401"/>')
+    # With a user interface (not /qn), the install ends with the IDE started, so it is
+    # seen where it went.
+    s.add(3, '<Custom Action="StartTorvale" Sequence="6601">NOT Installed AND UILevel &gt;= 3</Custom>')
     s.add(2, "</InstallExecuteSequence>")
+    s.add(2, '<CustomAction Id="StartTorvale" FileKey=%s ExeCommand="" Return="asyncNoWait"/>'
+          % quoteattr(identifier("f", IDE)))
     s.add(2, '<Icon Id="torvale.ico" SourceFile=%s/>' % s.source(icon))
     s.add(2, '<Property Id="ARPPRODUCTICON" Value="torvale.ico"/>')
     s.add(2, '<Property Id="ARPNOMODIFY" Value="1"/>')
@@ -143,6 +151,9 @@ def main():
     # is never written.
     s.component(6, "start-menu", [
         '<Shortcut Id="s_ide" Directory="ProgramMenuFolder" Name="Torvale" Description="Write and run Lua scripts" '
+        'Target=%s WorkingDirectory="INSTALLDIR"/>' % quoteattr(ide)])
+    s.component(6, "desktop", [
+        '<Shortcut Id="s_desktop" Directory="DesktopFolder" Name="Torvale" Description="Write and run Lua scripts" '
         'Target=%s WorkingDirectory="INSTALLDIR"/>' % quoteattr(ide)])
     s.component(6, "open-with", [
         registry(r"Software\Classes\.lua\OpenWithProgids", PROG_ID, ""),
@@ -159,6 +170,7 @@ def main():
     s.add(4, "</Directory>")
     s.add(3, "</Directory>")
     s.add(3, '<Directory Id="ProgramMenuFolder"/>')
+    s.add(3, '<Directory Id="DesktopFolder"/>')
     s.add(2, "</Directory>")
     s.add(2, '<Feature Id="Torvale" Level="1">')
     for component_id in s.components:

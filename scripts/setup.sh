@@ -127,4 +127,14 @@ for arch in x86_64 i686; do
   build_dep libjpeg-turbo "$arch" "$jpeg_dir" -DENABLE_SHARED=OFF -DWITH_TURBOJPEG=OFF -DWITH_SIMD=ON -DREQUIRE_SIMD=ON
   build_dep vorbis "$arch" "$here/cmake/deps/vorbis" -DOGG_SOURCE_DIR="$ogg_dir" -DVORBIS_SOURCE_DIR="$vorbis_dir"
 done
+# The tests also build the pixels and sound layers for 32-bit x86 Linux (native32), with
+# the libraries they link.
+if [ "${1:-}" = --packaging ]; then
+  build_dep googletest native32 /usr/src/googletest -DBUILD_GMOCK=OFF
+  build_dep zlib native32 "$here/cmake/deps/zlib" -DZLIB_SOURCE_DIR="$zlib_dir"
+  build_dep libpng native32 "$here/cmake/deps/libpng" -DPNG_SOURCE_DIR="$png_dir" \
+    -DZLIB_INCLUDE_DIR="$TORVALE_CACHE/prefix/native32/include"
+  build_dep libjpeg-turbo native32 "$jpeg_dir" -DENABLE_SHARED=OFF -DWITH_TURBOJPEG=OFF -DWITH_SIMD=OFF
+  build_dep vorbis native32 "$here/cmake/deps/vorbis" -DOGG_SOURCE_DIR="$ogg_dir" -DVORBIS_SOURCE_DIR="$vorbis_dir"
+fi
 [ "$built" = 0 ] || say "dependencies ready in $TORVALE_CACHE/prefix"

@@ -45,36 +45,45 @@ SoundFileError ReadWaveFormat(WaveFormat& format, const uint8_t* chunk, uint32_t
     return SoundFileError::None;
 }
 
+// Frames handed to the converter at a time: a halt is seen between two (a few
+// milliseconds of work), and the pieces in between stay small.
+constexpr size_t kPieceFrames = 4096;
+
+// A float sample as the mixer may sum it: NaN is silence, and nothing is louder than full
+// scale (a sample of 1e30 would drown every other sound at any volume).
+float HeldSample(float value) {
+    if (!(value == value)) return 0.0f;
+    return std::min(1.0f, std::max(-1.0f, value));
+}
+
 // The samples of a "data" chunk as floats in -1..1, then in the mixer's format.
-SoundFileError ConvertWaveData(SoundSamples& out, const WaveFormat& format, const uint8_t* data, size_t size) {
+SoundFileError ConvertWaveData(SoundSamples& out, const WaveFormat& format, const uint8_t* data, size_t size,
+                               ISoundBudget& budget) {
     size_t bytes = size_t(format.bits / 8);
     size_t frames = size / (bytes * format.channels);
-    size_t count = frames * format.channels;
-    std::vector<float> samples;
-    try {
-        samples.resize(count);
-    } catch (const std::bad_alloc&) {
-        return SoundFileError::OutOfMemory;
-    }
-    for (size_t i = 0; i < count; ++i) {
-        const uint8_t* p = data + i * bytes;
-        if (format.encoding == kWaveFloat) {
-            uint32_t bits = Read32(p);
-            float value;
-            std::memcpy(&value, &bits, sizeof value);
-            samples[i] = value;
-        } else if (format.bits == 16) {
-            samples[i] = int16_t(Read16(p)) / 32768.0f;
-        } else {
-            samples[i] = (int(p[0]) - 128) / 128.0f;
+    size_t samples = 0;
+    if (!MixSampleCount(frames, format.rate, samples)) return SoundFileError::TooLong;
+    CMixConverter converter(out, format.channels, format.rate, budget);
+    float piece[kPieceFrames * 2];
+    for (size_t first = 0; first < frames; first += kPieceFrames) {
+        size_t count = std::min(kPieceFrames, frames - first) * format.channels;
+        const uint8_t* p = data + first * format.channels * bytes;
+        for (size_t i = 0; i < count; ++i, p += bytes) {
+            if (format.encoding == kWaveFloat) {
+                uint32_t bits = Read32(p);
+                float value;
+                std::memcpy(&value, &bits, sizeof value);
+                piece[i] = HeldSample(value);
+            } else if (format.bits == 16) {
+                piece[i] = int16_t(Read16(p)) / 32768.0f;
+            } else {
+                piece[i] = (int(p[0]) - 128) / 128.0f;
+            }
         }
+        SoundFileError error = converter.Add(piece, count / format.channels);
+        if (error != SoundFileError::None) return error;
     }
-    if (frames == 0) {
-        out.samples.clear();
-        return SoundFileError::None;
-    }
-    return ConvertToMixFormat(out, samples.data(), frames, format.channels, format.rate) ? SoundFileError::None
-                                                                                         : SoundFileError::OutOfMemory;
+    return converter.Finish();
 }
 
 bool IsWavFile(const uint8_t* data, size_t length) {
@@ -119,7 +128,7 @@ struct VorbisFile {
 
 }  // namespace
 
-SoundFileError ReadWavFile(SoundSamples& out, const uint8_t* data, size_t length) {
+SoundFileError ReadWavFile(SoundSamples& out, const uint8_t* data, size_t length, ISoundBudget& budget) {
     out.samples.clear();
     if (!IsWavFile(data, length)) return SoundFileError::NotASound;
     WaveFormat format;
@@ -137,7 +146,9 @@ SoundFileError ReadWavFile(SoundSamples& out, const uint8_t* data, size_t length
         } else if (std::memcmp(data + at, "data", 4) == 0) {
             if (!haveFormat) return SoundFileError::NotASound;
             if (size > left) return SoundFileError::Truncated;
-            return ConvertWaveData(out, format, chunk, size);
+            SoundFileError error = ConvertWaveData(out, format, chunk, size, budget);
+            if (error != SoundFileError::None) out.samples.clear();
+            return error;
         }
         if (size > left) break;
         // Chunks start at even offsets.
@@ -146,7 +157,7 @@ SoundFileError ReadWavFile(SoundSamples& out, const uint8_t* data, size_t length
     return haveFormat ? SoundFileError::Truncated : SoundFileError::NotASound;
 }
 
-SoundFileError ReadOggVorbisFile(SoundSamples& out, const uint8_t* data, size_t length) {
+SoundFileError ReadOggVorbisFile(SoundSamples& out, const uint8_t* data, size_t length, ISoundBudget& budget) {
     out.samples.clear();
     if (!IsOggFile(data, length)) return SoundFileError::NotASound;
     MemoryStream stream{data, length, 0};
@@ -162,34 +173,38 @@ SoundFileError ReadOggVorbisFile(SoundSamples& out, const uint8_t* data, size_t 
         return SoundFileError::UnsupportedEncoding;
     int channels = info->channels;
     long rate = info->rate;
-    std::vector<float> samples;
-    try {
-        for (;;) {
-            float** decoded = nullptr;
-            int section = 0;
-            long frames = ov_read_float(&vorbis.file, &decoded, 4096, &section);
-            if (frames == 0) break;
-            if (frames == OV_HOLE) continue;
-            // Damage or a cut ends the sound where it begins.
-            if (frames < 0) break;
-            // A chained stream may change its layout; this reader keeps the first one's.
-            vorbis_info* now = ov_info(&vorbis.file, section);
-            if (!now || now->channels != channels || now->rate != rate) return SoundFileError::UnsupportedEncoding;
-            for (long i = 0; i < frames; ++i)
-                for (int c = 0; c < channels; ++c) samples.push_back(decoded[c][i]);
+    CMixConverter converter(out, channels, int(rate), budget);
+    float piece[kPieceFrames * 2];
+    SoundFileError error = SoundFileError::None;
+    bool decodedAny = false;
+    for (;;) {
+        float** decoded = nullptr;
+        int section = 0;
+        long frames = ov_read_float(&vorbis.file, &decoded, int(kPieceFrames), &section);
+        if (frames == 0) break;
+        if (frames == OV_HOLE) continue;
+        // Damage or a cut ends the sound where it begins.
+        if (frames < 0) break;
+        // A chained stream may change its layout; this reader keeps the first one's.
+        vorbis_info* now = ov_info(&vorbis.file, section);
+        if (!now || now->channels != channels || now->rate != rate) {
+            error = SoundFileError::UnsupportedEncoding;
+            break;
         }
-    } catch (const std::bad_alloc&) {
-        return SoundFileError::OutOfMemory;
+        for (long i = 0; i < frames; ++i)
+            for (int c = 0; c < channels; ++c) piece[i * channels + c] = HeldSample(decoded[c][i]);
+        decodedAny = true;
+        error = converter.Add(piece, size_t(frames));
+        if (error != SoundFileError::None) break;
     }
-    size_t frames = samples.size() / size_t(channels);
-    if (frames == 0) return SoundFileError::Truncated;
-    return ConvertToMixFormat(out, samples.data(), frames, channels, int(rate)) ? SoundFileError::None
-                                                                                : SoundFileError::OutOfMemory;
+    if (error == SoundFileError::None) error = !decodedAny ? SoundFileError::Truncated : converter.Finish();
+    if (error != SoundFileError::None) out.samples.clear();
+    return error;
 }
 
-SoundFileError ReadSoundFile(SoundSamples& out, const uint8_t* data, size_t length) {
-    if (IsWavFile(data, length)) return ReadWavFile(out, data, length);
-    if (IsOggFile(data, length)) return ReadOggVorbisFile(out, data, length);
+SoundFileError ReadSoundFile(SoundSamples& out, const uint8_t* data, size_t length, ISoundBudget& budget) {
+    if (IsWavFile(data, length)) return ReadWavFile(out, data, length, budget);
+    if (IsOggFile(data, length)) return ReadOggVorbisFile(out, data, length, budget);
     out.samples.clear();
     return SoundFileError::NotASound;
 }

@@ -794,25 +794,95 @@ TEST(EngineClose, NoScriptFinaliserRunsOnceTheScriptHasEnded) {
 }
 
 TEST(EngineClose, FilesTheScriptLeftOpenAreStillWritten) {
+    // Each script opens PATH, writes "kept" and leaves it open, having changed what the io
+    // library would close it with.
     const struct {
-        const char* change;
+        const char* script;
         const char* why;
     } cases[] = {
-        {"getmetatable(f).__gc = function() while true do end end", "the files' finaliser is put back"},
-        {"debug.getfenv(f).__close = pcall", "the closer the script put in is not called"},
-        {"debug.setfenv(f, {})", "a file with an environment of the script's own"},
+        {"local f = io.open(PATH, 'w') f:write('kept') getmetatable(f).__gc = function() while true do end end",
+         "the files' finaliser is put back"},
+        {"local f = io.open(PATH, 'w') f:write('kept') debug.getfenv(f).__close = pcall",
+         "the closer the script put in is not called"},
+        {"local f = io.open(PATH, 'w') f:write('kept') debug.setfenv(f, {})",
+         "a file with an environment of the script's own"},
+        {"local f = io.open(PATH, 'w') f:write('kept') debug.getfenv(f).__close = debug.getfenv(io.stdout).__close",
+         "io.open's closer replaced by the standard files', which closes nothing"},
+        {"local f = io.open(PATH, 'w') f:write('kept') debug.setfenv(f, debug.getfenv(io.stdout))",
+         "a file given the standard files' environment"},
+        {"debug.getregistry()['FILE*'] = {} local f = io.open(PATH, 'w') io.output(f) io.write('kept')",
+         "a file opened after the registry's metatable of files was replaced: it has no finaliser"},
+        {"io.output(PATH) io.write('kept') debug.setfenv(io.output(), debug.getfenv(io.stdout))",
+         "a file io.output opened"},
+        {"local f = io.open(PATH, 'w') f:write('kept') debug.setfenv(f, debug.getfenv(io.stdout)) "
+         "f = nil collectgarbage() collectgarbage()",
+         "a file collected during the run without being closed"},
     };
     std::string path = TestDirectory() + "left-open.txt";
     for (const auto& c : cases) {
         std::remove(path.c_str());
+        std::string script = c.script;
+        script.replace(script.find("PATH"), 4, "[[" + path + "]]");
         CScriptEngine engine;
         ASSERT_TRUE(engine.Create(true));
-        engine.SetScript("local f = io.open([[" + path + "]], 'w') f:write('kept') " + c.change, "test.lua");
+        engine.SetScript(script, "test.lua");
         ASSERT_TRUE(engine.Execute()) << c.why;
         engine.CloseState();
         EXPECT_EQ("kept", ReadAll(path)) << c.why;
     }
     std::remove(path.c_str());
+}
+
+TEST(EngineClose, ARunLeavesNoFileOpenWhateverItDid) {
+    // Far more runs than the C library has streams: a file each run leaves open would use
+    // them up, and then nothing could be opened.
+    std::string path = TestDirectory() + "many-runs.txt";
+    for (int run = 0; run < 600; ++run) {
+        CScriptEngine engine;
+        ASSERT_TRUE(engine.Create(true));
+        engine.SetScript("local f = io.open([[" + path + "]], 'w') debug.setfenv(f, debug.getfenv(io.stdout))",
+                         "test.lua");
+        ASSERT_TRUE(engine.Execute()) << run;
+        engine.CloseState();
+    }
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    EXPECT_NE(nullptr, file) << "a file opened after the runs";
+    if (file != nullptr) std::fclose(file);
+    std::remove(path.c_str());
+}
+
+TEST(EngineFiles, AFileWithoutACloserIsRefusedNotCalled) {
+    // The io library calls whatever its files' environments name as their closer; a value
+    // that is no C function would be called as one.
+    const struct {
+        const char* script;
+        const char* expected;
+        const char* why;
+    } cases[] = {
+        {"local f = io.tmpfile() debug.setfenv(f, {}) return tostring(select(2, f:close()))",
+         "the file has no closer", "a closer that is missing"},
+        {"local f = io.tmpfile() debug.getfenv(f).__close = function() end return tostring(select(2, io.close(f)))",
+         "the file has no closer", "a closer that is a Lua function"},
+        {"local f = io.tmpfile() debug.setfenv(f, {}) f = nil collectgarbage() collectgarbage() return 'collected'",
+         "collected", "a file without a closer collected"},
+        {"io.output(io.tmpfile()) debug.setfenv(io.output(), {}) return tostring(pcall(io.close))",
+         "false", "the default output without a closer"},
+        {"local f = io.tmpfile() local close = debug.getfenv(f).__close close(f) return tostring((pcall(close, f)))",
+         "false", "the closer called again on a file it closed"},
+        {"return tostring(select(2, debug.getfenv(io.open).__close(io.stdout)))", "cannot close standard file",
+         "io.open's closer handed the program's own output"},
+    };
+    for (const auto& c : cases) {
+        CScriptEngine engine;
+        ASSERT_TRUE(engine.Create(true));
+        engine.SetScript(std::string("result = (function() ") + c.script + " end)()", "test.lua");
+        ASSERT_TRUE(engine.Execute()) << c.why;
+        lua_State* L = engine.GetState();
+        lua_getglobal(L, "result");
+        EXPECT_STREQ(c.expected, lua_tostring(L, -1)) << c.why;
+        lua_pop(L, 1);
+        engine.CloseState();
+    }
 }
 
 TEST(EngineClose, EnablingBreakpointsWhileARunEndsLeavesTheStateAlone) {

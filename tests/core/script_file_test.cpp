@@ -108,6 +108,59 @@ TEST_F(ScriptFileTest, AStepThatFailsLeavesThePreviousFile) {
     }
 }
 
+TEST_F(ScriptFileTest, ASaveWithNoStreamLeftFailsAndLeavesNothing) {
+    // A run that leaves its files open can use up the C library's streams; the save must
+    // then fail cleanly, not leave an empty file beside the script.
+    std::string path = PathOf("script.lua");
+    Put(path, "previous");
+    std::vector<std::FILE*> held;
+    while (std::FILE* file = std::fopen(path.c_str(), "rb")) held.push_back(file);
+    bool written = WriteScriptFile(path, "new");
+    for (std::FILE* file : held) std::fclose(file);
+    ASSERT_GT(held.size(), 10u) << "the streams ran out before the test began";
+    EXPECT_FALSE(written);
+    EXPECT_EQ("previous", ReadAll(path));
+    EXPECT_EQ(std::vector<std::string>{"script.lua"}, Names());
+}
+
+TEST_F(ScriptFileTest, ASaveTriesABoundedNumberOfNames) {
+    std::string path = PathOf("script.lua");
+    Put(path, "previous");
+    for (int n = 1; n <= 100; ++n) Put(path + ".~saving" + std::to_string(n), "");
+    EXPECT_FALSE(WriteScriptFile(path, "new")) << "every name beside the file is taken";
+    EXPECT_EQ("previous", ReadAll(path));
+    EXPECT_EQ(101u, Names().size());
+}
+
+TEST_F(ScriptFileTest, NamesThatAreNoFileAreToldApart) {
+    fs::create_directory(folder / "pictures.png");
+    const struct {
+        std::string path;
+        std::string problem;  // what PathProblem says; empty for a name that may be a file's
+        const char* why;
+    } cases[] = {
+        {PathOf("picture.png"), "", "an ordinary name"},
+        {PathOf("nully.png"), "", "a name that begins with a device's"},
+        {"nul.png.~saving1", "nul.png.~saving1 is the name of a device, not of a file", "every name beside a device's"},
+        {"console.png", "", "a name that begins like a device's"},
+        {"com10.png", "", "no tenth port"},
+        {"lpt.png", "", "a port without a number"},
+        {"nul.png", "nul.png is the name of a device, not of a file", "a device with an extension"},
+        {"CON", "CON is the name of a device, not of a file", "a device in capitals"},
+        {"folder/aux.bmp", "aux.bmp is the name of a device, not of a file", "a device in a folder"},
+        {"C:\\x\\Com1 .txt", "Com1 .txt is the name of a device, not of a file", "spaces before the extension"},
+        {"lpt\xC2\xB9.png", "lpt\xC2\xB9.png is the name of a device, not of a file", "a superscript number"},
+        {"conout$.txt", "conout$.txt is the name of a device, not of a file", "the console's output"},
+        {"\\\\.\\PhysicalDrive0", "PhysicalDrive0 is the name of a device, not of a file", "the device namespace"},
+        {std::string("victim.png\0.png", 14), "the file name holds a zero byte", "an embedded zero"},
+        {(folder / "pictures.png").string(), (folder / "pictures.png").string() + " is a folder", "a folder"},
+        {PathOf("new") + "/", PathOf("new") + "/ is a folder", "a name ending in a separator"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(c.problem, PathProblem(c.path)) << c.why;
+    std::string bytes;
+    EXPECT_FALSE(ReadScriptFile("con", bytes)) << "the console is not read as a file";
+}
+
 #ifndef _WIN32
 // A disk that fills up while the new text is written: the limit on the size of a file
 // this process may write stands in for it.

@@ -195,8 +195,8 @@ TEST_F(ImageLibraryTest, SavingFiles) {
         {"a file that cannot be written gives nil and a message",
          "local i = pattern(2, 2)\n"
          "print(i:save(SAVED .. 'no such folder\\\\x.png'))\n"
-         "local saved, why = i:save(SAVED .. 'taken.png') print(saved, why, head('taken.png'))",
-         "nil\tfailed to write to file\nnil\tfailed to write to file\tnone\n"},
+         "local saved, why = i:save(SAVED .. 'taken.png') print(saved, why == SAVED .. 'taken.png is a folder', head('taken.png'))",
+         "nil\tfailed to write to file\nnil\ttrue\tnone\n"},
         {"misuse",
          "local i = pattern(2, 2)\n"
          "print(try(i.save, i, SAVED .. 'x.gif'))\n"

@@ -329,6 +329,27 @@ TEST(Runner, UnseededRandomNumbersRepeatFromRunToRun) {
 
 TEST(Runner, UsageErrors) {
     EXPECT_EQ(3u, RunScript("t.lua", "", "--timeout").exitCode);
+    // {option, why}: a timer counts milliseconds in 32 bits, so seconds beyond its longest
+    // wait would wrap (4294968 s once halted after 0.7 s); what is no number is no wait.
+    const struct {
+        const char* option;
+        const char* why;
+    } timeouts[] = {
+        {"--timeout 4294968", "wraps a 32-bit count of milliseconds"},
+        {"--timeout 2147484", "beyond the longest wait"},
+        {"--timeout nan", "not a number"},
+        {"--timeout inf", "infinite"},
+        {"--timeout 1e400", "too large for a double"},
+        {"--timeout -1", "negative"},
+        {"--timeout 5s", "a unit"},
+    };
+    for (const auto& t : timeouts) {
+        Outcome o = RunScript("t.lua", "", t.option);
+        EXPECT_EQ(3u, o.exitCode) << t.why;
+        EXPECT_NE(std::string::npos, o.err.find("--timeout needs a number of seconds from 0 to 2147483")) << t.why << o.err;
+    }
+    Outcome longest = RunScript("t.lua", "print('done')", "--timeout 2147483");
+    EXPECT_EQ(0u, longest.exitCode) << "the longest wait is taken: " << longest.err;
     EXPECT_EQ(3u, RunScript("t.lua", "", "--bogus").exitCode);
     for (const char* memory : {"--memory", "--memory 0", "--memory -5", "--memory 1.5", "--memory lots"})
         EXPECT_EQ(3u, RunScript("t.lua", "", memory).exitCode) << memory;

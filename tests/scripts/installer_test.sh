@@ -2,10 +2,10 @@
 # The 64-bit Windows Installer package, installed and uninstalled under Wine as a user
 # would, silently: it asks for no administrator, installs the zip's folder into the user's
 # local programs folder, whose torvale-run.exe runs an example; it adds the Start-menu
-# entry and "Open with Torvale" for .lua files without making Torvale their default
-# program; it replaces an older Torvale installed before, which can then no longer be
-# installed over it; and uninstalling leaves the prefix's files and HKEY_CURRENT_USER as
-# they were.
+# entry, a desktop shortcut and "Open with Torvale" for .lua files without making Torvale
+# their default program; it replaces an older Torvale installed before, which can then no
+# longer be installed over it; with the basic interface it ends with Torvale started; and
+# uninstalling leaves the prefix's files and HKEY_CURRENT_USER as they were.
 #   installer_test.sh DIST_DIR ICON     (the output of scripts/package.sh x86_64, the
 #                                        IDE's icon it was made with)
 set -euo pipefail
@@ -37,6 +37,7 @@ app_data=$(variable APPDATA)
 ide="$local_app_data\\Programs\\Torvale\\torvale.exe"
 folder=$(unix_path "$local_app_data\\Programs\\Torvale")
 shortcut=$(unix_path "$app_data\\Microsoft\\Windows\\Start Menu\\Programs\\Torvale.lnk")
+desktop_shortcut=$(unix_path "$(variable USERPROFILE)\\Desktop\\Torvale.lnk")
 [ -n "$folder" ] && [ ! -e "$folder" ] || fail "Torvale is installed already in $folder"
 
 # Whatever the test installed goes again however it ends.
@@ -77,6 +78,17 @@ wine msiexec /i "$(windows_path "$work/older.msi")" /qn >/dev/null 2>&1 || fail 
 
 wine msiexec /i "$msi_win" /qn >/dev/null 2>&1 || fail "msiexec /i failed with status $?"
 
+# The process of the installed IDE in this prefix, if one runs (other prefixes may run
+# theirs).
+installed_ide() {
+  local pid
+  for pid in $(pgrep -f 'Programs.Torvale.torvale\.exe' || true); do
+    if tr '\0' '\n' <"/proc/$pid/environ" 2>/dev/null | grep -qxF "WINEPREFIX=$WINEPREFIX"; then echo "$pid"; return; fi
+  done
+}
+sleep 1
+silent_started=$(installed_ide)
+
 # The installed folder is the zip's.
 (cd "$folder" && find . -type f | sed 's|^\./||' | sort) >"$work/installed"
 unzip -Z1 "$zip" | grep -v '/$' | sed 's|^[^/]*/||' | sort >"$work/zipped"
@@ -91,11 +103,13 @@ out=${out//$'\r'/}
   grep -qxF "Primes below 50: 2, 3, 5, 7, 11, 13, 17, 19, 23, 29, 31, 37, 41, 43, 47" <<<"$out" ||
   fail "the installed torvale-run.exe ran examples\\hello.lua with status $status: $out"
 
-# The Start-menu entry starts the installed IDE.
-[ -f "$shortcut" ] || fail "no Start-menu entry at $shortcut"
-# A shortcut holds its target's path in UTF-16, ASCII here.
-tr -d '\0' <"$shortcut" | grep -aqiF 'Programs\Torvale\torvale.exe' ||
-  fail "the Start-menu entry does not start the installed torvale.exe"
+# The Start-menu entry and the desktop's start the installed IDE.
+for entry in "$shortcut" "$desktop_shortcut"; do
+  [ -f "$entry" ] || fail "no shortcut at $entry"
+  # A shortcut holds its target's path in UTF-16, ASCII here.
+  tr -d '\0' <"$entry" | grep -aqiF 'Programs\Torvale\torvale.exe' ||
+    fail "the shortcut $entry does not start the installed torvale.exe"
+done
 
 # {key, value query, what the answer must hold}: .lua files offer Torvale, which opens
 # them with the installed IDE, and its Open-with entry is named; .lua's default program
@@ -124,4 +138,22 @@ trap 'rm -rf "$work"' EXIT
 snapshot after
 diff "$work/before.files" "$work/after.files" >&2 || fail "uninstalling left files behind or took some (< before, > after)"
 diff "$work/before.hkcu" "$work/after.hkcu" >&2 || fail "uninstalling left HKEY_CURRENT_USER changed (< before, > after)"
+
+# Installed with the basic interface (/qb), as a user who double-clicks the package sees
+# it, the install ends with the IDE started (the silent one above started none).
+trap 'uninstall; rm -rf "$work"' EXIT
+[ -z "$silent_started" ] || fail "the silent install started Torvale"
+wine msiexec /i "$msi_win" /qb >/dev/null 2>&1 || fail "msiexec /i /qb failed with status $?"
+started=""
+for _ in $(seq 100); do
+  started=$(installed_ide)
+  [ -n "$started" ] && break
+  sleep 0.1
+done
+[ -n "$started" ] || fail "the install with /qb did not start Torvale"
+kill "$started"
+for _ in $(seq 100); do kill -0 "$started" 2>/dev/null || break; sleep 0.1; done
+wine msiexec /x "$msi_win" /qn >/dev/null 2>&1 || fail "msiexec /x after /qb failed with status $?"
+trap 'rm -rf "$work"' EXIT
+
 echo "the installer installs for the user, runs, and uninstalls cleanly"

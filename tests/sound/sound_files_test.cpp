@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -155,6 +157,116 @@ TEST(SoundFiles, RefusesOggOfMoreThanTwoChannels) {
     std::vector<float> three(3 * 4410, 0.1f);
     SoundSamples sound;
     EXPECT_EQ(Read(sound, EncodeOggVorbis(three, 3, 44100)), SoundFileError::UnsupportedEncoding);
+}
+
+TEST(SoundFiles, FloatSamplesAreHeldToFullScale) {
+    // NaN would replace every other sound with full scale; 1e30 would play at full scale
+    // at any volume.
+    const struct {
+        float sample;
+        float expected;
+        const char* why;
+    } cases[] = {
+        {std::numeric_limits<float>::quiet_NaN(), 0.0f, "NaN is silence"},
+        {1e30f, 1.0f, "beyond full scale"},
+        {-1e30f, -1.0f, "beyond full scale, negative"},
+        {std::numeric_limits<float>::infinity(), 1.0f, "infinity"},
+        {0.25f, 0.25f, "within range, as it is"},
+    };
+    for (const auto& c : cases) {
+        SoundSamples sound;
+        ASSERT_EQ(Read(sound, WavFile(3, 1, 44100, 32, FloatPayload({c.sample, c.sample}))), SoundFileError::None) << c.why;
+        ASSERT_EQ(sound.FrameCount(), 2u) << c.why;
+        EXPECT_EQ(sound.samples[0], c.expected) << c.why;
+        EXPECT_EQ(sound.samples[1], c.expected) << c.why;
+    }
+}
+
+// Counts what a read asks of its budget, and refuses beyond a point.
+struct CountingBudget : ISoundBudget {
+    size_t allowed = SIZE_MAX;     // bytes in all
+    int goOnFor = 1 << 30;         // KeepGoing calls answered yes
+    size_t reserved = 0;
+    int asked = 0;
+    bool Reserve(size_t bytes) override {
+        if (bytes > allowed - reserved) return false;
+        reserved += bytes;
+        return true;
+    }
+    bool KeepGoing() override { return ++asked <= goOnFor; }
+};
+
+TEST(SoundFiles, ALongSoundIsReadInPiecesWithinItsBudget) {
+    // Silence compresses to almost nothing: a small file can hold a sound far larger
+    // than itself once decoded.
+    std::string wav = WavFile(1, 2, 44100, 16, std::string(size_t(44100) * 4 * 20, '\0'));
+    std::string ogg = EncodeOggVorbis(std::vector<float>(size_t(8000) * 120, 0.0f), 1, 8000);
+    const size_t decodedOgg = size_t(44100) * 120 * kMixChannels * sizeof(float);
+    EXPECT_LT(ogg.size(), decodedOgg / 1000) << "the Ogg file is small";
+    for (const std::string* file : {&wav, &ogg}) {
+        CountingBudget budget;
+        SoundSamples sound;
+        ASSERT_EQ(ReadSoundFile(sound, reinterpret_cast<const uint8_t*>(file->data()), file->size(), budget),
+                  SoundFileError::None);
+        EXPECT_GE(budget.reserved, sound.samples.size() * sizeof(float)) << "every sample kept was asked for";
+        EXPECT_LE(budget.reserved, 2 * sound.samples.size() * sizeof(float) + (1 << 20)) << "no more than twice";
+        EXPECT_GT(budget.asked, 100) << "a halt is looked for between pieces";
+
+        CountingBudget small;
+        small.allowed = sound.samples.size() * sizeof(float) / 2;
+        EXPECT_EQ(ReadSoundFile(sound, reinterpret_cast<const uint8_t*>(file->data()), file->size(), small),
+                  SoundFileError::OutOfMemory);
+        EXPECT_EQ(sound.FrameCount(), 0u);
+        EXPECT_LE(small.reserved, small.allowed);
+
+        CountingBudget halted;
+        halted.goOnFor = 3;
+        EXPECT_EQ(ReadSoundFile(sound, reinterpret_cast<const uint8_t*>(file->data()), file->size(), halted),
+                  SoundFileError::Stopped);
+        EXPECT_EQ(halted.asked, 4) << "the read ends at the first no";
+        EXPECT_EQ(sound.FrameCount(), 0u);
+    }
+}
+
+TEST(SoundFiles, ASoundLongerThanTenMinutesIsRefused) {
+    const BadFile cases[] = {
+        {"WAV of 601 s at 1000 Hz", WavFile(1, 1, 1000, 8, std::string(601000, '\x80')), SoundFileError::TooLong},
+        {"Ogg of 601 s at 1000 Hz", EncodeOggVorbis(std::vector<float>(601000, 0.0f), 1, 1000), SoundFileError::TooLong},
+        {"WAV of 599 s at 1000 Hz", WavFile(1, 1, 1000, 8, std::string(599000, '\x80')), SoundFileError::None},
+    };
+    for (const BadFile& c : cases) {
+        SoundSamples sound;
+        EXPECT_EQ(Read(sound, c.file), c.expected) << c.name;
+    }
+}
+
+TEST(SoundSamples, SizesFromAFileCannotWrap) {
+    // Counted as a 32-bit build counts: a 393 KB Ogg at 1000 Hz once made its converted
+    // size wrap to 60 floats there.
+    const struct {
+        uint64_t frames;
+        int rate;
+        bool fits;
+        uint32_t samples;
+        const char* why;
+    } cases[] = {
+        {44100, 44100, true, 88200, "one second as it is"},
+        {1000, 1000, true, 88200, "one second resampled"},
+        {kMaxSoundSeconds * 1000, 1000, true, uint32_t(kMaxSoundFrames * 2), "ten minutes exactly"},
+        {kMaxSoundSeconds * 1000 + 1, 1000, false, 0, "a frame more"},
+        {uint64_t(1) << 31, 1000, false, 0, "frames that would wrap the 32-bit size 44 times over"},
+        {uint64_t(1) << 62, 384000, false, 0, "frames that would wrap a 64-bit product"},
+        {1, 0, false, 0, "no rate"},
+    };
+    for (const auto& c : cases) {
+        uint32_t samples = 0;
+        EXPECT_EQ(c.fits, MixSampleCount(c.frames, c.rate, samples)) << c.why;
+        if (c.fits) {
+            EXPECT_EQ(c.samples, samples) << c.why;
+        }
+    }
+    uint16_t narrow = 0;
+    EXPECT_FALSE(MixSampleCount(40000, kMixRate, narrow)) << "a count that does not fit its type is refused";
 }
 
 }  // namespace
