@@ -4,7 +4,8 @@
 // Text is UTF-8: files and pipes take its bytes, a console is shown the characters.
 // A script that does not stop within a few seconds of its halt (stuck in a call that
 // never returns) is left behind: the program reports the halt and ends. --check only
-// compiles the script and prints its syntax error as FILE:LINE: MESSAGE.
+// compiles the script and prints its syntax error as FILE:LINE: MESSAGE, or else lints it
+// and prints each warning as FILE:LINE:COLUMN: warning: TEXT (--strict makes them fail).
 #include <fcntl.h>
 #include <io.h>
 #include <windows.h>
@@ -14,8 +15,10 @@
 #include <string>
 #include <vector>
 
+#include "host/known_names.h"
 #include "host/run_controller.h"
 #include "core/script_file.h"
+#include "core/script_lint.h"
 #include "core/syntax_check.h"
 #include "core/utf8.h"
 #include "core/wide_text.h"
@@ -27,7 +30,7 @@ const UINT WM_RUNNER_HALT = WM_APP + 1;
 const UINT_PTR kTimeoutTimer = 1;
 const UINT_PTR kStuckTimer = 2;
 const char kUsageText[] = "usage: torvale-run [--timeout SECONDS] [--memory MB] [--transcript] SCRIPT.lua\n"
-                          "       torvale-run --check SCRIPT.lua";
+                          "       torvale-run --check [--strict] SCRIPT.lua";
 
 enum ExitCode { kFinished = 0, kError = 1, kHalted = 2, kUsage = 3 };
 
@@ -97,6 +100,7 @@ struct Options {
     size_t memoryLimit = CScriptEngine::kDefaultMemoryLimit;
     bool transcript = false;
     bool check = false;
+    bool strict = false;
     std::string script;
 };
 
@@ -183,6 +187,8 @@ bool ParseOptions(const std::vector<std::string>& args, Options& options, const 
             options.transcript = true;
         } else if (arg == "--check") {
             options.check = true;
+        } else if (arg == "--strict") {
+            options.strict = true;
         } else if (arg == "--timeout") {
             if (i + 1 >= args.size()) return *problem = "--timeout needs a number of seconds", false;
             char* end = nullptr;
@@ -201,16 +207,31 @@ bool ParseOptions(const std::vector<std::string>& args, Options& options, const 
         }
     }
     if (options.script.empty()) return *problem = "no script given", false;
+    if (options.strict && !options.check) return *problem = "--strict goes with --check", false;
     return true;
 }
 
 // Exit status 0 when the script compiles; else its error, as editors and compilers write one.
-int CheckScript(const std::string& path, const std::string& text) {
+// A script that compiles is linted: its warnings follow, and fail it only when strict.
+int CheckScript(const std::string& path, const std::string& text, bool strict) {
     SyntaxProblem problem;
-    if (CheckSyntax(text, &problem)) return kFinished;
-    std::string position = problem.line > 0 ? ":" + std::to_string(problem.line) : std::string();
-    g_out->Write(path + position + ": " + problem.message + "\n");
-    return kError;
+    if (!CheckSyntax(text, &problem)) {
+        std::string position = problem.line > 0 ? ":" + std::to_string(problem.line) : std::string();
+        g_out->Write(path + position + ": " + problem.message + "\n");
+        return kError;
+    }
+    const KnownNames& known = RunKnownNames();
+    CScriptLinter linter(known.names, known.values);
+    std::vector<LintWarning> warnings;
+    std::string failure;
+    if (!linter.Lint(text, &warnings, &failure)) {
+        g_err->Write("torvale-run: the script could not be linted: " + failure + "\n");
+        return strict ? kError : kFinished;
+    }
+    for (const LintWarning& w : warnings)
+        g_out->Write(path + ":" + std::to_string(w.line) + ":" + std::to_string(w.column) + ": warning: " + w.text +
+                     "\n");
+    return strict && !warnings.empty() ? kError : kFinished;
 }
 
 }  // namespace
@@ -232,7 +253,7 @@ int main() {
     }
     // A script an older editor wrote in the system's code page runs as the IDE shows it.
     std::string text = ScriptTextFromFile(bytes).text;
-    if (options.check) return CheckScript(options.script, text);
+    if (options.check) return CheckScript(options.script, text, options.strict);
 
     g_frame = CreateMessageFrame(kFrameClass, FrameProc);
     if (g_frame == nullptr) {

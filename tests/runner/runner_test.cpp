@@ -363,6 +363,44 @@ TEST(Runner, CheckCompilesWithoutRunning) {
     }
 }
 
+// What compiles is linted: each warning a line of its own after the path, line and
+// column; warnings alone keep the status 0 unless --strict.
+TEST(Runner, CheckPrintsTheLintersWarnings) {
+    const char* script = "prnt(\"Done\")\nlocal unused = 1\nprint = 1\nprint(input.key.Left)\n";
+    const std::string warnings[] = {
+        ":1:1: warning: `prnt` is not defined. Did you mean `print`?\n",
+        ":2:7: warning: The local variable `unused` is never used.\n",
+        ":3:1: warning: `print` is a library name: assigning to it replaces the library's `print` for the rest of "
+        "the run.\n",
+        ":4:7: warning: `input.key.Left` is not defined. Did you mean `input.key.LEFT`?\n",
+    };
+    const struct {
+        const char* script;
+        const char* options;
+        DWORD exitCode;
+        bool warns;
+        const char* why;
+    } cases[] = {
+        {script, "--check", 0, true, "warnings never fail a check"},
+        {script, "--check --strict", 1, true, "unless it is strict"},
+        {"for _, name in ipairs({'a'}) do print(name, window.getcount(), math.pi) end\n", "--check --strict", 0, false,
+         "the library's names are known"},
+        {"score = 0\nfunction add() score = score + 1 end\nadd()\n", "--check --strict", 0, false,
+         "so are the script's own globals"},
+    };
+    for (const auto& c : cases) {
+        std::string path = WriteScratchFile("lint.lua", c.script);
+        Outcome o = RunFile(path, c.options);
+        EXPECT_EQ(c.exitCode, o.exitCode) << c.why;
+        std::string expected;
+        if (c.warns)
+            for (const std::string& w : warnings) expected += path + w;
+        EXPECT_EQ(expected, o.out) << c.why;
+        EXPECT_EQ("", o.err) << c.why;
+    }
+    EXPECT_EQ(3u, RunScript("t.lua", "", "--strict").exitCode) << "--strict is for checks";
+}
+
 // The value of a "-- key: value" line at the head of a script, or "".
 std::string HeaderField(const std::string& text, const std::string& key) {
     std::string marker = "-- " + key + ": ";
