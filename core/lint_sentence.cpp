@@ -12,20 +12,6 @@ std::string DidYouMean(const std::string& suggestion) {
     return suggestion.empty() ? std::string() : " Did you mean " + Quoted(suggestion) + "?";
 }
 
-// The names one level below `parent` ("" for the globals): "print", "window" for "";
-// "sin", "pi" for "math".
-std::vector<std::string> MembersOf(const std::string& parent, const std::vector<std::string>& known) {
-    std::vector<std::string> members;
-    std::string prefix = parent.empty() ? std::string() : parent + ".";
-    for (const std::string& name : known) {
-        if (name.compare(0, prefix.size(), prefix) != 0) continue;
-        members.push_back(name.substr(prefix.size(), name.find('.', prefix.size()) - prefix.size()));
-    }
-    std::sort(members.begin(), members.end());
-    members.erase(std::unique(members.begin(), members.end()), members.end());
-    return members;
-}
-
 // "`math.sine` is not defined. Did you mean `math.sin`?": the first key of the path that
 // the library lacks, and its nearest sibling.
 std::string UndefinedField(const std::string& path, const std::vector<std::string>& known) {

@@ -78,3 +78,15 @@ std::string SuggestedName(const std::string& word, const std::vector<std::string
     if (ranked.empty() || (ranked.size() > 1 && ranked[1].first == ranked[0].first)) return std::string();
     return ranked[0].second;
 }
+
+std::vector<std::string> MembersOf(const std::string& parent, const std::vector<std::string>& known) {
+    std::vector<std::string> members;
+    std::string prefix = parent.empty() ? std::string() : parent + ".";
+    for (const std::string& name : known) {
+        if (name.compare(0, prefix.size(), prefix) != 0) continue;
+        members.push_back(name.substr(prefix.size(), name.find('.', prefix.size()) - prefix.size()));
+    }
+    std::sort(members.begin(), members.end());
+    members.erase(std::unique(members.begin(), members.end()), members.end());
+    return members;
+}

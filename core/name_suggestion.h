@@ -14,3 +14,7 @@ std::vector<std::string> CloseNames(const std::string& word, const std::vector<s
 // The one name to offer for `word`: the nearest close name when no other is as near;
 // empty otherwise, since a guess between two would as likely mislead.
 std::string SuggestedName(const std::string& word, const std::vector<std::string>& known);
+
+// The names one level below `parent` among the dotted names of `known`, sorted, each
+// once: for "" the globals ("print", "window"), for "math" its members ("pi", "sin").
+std::vector<std::string> MembersOf(const std::string& parent, const std::vector<std::string>& known);

@@ -17,6 +17,7 @@
 
 #include "host/known_names.h"
 #include "host/run_controller.h"
+#include "core/error_hint.h"
 #include "core/script_file.h"
 #include "core/script_lint.h"
 #include "core/syntax_check.h"
@@ -104,9 +105,12 @@ struct Options {
     std::string script;
 };
 
+// Shows the run on the standard streams; a hint for the report follows it on stderr.
 class CConsoleView : public IRunView {
 public:
-    explicit CConsoleView(bool transcript) : m_transcript(transcript) {}
+    CConsoleView(bool transcript, const std::string& script) : m_transcript(transcript), m_script(script) {}
+    // What the run notes, read at its end.
+    void SetFacts(const RunFacts* facts) { m_facts = facts; }
 
     void AppendText(const std::string& text, Text kind) override {
         m_text += text;
@@ -118,6 +122,8 @@ public:
         m_exitCode = finished ? kFinished : report.compare(0, 6, "HALT: ") == 0 ? kHalted : kError;
         g_out->Finish();
         g_err->Write(report + "\n");
+        std::string hint = RunHint(report, m_script, *m_facts, RunKnownNames().names);
+        if (!hint.empty()) g_err->Write("hint: " + hint + "\n");
         if (m_transcript) g_out->Write(m_text);
         g_out->Finish();
         PostQuitMessage(m_exitCode);
@@ -126,6 +132,8 @@ public:
 
 private:
     bool m_transcript;
+    const std::string& m_script;
+    const RunFacts* m_facts = nullptr;
     std::string m_text;
     int m_exitCode = kError;
 };
@@ -260,8 +268,9 @@ int main() {
         err.Write("torvale-run: cannot create the frame window\n");
         return kUsage;
     }
-    CConsoleView view(options.transcript);
+    CConsoleView view(options.transcript, text);
     CRunController controller(view);
+    view.SetFacts(&controller.Engine().Facts());
     g_controller = &controller;
     controller.AttachFrame(g_frame, nullptr);
     controller.Engine().SetMemoryLimit(options.memoryLimit);
