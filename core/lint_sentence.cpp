@@ -62,9 +62,12 @@ std::string LintSentence(const LintEvent& event, const std::vector<std::string>&
     }
     if (code.size() != 3) return std::string();
     std::string line = std::to_string(event.previousLine);
+    if (code == "212" && event.name == "...") return "The extra arguments `...` are never used.";
     if (code[0] == '2' && (code[1] == '1' || code[1] == '3')) {
         std::string what = "The " + Kind(code[2]) + " " + Quoted(event.name);
-        return what + (code[1] == '1' ? " is never used." : " is given a value that is never read.");
+        if (code[1] == '3') return what + " is given a value that is never read.";
+        // An argument or loop variable may have to be there: `_` is the name of one unused.
+        return what + " is never used" + (code[2] == '1' ? "." : ": name it `_` if it must stay.");
     }
     if (code[0] == '4' && code[1] == '1')
         return Quoted(event.name) + " is defined again: the " + Kind(code[2]) + " of line " + line +

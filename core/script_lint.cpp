@@ -46,7 +46,10 @@ return function(text)
          set[#set + 1] = event.name
       end
    end
-   local options = {std = {read_globals = read_globals}, globals = set, self = false, only = codes}
+   -- A handler's first argument is its object, used or not: an explicit `self` counts
+   -- as the implicit one of a method.
+   local options = {std = {read_globals = read_globals}, globals = set, self = false, only = codes,
+                    ignore = {"212/self"}}
    return luacheck.process_reports({report}, options)[1], set
 end
 )lua";

@@ -1,5 +1,5 @@
-// The names a run finds ready, dotted, for the linter and the hints: the catalogue's
-// (Lua's library and Torvale's) and every key name of input.key.
+// The names a script may use, dotted, for the linter and the hints: the catalogue's (Lua's
+// library and Torvale's), every key name of input.key, and window.openwindows.
 #pragma once
 
 #include <string>
