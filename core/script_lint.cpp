@@ -1,9 +1,11 @@
 #include "core/script_lint.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "core/lua.hpp"
 #include "core/lua_modules.h"
+#include "core/utf8.h"
 
 namespace {
 
@@ -150,6 +152,32 @@ int RunLint(lua_State* L) {
     return 0;
 }
 
+// Line `number` (from 1) of `text`.
+std::string LineOf(const std::string& text, int number) {
+    size_t start = 0;
+    for (int line = 1; line < number && start != std::string::npos; ++line) {
+        start = text.find('\n', start);
+        if (start != std::string::npos) ++start;
+    }
+    if (start == std::string::npos) return std::string();
+    return text.substr(start, text.find('\n', start) - start);
+}
+
+// Whether the argument at `column` (in characters) belongs to a method, a table's field or
+// a function without a name: a handler or a callback, whose arguments the library gives
+// whether it uses them or not. Only the script's own named functions (`local function f`,
+// `function f`) are held to use theirs.
+bool IsHandlerArgument(const std::string& text, int line, int column) {
+    std::string lineText = LineOf(text, line);
+    size_t at = 0;
+    for (int c = 1; c < column && at < lineText.size(); ++c) at += std::max<size_t>(1, Utf8SequenceLength(static_cast<unsigned char>(lineText[at])));
+    size_t keyword = lineText.rfind("function", at);
+    size_t open = keyword == std::string::npos ? std::string::npos : lineText.find('(', keyword);
+    if (open == std::string::npos || open > at) return false;
+    std::string name = lineText.substr(keyword + 8, open - keyword - 8);
+    return name.find_first_of(".:") != std::string::npos || name.find_first_not_of(" \t") == std::string::npos;
+}
+
 std::string ErrorText(lua_State* L) {
     const char* message = lua_tostring(L, -1);
     std::string text = message != nullptr ? message : "the linter failed";
@@ -196,6 +224,7 @@ bool CScriptLinter::Lint(const std::string& text, std::vector<LintWarning>* warn
         return false;
     }
     for (const LintEvent& event : call.events) {
+        if (event.code == "212" && IsHandlerArgument(text, event.line, event.column)) continue;
         std::string sentence = LintSentence(event, m_known, call.scriptGlobals);
         if (!sentence.empty()) warnings->push_back(LintWarning{event.line, event.column, sentence});
     }

@@ -1,7 +1,9 @@
 // The linter: luacheck, run in a Lua state of its own that never runs the script, finds
-// what compiles but is likely a mistake (a misspelt global, an unused local, a local
-// hiding another, code that cannot run, a library name assigned to), and each finding
-// becomes a plain sentence (core/lint_sentence.h). No windows.
+// what compiles but is likely a mistake (a misspelt global, an unused local, an unused
+// argument of the script's own named function, a local hiding another, code that cannot
+// run, a library name assigned to), and each finding becomes a plain sentence
+// (core/lint_sentence.h). A method's, a field's or an unnamed function's arguments are
+// the library's to give to a handler or callback, used or not: no finding. No windows.
 #pragma once
 
 #include <memory>

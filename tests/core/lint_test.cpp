@@ -127,8 +127,12 @@ TEST(ScriptLinter, WarnsOfLikelyMistakesOnly) {
         {"local x = 1", {{1, 7, "The local variable `x` is never used."}}, "an unused local"},
         {"local function f(a, b) return a end\nprint(f(1))",
          {{1, 21, "The argument `b` is never used: name it `_` if it must stay."}}, "an unused argument"},
-        {"local w = {}\nfunction w:onpaint(p) print(p) end\nw.onclick = function(self, _) end", {},
-         "a method's self, implicit or written out, and `_` are no findings"},
+        {"local w = {}\nfunction w:onpaint(p) print(p) end\nlocal function paint(self, p) print(p) end\n"
+         "paint(w, 1)\nlocal _ = function(_) end",
+         {}, "a method's self, implicit or written out, and `_` are no findings"},
+        {"local w = {}\nfunction w:onclick(mouse) end\nw.ontimer = function(self, timer) end\n"
+         "print(function(t, key) return 1 end)",
+         {}, "a handler's or callback's arguments are the library's to give: unused, they are no findings"},
         {"local x = 1\nif x then\n  local x = 2\n  print(x)\nend",
          {{3, 9, "This `x` hides the local variable of line 1 of the same name."}}, "shadowing"},
         {"local function f()\n  return 1\nend\nprint(f())\ndo return end\nprint(2)",
