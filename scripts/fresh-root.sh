@@ -84,9 +84,11 @@ step() {
 }
 
 # A shell in the new root with the environment of a fresh login: no display, nothing of
-# this machine's settings.
+# this machine's settings but the X display number, which ide_window_up looks at from
+# here (X's abstract sockets are shared with the root) and which must not be another
+# checkout's.
 in_root() {
-  chroot "$dir" /usr/bin/env -i HOME=/root LANG=C.UTF-8 TERM=dumb \
+  chroot "$dir" /usr/bin/env -i HOME=/root LANG=C.UTF-8 TERM=dumb TORVALE_DISPLAY_NUMBER="$TORVALE_DISPLAY_NUMBER" \
     PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin bash -c "cd /root/torvale && $1"
 }
 
