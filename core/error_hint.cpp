@@ -74,12 +74,11 @@ private:
     std::string UnclosedAtEnd(int, const std::string& message) const {
         if (!Ends(message, "near '<eof>'") || !Begins(message, "'")) return std::string();
         std::string closer = message.substr(1, message.find('\'', 1) - 1);
-        UnclosedBlock block;
-        if (!Begins(message, "'" + closer + "' expected") || !FindUnclosedBlock(m_script, &block) ||
+        OpenBlock block;
+        if (!Begins(message, "'" + closer + "' expected") || !FindOpenBlock(m_script, &block) ||
             block.closer != closer)
             return std::string();
-        return "the " + Quoted(block.opener) + " on line " + std::to_string(block.line) + " needs " +
-               (closer == "end" || closer == "until" ? "an " : "a ") + Quoted(closer) + ".";
+        return "on line " + std::to_string(block.line) + ", " + OpenBlockSentence(block) + ".";
     }
 
     // "'<name>' expected near '\xD0'": Lua reads a letter beyond ASCII as a stray byte.

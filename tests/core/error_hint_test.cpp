@@ -32,7 +32,7 @@ TEST(ErrorHint, FiresOnlyOnItsPattern) {
          "a slip in a method is not case: the object may be the script's"},
         {"ERROR: line 1, bad argument #1 to 'getkey' (expecting virtual key or character)",
          "print(input.getkey(nil))", "", "no key name on the line: nothing to correct"},
-        {"ERROR: line 2, ')' expected near '<eof>'", "for i = 1, 2 do\nprint(i", "the `(` on line 2 needs a `)`.",
+        {"ERROR: line 2, ')' expected near '<eof>'", "for i = 1, 2 do\nprint(i", "on line 2, this '(' needs a ')'.",
          "the innermost opener"},
         {"ERROR: line 2, 'end' expected near '<eof>'", "x = {\n", "",
          "Lua wants another closer than the open block's: no guess"},

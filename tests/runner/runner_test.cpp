@@ -444,9 +444,9 @@ TEST(Runner, HintsFollowTheReport) {
          "`\xd0\xbf\xd1\x80\xd0\xb8` is not a name: names may use only Latin letters, digits and `_`.",
          "a Cyrillic name; the raw message keeps Lua's byte"},
         {"x = 1\nfor i = 1, 3 do\n  print(i)\n",
-         "ERROR: line 4, 'end' expected (to close 'for' at line 2) near '<eof>'", "the `for` on line 2 needs an `end`.",
+         "ERROR: line 4, 'end' expected (to close 'for' at line 2) near '<eof>'", "on line 2, this 'for' needs an 'end'.",
          "an unclosed block"},
-        {"t = { 1, 2", "ERROR: line 1, '}' expected near '<eof>'", "the `{` on line 1 needs a `}`.",
+        {"t = { 1, 2", "ERROR: line 1, '}' expected near '<eof>'", "on line 1, this '{' needs a '}'.",
          "an unclosed table on one line"},
         {"local w = window.create(\"x\")", "Script finished.",
          "the script ended with its windows open, so they closed with it; to keep them open, end it with "
