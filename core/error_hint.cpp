@@ -165,6 +165,8 @@ private:
         std::string type = Between(message, "calling '" + method + "' on bad self (expecting object of type \"", "\")");
         if (type != "window" && type != "button" && type != "edit" && type != "static") return std::string();
         std::string owner = OwnerOf(ScriptLine(m_script, line), ':', method);
+        // `window:settitle(...)` calls the method on the module, which never was a window.
+        if (!MembersOf(owner, m_known).empty()) return std::string();
         if (owner.empty()) owner = "w";
         return "the " + std::string(type == "window" ? "window" : "control") +
                " was closed before this call: check " + Quoted(owner + ":isvalid()") + " before using it.";

@@ -40,6 +40,11 @@ TEST(ErrorHint, FiresOnlyOnItsPattern) {
          "an unfinished statement is not an unclosed block"},
         {"ERROR: line 1, attempt to index local 'pic' (a nil value)", "local pic = image.load('a.png')", "",
          "no failed load was noted"},
+        {"ERROR: line 1, calling 'settitle' on bad self (expecting object of type \"window\")",
+         "w:settitle('x')", "the window was closed before this call: check `w:isvalid()` before using it.",
+         "a window table whose window is gone"},
+        {"ERROR: line 1, calling 'settitle' on bad self (expecting object of type \"window\")",
+         "window:settitle('x')", "", "the module is no window that was closed"},
     };
     for (const auto& c : cases) EXPECT_EQ(c.hint, RunHint(c.report, c.script, RunFacts(), kKnown)) << c.why;
 }
