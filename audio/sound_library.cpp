@@ -112,9 +112,14 @@ void DropEndedPlaybacks(CScriptStack& s, SoundRunState& sounds) {
 
 // Why a file that could not be read gave no bytes.
 std::string UnreadableFileText(const std::string& path) {
-    DWORD attributes = GetFileAttributesW(WideFromUtf8(path).c_str());
-    if (attributes == INVALID_FILE_ATTRIBUTES) return "file not found";
-    return "failed to read the file";
+    return PathExists(path) ? "failed to read the file" : "file not found";
+}
+
+// nil and `message`, noted for the hints at the run's end.
+int FailedSoundLoad(CScriptStack& s, const std::string& path, const std::string& message) {
+    s.Engine().NoteFailedLoad(s.State(), FailedLoad{"sound.load(\"" + path + "\")", 0, message, !PathExists(path),
+                                                    WorkingFolder()});
+    return s.PushFailure(message);
 }
 
 int SoundLoad(lua_State* L) {
@@ -126,12 +131,12 @@ int SoundLoad(lua_State* L) {
     CRunSoundBudget budget(L, s.Engine());
     {
         std::string bytes;
-        if (!ReadScriptFile(path, bytes)) return s.PushFailure(UnreadableFileText(path));
+        if (!ReadScriptFile(path, bytes)) return FailedSoundLoad(s, path, UnreadableFileText(path));
         SoundFileError error =
             ReadSoundFile(*samples, reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), budget);
         if (error != SoundFileError::None) {
             s.Engine().RefundMemory(budget.Charged());
-            return s.PushFailure(SoundFileErrorText(error));
+            return FailedSoundLoad(s, path, SoundFileErrorText(error));
         }
     }
     SoundRunState& sounds = Sounds(s);

@@ -4,9 +4,9 @@
 # run once carried), print throughput of the runner against the bare interpreter, the
 # image figures against this build's bare libraries and Debian's native ones, how the IDE
 # keeps up with a script printing many lines, what a script's windows add to a run in the
-# IDE, how soon the editor answers keys in a long script, a game's frame piece by piece, how
-# soon a halt ends a run, a frame loop with a window with and without a hook, and how soon a
-# new sound is heard.
+# IDE, how soon the editor answers keys in a long script, how long the linter takes on one,
+# a game's frame piece by piece, how soon a halt ends a run, a frame loop with a window with
+# and without a hook, and how soon a new sound is heard.
 # Each Lua, print, image, halt and frame loop figure is the best of several runs.
 set -euo pipefail
 build=$1
@@ -75,6 +75,10 @@ figures=$("$native/native-decode" "$pictures/plasma.png" "$pictures/plasma.jpg")
 # A learner's game piece by piece as a script has it: colour tables, sprites, presenting,
 # shapes and sprites per 60 fps frame.
 "$here/../scripts/wine-run" "$runner" "$here/window/game.lua"
+
+# The linter: its set-up, and a 5,000-line script's lint.
+"$here/../scripts/wine-run" "$build/bench/lint-bench.exe"
+
 # How soon a halt ends a run busy in Lua, and a frame loop with a window with and without
 # a hook.
 "$here/../scripts/wine-run" "$build/bench/run-bench.exe" "$here/window/paint.lua"

@@ -300,6 +300,8 @@ const LibraryName kNames[] = {
      "Asks for the window to be painted again (onpaint).", kTorvale},
     {"window.isenabled", "window.isenabled(obj)\nc:isenabled()", "Returns true when a window or control takes input.",
      kTorvale},
+    {"window.isvalid", "window.isvalid(obj)\nobj:isvalid()",
+     "Returns true while a window or control is open; false once it is closed or destroyed.", kTorvale},
     {"window.pumpmessages", "window.pumpmessages()",
      "Waits for the next message of the script's windows and handles it.", kTorvale},
     {"window.usescreenpixels", "window.usescreenpixels([on])",

@@ -116,7 +116,15 @@ int CScriptEngine::SetUpState(lua_State* L) {
     return 0;
 }
 
+void CScriptEngine::NoteFailedLoad(lua_State* L, FailedLoad load) {
+    lua_Debug ar;
+    if (lua_getstack(L, 1, &ar) && lua_getinfo(L, "Sl", &ar) && ar.source != nullptr && m_chunkName == ar.source)
+        load.line = ar.currentline;
+    m_facts.failedLoads.push_back(std::move(load));
+}
+
 bool CScriptEngine::Create(bool openLibraries, const std::function<void(CScriptStack&)>& setUp) {
+    m_facts = RunFacts();
     m_memoryUsed = 0;
     m_stateLimit = m_memoryLimit;
     SetCollectPoint();

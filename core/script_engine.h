@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "core/lua.hpp"
+#include "core/run_facts.h"
 #include "core/run_state.h"
 #include "core/script_debugger.h"
 
@@ -62,6 +63,11 @@ public:
     static CScriptEngine* FromState(lua_State* L);
     lua_State* GetState() const { return m_state; }
     CRunState& RunState() { return *m_runState; }
+    // What the last run noted for explaining its end; fresh at every Create.
+    RunFacts& Facts() { return m_facts; }
+    // Worker: notes a load that returned nil, with the script line that called the
+    // library function running on `L` (0 when another chunk called it).
+    void NoteFailedLoad(lua_State* L, FailedLoad load);
 
     void SetScript(const std::string& text, const std::string& chunkName);
     void SetFrameWindow(FrameHandle frame) { m_frameWindow = frame; }
@@ -189,6 +195,7 @@ private:
 
     lua_State* m_state = nullptr;
     std::unique_ptr<CRunState> m_runState;
+    RunFacts m_facts;
     std::string m_scriptText;
     std::string m_chunkName;
     std::atomic<bool> m_running{false};

@@ -72,3 +72,15 @@ std::vector<std::string> CommandLineArguments() {
     LocalFree(wide);
     return arguments;
 }
+
+bool PathExists(const std::string& path) {
+    return GetFileAttributesW(WideFromUtf8(path).c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
+std::string WorkingFolder() {
+    DWORD length = GetCurrentDirectoryW(0, nullptr);
+    std::wstring folder(length, L'\0');
+    DWORD written = length != 0 ? GetCurrentDirectoryW(length, &folder[0]) : 0;
+    folder.resize(written < length ? written : 0);
+    return Utf8FromWide(folder);
+}

@@ -26,3 +26,8 @@ ScriptFileText ScriptTextFromFile(const std::string& bytes);
 
 // This process's command line arguments after the program's name, in UTF-8.
 std::vector<std::string> CommandLineArguments();
+
+// Whether a file or folder of that name (UTF-8; a relative one from the current folder)
+// exists, and the current folder, where a relative name is looked for.
+bool PathExists(const std::string& path);
+std::string WorkingFolder();

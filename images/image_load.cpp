@@ -83,6 +83,13 @@ private:
     bool m_outOfMemory = false;
 };
 
+// nil and `message`, noted for the hints at the run's end.
+int FailedImageLoad(CScriptStack& s, const std::string& name, const std::string& message) {
+    s.Engine().NoteFailedLoad(s.State(), FailedLoad{"image.load(\"" + name + "\")", 0, message, !PathExists(name),
+                                                    WorkingFolder()});
+    return s.PushFailure(message);
+}
+
 }  // namespace
 
 int ImageLoad(lua_State* L) {
@@ -93,10 +100,10 @@ int ImageLoad(lua_State* L) {
     std::unique_ptr<ImageRecord> record(new (std::nothrow) ImageRecord);
     {
         WholeFile file(name, s.Engine().RunState().Get<ReadBlockRunState>());
-        if (file.OutOfMemory()) return s.PushFailure("not enough memory for the image");
-        if (!file.Read()) return s.PushFailure("failed to read from file resource");
+        if (file.OutOfMemory()) return FailedImageLoad(s, name, "not enough memory for the image");
+        if (!file.Read()) return FailedImageLoad(s, name, "failed to read from file resource");
         if (!record || !DecodeImageFile(*record, file.Data(), file.Length()))
-            return s.PushFailure("unrecognized image file format");
+            return FailedImageLoad(s, name, "unrecognized image file format");
     }
     PushImageObject(s, std::move(record));
     return 1;

@@ -4,7 +4,8 @@
 // Text is UTF-8: files and pipes take its bytes, a console is shown the characters.
 // A script that does not stop within a few seconds of its halt (stuck in a call that
 // never returns) is left behind: the program reports the halt and ends. --check only
-// compiles the script and prints its syntax error as FILE:LINE: MESSAGE.
+// compiles the script and prints its syntax error as FILE:LINE: MESSAGE, or else lints it
+// and prints each warning as FILE:LINE:COLUMN: warning: TEXT (--strict makes them fail).
 #include <fcntl.h>
 #include <io.h>
 #include <windows.h>
@@ -14,8 +15,11 @@
 #include <string>
 #include <vector>
 
+#include "host/known_names.h"
 #include "host/run_controller.h"
+#include "core/error_hint.h"
 #include "core/script_file.h"
+#include "core/script_lint.h"
 #include "core/syntax_check.h"
 #include "core/utf8.h"
 #include "core/wide_text.h"
@@ -27,7 +31,7 @@ const UINT WM_RUNNER_HALT = WM_APP + 1;
 const UINT_PTR kTimeoutTimer = 1;
 const UINT_PTR kStuckTimer = 2;
 const char kUsageText[] = "usage: torvale-run [--timeout SECONDS] [--memory MB] [--transcript] SCRIPT.lua\n"
-                          "       torvale-run --check SCRIPT.lua";
+                          "       torvale-run --check [--strict] SCRIPT.lua";
 
 enum ExitCode { kFinished = 0, kError = 1, kHalted = 2, kUsage = 3 };
 
@@ -100,12 +104,16 @@ struct Options {
     size_t memoryLimit = CScriptEngine::kDefaultMemoryLimit;
     bool transcript = false;
     bool check = false;
+    bool strict = false;
     std::string script;
 };
 
+// Shows the run on the standard streams; a hint for the report follows it on stderr.
 class CConsoleView : public IRunView {
 public:
-    explicit CConsoleView(bool transcript) : m_transcript(transcript) {}
+    CConsoleView(bool transcript, const std::string& script) : m_transcript(transcript), m_script(script) {}
+    // What the run notes, read at its end.
+    void SetFacts(const RunFacts* facts) { m_facts = facts; }
 
     void AppendText(const std::string& text, Text kind) override {
         m_text += text;
@@ -117,6 +125,8 @@ public:
         m_exitCode = finished ? kFinished : report.compare(0, 6, "HALT: ") == 0 ? kHalted : kError;
         g_out->Finish();
         g_err->Write(report + "\n");
+        std::string hint = RunHint(report, m_script, *m_facts, RunKnownNames().names);
+        if (!hint.empty()) g_err->Write("hint: " + hint + "\n");
         if (m_transcript) g_out->Write(m_text);
         g_out->Finish();
         PostQuitMessage(m_exitCode);
@@ -125,6 +135,8 @@ public:
 
 private:
     bool m_transcript;
+    const std::string& m_script;
+    const RunFacts* m_facts = nullptr;
     std::string m_text;
     int m_exitCode = kError;
 };
@@ -186,6 +198,8 @@ bool ParseOptions(const std::vector<std::string>& args, Options& options, const 
             options.transcript = true;
         } else if (arg == "--check") {
             options.check = true;
+        } else if (arg == "--strict") {
+            options.strict = true;
         } else if (arg == "--timeout") {
             const char* kTimeoutProblem = "--timeout needs a number of seconds from 0 to 2147483";
             if (i + 1 >= args.size()) return *problem = kTimeoutProblem, false;
@@ -206,16 +220,31 @@ bool ParseOptions(const std::vector<std::string>& args, Options& options, const 
         }
     }
     if (options.script.empty()) return *problem = "no script given", false;
+    if (options.strict && !options.check) return *problem = "--strict goes with --check", false;
     return true;
 }
 
 // Exit status 0 when the script compiles; else its error, as editors and compilers write one.
-int CheckScript(const std::string& path, const std::string& text) {
+// A script that compiles is linted: its warnings follow, and fail it only when strict.
+int CheckScript(const std::string& path, const std::string& text, bool strict) {
     SyntaxProblem problem;
-    if (CheckSyntax(text, &problem)) return kFinished;
-    std::string position = problem.line > 0 ? ":" + std::to_string(problem.line) : std::string();
-    g_out->Write(path + position + ": " + problem.message + "\n");
-    return kError;
+    if (!CheckSyntax(text, &problem)) {
+        std::string position = problem.line > 0 ? ":" + std::to_string(problem.line) : std::string();
+        g_out->Write(path + position + ": " + problem.message + "\n");
+        return kError;
+    }
+    const KnownNames& known = RunKnownNames();
+    CScriptLinter linter(known.names, known.values);
+    std::vector<LintWarning> warnings;
+    std::string failure;
+    if (!linter.Lint(text, &warnings, &failure)) {
+        g_err->Write("torvale-run: the script could not be linted: " + failure + "\n");
+        return strict ? kError : kFinished;
+    }
+    for (const LintWarning& w : warnings)
+        g_out->Write(path + ":" + std::to_string(w.line) + ":" + std::to_string(w.column) + ": warning: " + w.text +
+                     "\n");
+    return strict && !warnings.empty() ? kError : kFinished;
 }
 
 }  // namespace
@@ -237,15 +266,16 @@ int main() {
     }
     // A script an older editor wrote in the system's code page runs as the IDE shows it.
     std::string text = ScriptTextFromFile(bytes).text;
-    if (options.check) return CheckScript(options.script, text);
+    if (options.check) return CheckScript(options.script, text, options.strict);
 
     g_frame = CreateMessageFrame(kFrameClass, FrameProc);
     if (g_frame == nullptr) {
         err.Write("torvale-run: cannot create the frame window\n");
         return kUsage;
     }
-    CConsoleView view(options.transcript);
+    CConsoleView view(options.transcript, text);
     CRunController controller(view);
+    view.SetFacts(&controller.Engine().Facts());
     g_controller = &controller;
     controller.AttachFrame(g_frame, nullptr);
     controller.Engine().SetMemoryLimit(options.memoryLimit);

@@ -53,6 +53,7 @@ licence_sources() {
   echo "zlib.txt $(ls "$src"/zlib_*/zlib-*/LICENSE)"
   echo "libogg.txt $(ls "$src"/libogg_*/libogg-*/COPYING)"
   echo "libvorbis.txt $(ls "$src"/libvorbis_*/libvorbis-*/COPYING)"
+  echo "luacheck.txt $src/luacheck/LICENSE"
   echo "mingw-w64-runtime.txt /usr/share/doc/mingw-w64-${arch/_/-}-dev/copyright"
 }
 
@@ -94,10 +95,10 @@ by the Windows Installer package (which Settings > Apps uninstalls).
   examples\\            example scripts and the pictures and sounds they load
   licences\\            the licences of the libraries built into the programs: Lua,
                        Scintilla, Lexilla, libpng, zlib, libjpeg-turbo, libogg,
-                       libvorbis and the MinGW-w64 runtime
+                       libvorbis, luacheck and the MinGW-w64 runtime
 
 The libraries inside, built from these versions of Debian's source packages:
-$(for pkg in lua5.1 scite libpng1.6 zlib libjpeg-turbo libogg libvorbis; do echo "  $pkg $(source_version "$pkg")"; done)
+$(for pkg in lua5.1 scite libpng1.6 zlib libjpeg-turbo libogg libvorbis luacheck; do echo "  $pkg $(source_version "$pkg")"; done)
 
 This software is based in part on the work of the Independent JPEG Group.
 EOF

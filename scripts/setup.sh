@@ -69,6 +69,33 @@ unpack() {
   echo "$dir"
 }
 
+# Puts luacheck's Lua modules and its licence into the cache, as
+# $TORVALE_CACHE/src/luacheck/{luacheck/,LICENSE}: nothing to build, core/CMakeLists.txt
+# compiles the modules into the programs. They come from luacheck's sources; a mirror
+# without them still has the binary package lua-check, which holds the same modules.
+unpack_luacheck() {
+  local dir=$TORVALE_CACHE/src/luacheck tarball deb work
+  [ -f "$dir/.unpacked" ] && return 0
+  rm -rf "$dir" && mkdir -p "$dir"
+  work=$(mktemp -d)
+  if tarball=$(fetch_orig luacheck 2>/dev/null); then
+    tar xf "$tarball" -C "$work"
+    cp -r "$(dirname "$(find "$work" -path '*/src/luacheck/init.lua' | head -n 1)")" "$dir/luacheck"
+    cp "$(find "$work" -maxdepth 2 -name LICENSE | head -n 1)" "$dir/LICENSE"
+  else
+    say "the sources of luacheck could not be fetched: taking its modules from the package lua-check"
+    (cd "$work" && apt-get download -q lua-check >&2) || die "could not fetch the package lua-check"
+    deb=$(ls "$work"/lua-check_*.deb)
+    dpkg-deb -x "$deb" "$work/root"
+    cp -r "$work/root/usr/share/lua/5.1/luacheck" "$dir/luacheck"
+    cp "$work/root/usr/share/doc/lua-check/copyright" "$dir/LICENSE"
+    dpkg-deb -f "$deb" Version >"$TORVALE_CACHE/src/luacheck.version"
+  fi
+  rm -rf "$work"
+  [ -f "$dir/luacheck/init.lua" ] || die "luacheck's modules are missing from what was fetched"
+  touch "$dir/.unpacked"
+}
+
 # Configures, builds and installs one CMake project into the architecture's prefix,
 # unless a stamp says the same inputs were built before.
 build_dep() {
@@ -109,6 +136,7 @@ ogg_dir=$(unpack libogg)
 ogg_dir=$(ls -d "$ogg_dir"/libogg-*)
 vorbis_dir=$(unpack libvorbis)
 vorbis_dir=$(ls -d "$vorbis_dir"/libvorbis-*)
+unpack_luacheck
 
 # One set-up at a time: builds from several worktrees share the build folders and the prefix.
 mkdir -p "$TORVALE_CACHE"

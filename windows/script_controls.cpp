@@ -164,6 +164,7 @@ const luaL_Reg kControlMethods[] = {
     {"settitle", WindowSetTitle},       {"gettitle", WindowGetTitle}, {"destroy", WindowDestroy},
     {"setposition", WindowSetPosition}, {"getposition", WindowGetPosition}, {"enable", WindowEnable},
     {"disable", WindowDisable},         {"isenabled", WindowIsEnabled},
+    {"isvalid", WindowIsValid},
 };
 
 ControlValues Defaults(const ControlKind& k) {

@@ -49,6 +49,7 @@ const luaL_Reg kWindowFunctions[] = {
     {"window.enable", WindowEnable},
     {"window.disable", WindowDisable},
     {"window.isenabled", WindowIsEnabled},
+    {"window.isvalid", WindowIsValid},
     {"window.usescreenpixels", WindowUseScreenPixels},
     {"window.getscale", WindowGetScale},
 };
@@ -61,6 +62,7 @@ const luaL_Reg kWindowMethods[] = {
     {"gettitle", WindowGetTitle},
     {"close", WindowClose},
     {"destroy", WindowDestroy},
+    {"isvalid", WindowIsValid},
     {"setposition", WindowSetPosition},
     {"getposition", WindowGetPosition},
     {"createbutton", WindowCreateButton},
@@ -144,6 +146,7 @@ void DestroyScriptWindows(lua_State* L) {
     WindowRunState& windows = ScriptWindows(L);
     std::vector<HWND> open;
     open.swap(windows.openWindows);
+    if (!open.empty() && !windows.pumped) CScriptEngine::FromState(L)->Facts().windowsLeftUnpumped = true;
     // The script has ended: no handler may run again, not even the focus events that
     // destroying one window sends to the next, so every window forgets the Lua state
     // before the first goes.

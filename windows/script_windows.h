@@ -44,6 +44,8 @@ struct WindowRunState : CRunState::Part {
     bool pendingNeedsPosition = false;
     // Set when a handler's error is raised out of the window procedure's handling.
     bool handlerFailed = false;
+    // The script has called window.pumpmessages: its windows were kept.
+    bool pumped = false;
     // An error raised outside the procedure's protected calls, kept as text.
     char lostError[160] = {};
 

@@ -17,6 +17,7 @@ int WindowGetTitle(lua_State* L);
 int WindowEnable(lua_State* L);
 int WindowDisable(lua_State* L);
 int WindowIsEnabled(lua_State* L);
+int WindowIsValid(lua_State* L);
 int WindowSetPosition(lua_State* L);
 int WindowGetPosition(lua_State* L);
 int WindowUseScreenPixels(lua_State* L);

@@ -66,6 +66,15 @@ int WindowIsEnabled(lua_State* L) {
     return 1;
 }
 
+// Any value: true only for a window or control that is still open.
+int WindowIsValid(lua_State* L) {
+    CScriptStack s(L);
+    bool valid = false;
+    for (int typeId : ScriptWindows(L).typeIds) valid = valid || s.TestTableHandle(1, "hwnd", typeId) != nullptr;
+    s.PushBoolean(valid);
+    return 1;
+}
+
 int WindowSetPosition(lua_State* L) {
     HWND hwnd = CheckWindowObject(L, kKindAny);
     CScriptStack s(L);

@@ -50,6 +50,7 @@ void CheckHoverLeave(lua_State* L) {
 
 int WindowPumpMessages(lua_State* L) {
     CScriptStack s(L);
+    ScriptWindows(L).pumped = true;
     if (ScriptWindows(L).openWindows.empty()) return 0;
     for (;;) {
         MSG msg;

@@ -384,6 +384,117 @@ TEST(Runner, CheckCompilesWithoutRunning) {
     }
 }
 
+// What compiles is linted: each warning a line of its own after the path, line and
+// column; warnings alone keep the status 0 unless --strict.
+TEST(Runner, CheckPrintsTheLintersWarnings) {
+    const char* script = "prnt(\"Done\")\nlocal unused = 1\nprint = 1\nprint(input.key.Left)\n";
+    const std::string warnings[] = {
+        ":1:1: warning: `prnt` is not defined. Did you mean `print`?\n",
+        ":2:7: warning: The local variable `unused` is never used.\n",
+        ":3:1: warning: `print` is a library name: assigning to it replaces the library's `print` for the rest of "
+        "the run.\n",
+        ":4:7: warning: `input.key.Left` is not defined. Did you mean `input.key.LEFT`?\n",
+    };
+    const struct {
+        const char* script;
+        const char* options;
+        DWORD exitCode;
+        bool warns;
+        const char* why;
+    } cases[] = {
+        {script, "--check", 0, true, "warnings never fail a check"},
+        {script, "--check --strict", 1, true, "unless it is strict"},
+        {"for _, name in ipairs({'a'}) do print(name, window.getcount(), math.pi) end\n", "--check --strict", 0, false,
+         "the library's names are known"},
+        {"score = 0\nfunction add() score = score + 1 end\nadd()\n", "--check --strict", 0, false,
+         "so are the script's own globals"},
+    };
+    for (const auto& c : cases) {
+        std::string path = WriteScratchFile("lint.lua", c.script);
+        Outcome o = RunFile(path, c.options);
+        EXPECT_EQ(c.exitCode, o.exitCode) << c.why;
+        std::string expected;
+        if (c.warns)
+            for (const std::string& w : warnings) expected += path + w;
+        EXPECT_EQ(expected, o.out) << c.why;
+        EXPECT_EQ("", o.err) << c.why;
+    }
+    EXPECT_EQ(3u, RunScript("t.lua", "", "--strict").exitCode) << "--strict is for checks";
+}
+
+// Each hint case as a run meets it: the report stays Lua's own, the hint follows it on
+// the next line of stderr, and the transcript is the output window's text alone.
+TEST(Runner, HintsFollowTheReport) {
+    const struct {
+        const char* script;
+        const char* report;
+        const char* hint;  // after "hint: "; empty for none
+        const char* why;
+    } cases[] = {
+        {"prnt(\"Done\")", "ERROR: line 1, attempt to call global 'prnt' (a nil value)",
+         "`prnt` is not defined. Did you mean `print`?", "a misspelt global"},
+        {"window.craete(\"x\")", "ERROR: line 1, attempt to call field 'craete' (a nil value)",
+         "`window.craete` is not defined. Did you mean `window.create`?", "a misspelt member of a module"},
+        {"frobnicate()", "ERROR: line 1, attempt to call global 'frobnicate' (a nil value)", "",
+         "nothing close: no guess"},
+        {"local w = window.create(\"x\")\nw:createButton{}",
+         "ERROR: line 2, attempt to call method 'createButton' (a nil value)",
+         "the library's names are all lower case: `w:createbutton`.", "a method in the wrong case"},
+        {"print(input.getkey(input.key.Left))",
+         "ERROR: line 1, bad argument #1 to 'getkey' (expecting virtual key or character)",
+         "key names are upper case: `input.key.LEFT`.", "a key name in the wrong case"},
+        {"print(input.getkey(input.key.SHIFTT))",
+         "ERROR: line 1, bad argument #1 to 'getkey' (expecting virtual key or character)",
+         "`input.key.SHIFTT` is no key name; near ones: `input.key.SHIFT`, `input.key.LSHIFT`, `input.key.RSHIFT`.",
+         "no such key: the near ones"},
+        {"local w = window.create(\"x\")\nw:destroy()\nw:invalidate()",
+         "ERROR: line 3, calling 'invalidate' on bad self (expecting object of type \"window\")",
+         "the window was closed before this call: check `w:isvalid()` before using it.", "a destroyed window"},
+        {"local pic = image.load(\"hosue.png\")\nlocal function f() return pic:getpixel(1, 1) end\nprint(f())",
+         "ERROR: line 2, attempt to index upvalue 'pic' (a nil value)",
+         "`image.load(\"hosue.png\")` on line 1 returned nil: no such file in FOLDER.", "the nil of a failed load"},
+        {"local snd = assert(sound.load(\"boing.wav\"))", "ERROR: line 1, file not found",
+         "`sound.load(\"boing.wav\")` on line 1 returned nil: no such file in FOLDER.", "a failed load asserted"},
+        {"local pic = image.load(\"there.png\")\nprint(pic.width)",
+         "ERROR: line 2, attempt to index local 'pic' (a nil value)",
+         "`image.load(\"there.png\")` on line 1 returned nil: unrecognized image file format.",
+         "a file that is there but no picture"},
+        {"local other = nil\nlocal pic = image.load(\"hosue.png\")\nprint(other.x)",
+         "ERROR: line 3, attempt to index local 'other' (a nil value)", "", "another nil: no guess"},
+        {"local \xd0\xbf\xd1\x80\xd0\xb8 = 1", "ERROR: line 1, '<name>' expected near '\xd0'",
+         "`\xd0\xbf\xd1\x80\xd0\xb8` is not a name: names may use only Latin letters, digits and `_`.",
+         "a Cyrillic name; the raw message keeps Lua's byte"},
+        {"x = 1\nfor i = 1, 3 do\n  print(i)\n",
+         "ERROR: line 4, 'end' expected (to close 'for' at line 2) near '<eof>'", "on line 2, this 'for' needs an 'end'.",
+         "an unclosed block"},
+        {"t = { 1, 2", "ERROR: line 1, '}' expected near '<eof>'", "on line 1, this '{' needs a '}'.",
+         "an unclosed table on one line"},
+        {"local w = window.create(\"x\")", "Script finished.",
+         "the script ended with its windows open, so they closed with it; to keep them open, end it with "
+         "`while window.getcount() > 0 do window.pumpmessages() end`.",
+         "windows never pumped"},
+        {"local w = window.create(\"x\")\nw:close()\nwindow.pumpmessages()", "Script finished.", "",
+         "a script that pumps"},
+    };
+    // The runs look for their files in the scratch folder.
+    char before[MAX_PATH];
+    GetCurrentDirectoryA(MAX_PATH, before);
+    std::string folder = ScratchDirectory();
+    SetCurrentDirectoryA(folder.c_str());
+    folder.pop_back();
+    WriteScratchFile("there.png", "not a picture");
+    for (const auto& c : cases) {
+        std::string hint = c.hint;
+        size_t at = hint.find("FOLDER");
+        if (at != std::string::npos) hint.replace(at, 6, folder);
+        Outcome o = RunScript("t.lua", c.script, "");
+        EXPECT_EQ(std::string(c.report) + "\n" + (hint.empty() ? "" : "hint: " + hint + "\n"), o.err) << c.why;
+        Outcome t = RunScript("t.lua", c.script, "--transcript");
+        EXPECT_EQ(std::string::npos, t.out.find("hint:")) << c.why;
+    }
+    SetCurrentDirectoryA(before);
+}
+
 // The value of a "-- key: value" line at the head of a script, or "".
 std::string HeaderField(const std::string& text, const std::string& key) {
     std::string marker = "-- " + key + ": ";
@@ -393,8 +504,12 @@ std::string HeaderField(const std::string& text, const std::string& key) {
     return text.substr(start, text.find('\n', start) - start);
 }
 
-std::string LastLine(const std::string& text) {
+// The report of a run: the last line of its stderr, or the one before its hint.
+std::string ReportLine(const std::string& text) {
     std::string trimmed = text.substr(0, text.find_last_not_of("\r\n") + 1);
+    size_t last = trimmed.find_last_of('\n');
+    // A hint may follow the report.
+    if (trimmed.compare(last + 1, 6, "hint: ") == 0) trimmed.erase(last == std::string::npos ? 0 : last);
     return trimmed.substr(trimmed.find_last_of('\n') + 1);
 }
 
@@ -425,7 +540,7 @@ TEST(Runner, HostileScriptsEndAsExpected) {
         Outcome o = RunFile(dir + name, "--timeout 3 " + HeaderField(text, "options"));
         EXPECT_TRUE(o.ended) << name << " did not end";
         EXPECT_EQ(status, o.exitCode) << name << "\n" << o.err;
-        EXPECT_TRUE(Matches(report, LastLine(o.err))) << name << ": " << o.err;
+        EXPECT_TRUE(Matches(report, ReportLine(o.err))) << name << ": " << o.err;
     } while (FindNextFileA(search, &found));
     FindClose(search);
 }
