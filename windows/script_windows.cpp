@@ -248,6 +248,12 @@ struct WindowCreation {
     lua_State* L;
 };
 
+// Taken at once: it gives the thread's message time (see ShowTopLevelWindow).
+UINT TimeStampMessage() {
+    static const UINT message = RegisterWindowMessageW(L"TorvaleTimeStamp");
+    return message;
+}
+
 // Posted behind the messages already queued: taking it ends a drain.
 UINT DrainEndMessage() {
     static const UINT message = RegisterWindowMessageW(L"TorvaleDrainEnd");
@@ -285,6 +291,16 @@ void DrainMessages(lua_State* L, HWND hwnd) {
         DispatchMessageW(&msg);
     }
     RaisePendingWindowError(L);
+}
+
+void ShowTopLevelWindow(HWND hwnd) {
+    // Wine asks X for the keyboard with the time of the thread's last message, and X
+    // ignores a request older than its last change of focus (the click on the frame that
+    // started the run): a message of the window's own first brings that time up to now.
+    UINT stamp = TimeStampMessage();
+    MSG msg;
+    if (PostMessageW(hwnd, stamp, 0, 0)) PeekMessageW(&msg, hwnd, stamp, stamp, PM_REMOVE);
+    ShowWindow(hwnd, SW_SHOW);
 }
 
 bool TakeMessage(lua_State* L, HWND hwnd, MSG& msg, UINT kinds) {
@@ -359,7 +375,7 @@ int WindowCreate(lua_State* L) {
     lua_rawset(L, LUA_REGISTRYINDEX);
     RaisePendingWindowError(L);
     if (hwnd == nullptr) return s.PushFailure("failed to create window (error " + std::to_string(error) + ")");
-    ShowWindow(hwnd, SW_SHOW);
+    ShowTopLevelWindow(hwnd);
     RaisePendingWindowError(L);
     UpdateWindow(hwnd);
     RaisePendingWindowError(L);

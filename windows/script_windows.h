@@ -106,6 +106,10 @@ void PushFieldTable(CScriptStack& s, const char* key);
 // Gives the table on top a new empty `data` table unless it holds a data value already.
 void SetDefaultData(CScriptStack& s);
 
+// Shows a new top-level window of the run, which the system activates: it takes the
+// keyboard from the frame that started the run, under Wine as on Windows.
+void ShowTopLevelWindow(HWND hwnd);
+
 // Hands the messages queued for `hwnd` when the call begins on to its procedure, one
 // at a time, then what the system still sends and posts while the window settles,
 // until none is left, a handler has failed or a halt is asked for. Repaints and timers
