@@ -134,6 +134,12 @@ WindowRunState& ScriptWindows(lua_State* L) {
     return CScriptEngine::FromState(L)->RunState().Get<WindowRunState>();
 }
 
+PixelScale WindowScale(lua_State* L, HWND hwnd) {
+    const std::map<HWND, PixelScale>& scales = ScriptWindows(L).scales;
+    auto found = scales.find(GetAncestor(hwnd, GA_ROOT));
+    return found != scales.end() ? found->second : ScriptScale();
+}
+
 void RegisterWindowModule(CScriptStack& s) {
     s.RegisterFunctions(kWindowFunctions);
     WindowRunState& windows = s.Engine().RunState().Get<WindowRunState>();
@@ -150,6 +156,7 @@ void DestroyScriptWindows(lua_State* L) {
     for (HWND hwnd : open) SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
     for (HWND hwnd : open) DestroyWindow(hwnd);
     for (auto& list : windows.controls) list.clear();
+    windows.scales.clear();
     windows.hovered = nullptr;
     windows.halfTypedTo = nullptr;
 }
@@ -349,6 +356,9 @@ int WindowCreate(lua_State* L) {
     }
     DWORD style = WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN;
     if (!resize) style &= ~(WS_THICKFRAME | WS_MAXIMIZEBOX);
+    const PixelScale scale = ScriptScale();
+    for (int* length : {&x, &y, &width, &height})
+        if (*length != CW_USEDEFAULT) *length = scale.ToDevice(*length);
     RECT rect = {0, 0, width == CW_USEDEFAULT ? 0 : width, height == CW_USEDEFAULT ? 0 : height};
     AdjustWindowRect(&rect, style, FALSE);
     if (width != CW_USEDEFAULT) width = rect.right - rect.left;
@@ -389,10 +399,11 @@ LRESULT OnWindowCreate(lua_State* L, HWND hwnd, const CREATESTRUCTW* create) {
     int windowType = windows.TypeId(kKindWindow);
     s.Engine().AddHandle(hwnd, windowType);
     s.SetFieldHandle("hwnd", hwnd, windowType);
+    windows.scales[hwnd] = ScriptScale();
     RECT outer;
     SIZE client;
     GetGeometry(hwnd, outer, client);
-    SetGeometryFields(s, outer, client);
+    SetGeometryFields(s, outer, client, windows.scales[hwnd]);
     s.SetFieldString("title", create->lpszName != nullptr ? Utf8FromWide(create->lpszName) : "");
     for (const luaL_Reg& m : kWindowMethods) s.SetFieldFunction(m.name, m.func);
     s.NewTable();
@@ -425,6 +436,7 @@ void OnWindowDestroy(lua_State* L, HWND hwnd) {
     WindowRunState& windows = ScriptWindows(L);
     int windowType = windows.TypeId(kKindWindow);
     RemoveFirst(windows.openWindows, hwnd);
+    windows.scales.erase(hwnd);
     windows.Forget(hwnd);
     s.GetGlobal("window");
     if (s.IsTable(-1)) {

@@ -284,10 +284,13 @@ TEST_F(WindowsTest, HaltReachesAScriptWaitingForMessages) {
     EXPECT_EQ("\nHALT: User abort.", out);
 }
 
+// The new window takes the keyboard, and the system then reads the keys' state afresh
+// (Wine, from X): the Shift pressed here comes after that has settled.
 TEST_F(WindowsTest, ShiftF7InAScriptWindowHalts) {
     std::string out = RunScript(
         std::string(kPrelude) +
         "local w = window.create('F')\n"
+        "drain() sleep(200) drain()\n"
         "w.onkeydown = function(self, a) print('key', a.key) end\n"
         "keystate(16, true)\n"
         "post(w, WM_KEYDOWN, 118, 1)\n"
