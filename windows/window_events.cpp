@@ -323,8 +323,10 @@ void PushMouseEventArgs(lua_State* L, HWND target, UINT code, WPARAM keyState, L
         keyState = LOWORD(keyState);
     }
     s.SetFieldNumber("wheel", wheel);
-    s.SetFieldInteger("x", scale.ToScript(LOWORD(position)));
-    s.SetFieldInteger("y", scale.ToScript(HIWORD(position)));
+    // The position's words are signed points (a wheel's lie on the screen, maybe left of
+    // it), reported as the words they are.
+    s.SetFieldInteger("x", scale.ToScript(static_cast<short>(LOWORD(position))) & 0xFFFF);
+    s.SetFieldInteger("y", scale.ToScript(static_cast<short>(HIWORD(position))) & 0xFFFF);
     s.SetFieldInteger("screenx", scale.ToScript(cursor.x));
     s.SetFieldInteger("screeny", scale.ToScript(cursor.y));
     s.SetFieldBoolean("alt", KeyDownAtMessage(VK_MENU));

@@ -220,11 +220,13 @@ TEST(NormaliseAxis, MapsTheRangeOntoMinusOneToOne) {
     for (const auto& c : cases) EXPECT_DOUBLE_EQ(c.value, NormaliseAxis(c.pos, c.min, c.max)) << c.pos;
 }
 
-// The mouse against real windows: a window partly covered by another.
+// The mouse against real windows: a window partly covered by another. The pointer is put
+// in the screen's pixels, which the script counts here.
 class MouseTest : public ScriptRunFixture {};
 
 TEST_F(MouseTest, PositionButtonsAndWhetherTheCursorIsOverTheWindow) {
     std::string out = RunScript(
+        "window.usescreenpixels()\n"
         "local a = window.create('A', 100, 100, 200, 150)\n"
         "local b = window.create('B', 250, 200, 200, 150)\n"
         "cursor(0, 0)\n"
