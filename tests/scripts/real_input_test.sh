@@ -76,10 +76,12 @@ drive() {
   expect '^prompt Ada$'
   expect '^waiting$'
   sleep 0.5
+  xdotool search --name '^Halt me$' >/dev/null || fail "no window to halt in"
   xdotool key shift+F7
-  for _ in $(seq 100); do kill -0 "$program" 2>/dev/null || break; sleep 0.1; done
-  lines | grep -q '^not halted$' && fail "Shift+F7 did not halt the script"
-  lines | grep -q '^key ' || fail "the halt key did not reach the window"
+  expect '^key '
+  # The run ends, and its windows go with it.
+  for _ in $(seq 50); do xdotool search --name '^Halt me$' >/dev/null || return 0; sleep 0.1; done
+  fail "Shift+F7 did not halt the script"
 }
 
 via=torvale-run
