@@ -207,8 +207,19 @@ int RefuseWindows(lua_State* L) {
 // Waits until the pointer is seen where it was put, three looks in a row: under Wine the
 // move can take a moment to show in GetCursorPos, and events of earlier moves can come in
 // late and put the pointer back, when it is put there again.
+// cursor(x, y) puts it at a point of the screen, in its pixels; cursor(w, x, y) at a point
+// of w's client area, in the script's pixels.
 int Cursor(lua_State* L) {
-    POINT wanted = {static_cast<LONG>(luaL_checkinteger(L, 1)), static_cast<LONG>(luaL_checkinteger(L, 2))};
+    POINT wanted;
+    if (lua_istable(L, 1)) {
+        HWND hwnd = HandleOf(L);
+        const PixelScale scale = WindowScale(L, hwnd);
+        wanted = {scale.ToDevice(static_cast<int>(luaL_checkinteger(L, 2))),
+                  scale.ToDevice(static_cast<int>(luaL_checkinteger(L, 3)))};
+        ClientToScreen(hwnd, &wanted);
+    } else {
+        wanted = {static_cast<LONG>(luaL_checkinteger(L, 1)), static_cast<LONG>(luaL_checkinteger(L, 2))};
+    }
     SetCursorPos(wanted.x, wanted.y);
     for (int i = 0, steady = 0; i < 200 && steady < 3; ++i) {
         // The events waiting for this thread are taken in (nothing is dispatched) before

@@ -253,4 +253,19 @@ TEST_F(MouseTest, PositionButtonsAndWhetherTheCursorIsOverTheWindow) {
         out);
 }
 
+// In 96-DPI pixels the mouse comes in the script's pixels at any DPI: a point of the
+// window's client area reads back as itself, and the screen's point as the window's corner
+// plus it.
+TEST_F(MouseTest, PositionsCountTheScriptsPixels) {
+    std::string out = RunScript(
+        "local w = window.create('S', 100, 100, 200, 150)\n"
+        "local corner = w:getposition()\n"
+        "for _, p in ipairs({{10, 20}, {7, 133}, {199, 149}}) do\n"
+        "  cursor(w, p[1], p[2])\n"
+        "  local m = input.getmouse(w)\n"
+        "  print(m.over, m.x, m.y, math.abs(m.screenx - m.x - corner.x - (corner.totalwidth - corner.width) / 2) <= 1)\n"
+        "end");
+    EXPECT_EQ("true\t10\t20\ttrue\ntrue\t7\t133\ttrue\ntrue\t199\t149\ttrue\n\nScript finished.", out);
+}
+
 }  // namespace
