@@ -22,7 +22,7 @@ int WindowCapture(lua_State* L) {
     RECT client = {};
     GetClientRect(hwnd, &client);
     if (client.right < 1 || client.bottom < 1) return s.PushFailure("the window shows no client area");
-    if (!CaptureClientArea(hwnd, *record)) return s.PushFailure("not enough memory for the image");
+    if (!CaptureClientArea(hwnd, WindowScale(L, hwnd), *record)) return s.PushFailure("not enough memory for the image");
     PushImageObject(s, std::move(record));
     return 1;
 }

@@ -117,17 +117,19 @@ void DropImageBitmaps(ImageRecord& record) {
     record.colorBitmap = nullptr;
 }
 
-bool CaptureClientArea(HWND hwnd, PixelImage& image) {
+bool CaptureClientArea(HWND hwnd, const PixelScale& scale, PixelImage& image) {
     RECT client = {};
     GetClientRect(hwnd, &client);
-    if (!image.Allocate(std::min<int>(client.right, kMaxImageSide), std::min<int>(client.bottom, kMaxImageSide)))
+    if (!image.Allocate(std::min<int>(scale.ToScript(client.right), kMaxImageSide),
+                        std::min<int>(scale.ToScript(client.bottom), kMaxImageSide)))
         return false;
-    // A top-down 32-bit section: its rows are the image's rows, its pixels blue, green,
-    // red and a byte the copy leaves alone.
+    // The window's pixels under the image, into a top-down 32-bit section: its pixels blue,
+    // green, red and a byte the copy leaves alone.
+    const int width = scale.ToDevice(image.width), height = scale.ToDevice(image.height);
     BITMAPINFO info = {};
     info.bmiHeader.biSize = sizeof info.bmiHeader;
-    info.bmiHeader.biWidth = image.width;
-    info.bmiHeader.biHeight = -image.height;
+    info.bmiHeader.biWidth = width;
+    info.bmiHeader.biHeight = -height;
     info.bmiHeader.biPlanes = 1;
     info.bmiHeader.biBitCount = 32;
     info.bmiHeader.biCompression = BI_RGB;
@@ -138,10 +140,23 @@ bool CaptureClientArea(HWND hwnd, PixelImage& image) {
     if (section != nullptr) {
         HDC memory = CreateCompatibleDC(window);
         HGDIOBJ previous = SelectObject(memory, section);
-        copied = BitBlt(memory, 0, 0, image.width, image.height, window, 0, 0, SRCCOPY) != 0;
+        copied = BitBlt(memory, 0, 0, width, height, window, 0, 0, SRCCOPY) != 0;
         GdiFlush();
-        if (copied)
-            SwapRedAndBlue(static_cast<const uint32_t*>(bits), image.pixels.get(), image.PixelCount(), 0xFF000000u);
+        // Each of the script's pixels takes the first of the window's pixels it covers, as
+        // the mapping of paint puts a point there.
+        const uint32_t* shown = static_cast<const uint32_t*>(bits);
+        if (copied && scale.IsOne()) {
+            SwapRedAndBlue(shown, image.pixels.get(), image.PixelCount(), 0xFF000000u);
+        } else {
+            for (int y = 0; copied && y < image.height; ++y) {
+                const uint32_t* row = shown + static_cast<size_t>(scale.ToDevice(y)) * static_cast<size_t>(width);
+                for (int x = 0; x < image.width; ++x) {
+                    uint32_t p = row[scale.ToDevice(x)];
+                    image.pixels[static_cast<size_t>(y) * image.width + x] =
+                        (p >> 16 & 0xFFu) | (p & 0xFF00u) | (p & 0xFFu) << 16 | 0xFF000000u;
+                }
+            }
+        }
         SelectObject(memory, previous);
         DeleteDC(memory);
         DeleteObject(section);

@@ -7,6 +7,7 @@
 #include <windows.h>
 
 #include "images/image_library.h"
+#include "platform/thread_dpi.h"
 
 // Where an image goes on the target: the destination rectangle and the source
 // rectangle, copied as it is or stretched to the destination's size.
@@ -20,7 +21,8 @@ struct ImageDrawing {
 void DropImageBitmaps(ImageRecord& record);
 void DrawImage(HDC dc, ImageRecord& record, const ImageDrawing& drawing);
 
-// Reads what `hwnd`'s client area shows, in the calling thread's pixels, into `image`:
-// opaque, at most kMaxImageSide each way (a larger area gives its top-left part). False,
-// with the image left empty, when the area is empty or the memory cannot be had.
-bool CaptureClientArea(HWND hwnd, PixelImage& image);
+// Reads what `hwnd`'s client area shows into `image`, in the script's pixels of `scale`
+// (the window's pixels shrunk by it): opaque, at most kMaxImageSide each way (a larger
+// area gives its top-left part). False, with the image left empty, when the area is empty
+// or the memory cannot be had.
+bool CaptureClientArea(HWND hwnd, const PixelScale& scale, PixelImage& image);

@@ -54,9 +54,10 @@ int InputGetMouse(lua_State* L) {
     HWND hwnd = GetWindowHandle(s, 1);
     POINT cursor;
     GetCursorPos(&cursor);
+    const PixelScale scale = hwnd != nullptr ? WindowScale(L, hwnd) : ScriptScale();
     s.NewTable();
-    s.SetFieldInteger("screenx", cursor.x);
-    s.SetFieldInteger("screeny", cursor.y);
+    s.SetFieldInteger("screenx", scale.ToScript(cursor.x));
+    s.SetFieldInteger("screeny", scale.ToScript(cursor.y));
     s.SetFieldBoolean("lbutton", KeyDown(VK_LBUTTON));
     s.SetFieldBoolean("mbutton", KeyDown(VK_MBUTTON));
     s.SetFieldBoolean("rbutton", KeyDown(VK_RBUTTON));
@@ -67,8 +68,8 @@ int InputGetMouse(lua_State* L) {
     s.SetFieldBoolean("over", PtInRect(&client, cursor) && WindowFromPoint(cursor) == hwnd);
     POINT local = cursor;
     MapWindowPoints(nullptr, hwnd, &local, 1);
-    s.SetFieldInteger("x", local.x);
-    s.SetFieldInteger("y", local.y);
+    s.SetFieldInteger("x", scale.ToScript(local.x));
+    s.SetFieldInteger("y", scale.ToScript(local.y));
     return 1;
 }
 

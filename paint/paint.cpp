@@ -81,10 +81,11 @@ std::optional<FontSpec> ReadOptionalFont(CScriptStack& s, int index) {
     return font;
 }
 
-// The font `dc`'s paint object prints in: null for the standard one.
+// The font `dc`'s paint object prints in, the standard one unless it chose another, in
+// the script's pixels.
 HFONT ChosenFont(PaintRunState& paint, HDC dc) {
     auto chosen = dc != nullptr ? paint.chosen.find(dc) : paint.chosen.end();
-    return chosen != paint.chosen.end() ? paint.fonts.Get(chosen->second) : nullptr;
+    return paint.fonts.Get(chosen != paint.chosen.end() ? chosen->second : FontSpec{});
 }
 
 bool SameWord(const std::string& text, const char* word) {

@@ -11,7 +11,7 @@ CFontCache::~CFontCache() {
 
 HFONT CFontCache::Get(const FontSpec& spec) {
     // Sizes that give the same pixels share a font.
-    int height = -static_cast<int>(std::lround(spec.points * ThreadDpi() / 72.0));
+    int height = -static_cast<int>(std::lround(spec.points * ScriptDpi() / 72.0));
     if (height == 0) height = -1;
     for (auto it = m_fonts.begin(); it != m_fonts.end(); ++it) {
         if (it->height == height && it->bold == spec.bold && it->italic == spec.italic && it->face == spec.face) {

@@ -4,11 +4,9 @@
 
 namespace {
 
-// Found by name: Windows before 10 (version 1607) has none of these.
+// Found by name: Windows before 10 (version 1607) lacks it.
 struct DpiApi {
     DPI_AWARENESS_CONTEXT(WINAPI* set)(DPI_AWARENESS_CONTEXT) = nullptr;
-    DPI_AWARENESS_CONTEXT(WINAPI* get)() = nullptr;
-    DPI_AWARENESS(WINAPI* awareness)(DPI_AWARENESS_CONTEXT) = nullptr;
 };
 
 template <typename Function>
@@ -21,8 +19,6 @@ const DpiApi& Api() {
         DpiApi found;
         HMODULE user = GetModuleHandleA("user32.dll");
         Find(user, "SetThreadDpiAwarenessContext", found.set);
-        Find(user, "GetThreadDpiAwarenessContext", found.get);
-        Find(user, "GetAwarenessFromDpiAwarenessContext", found.awareness);
         return found;
     }();
     return api;
@@ -46,17 +42,18 @@ DPI_AWARENESS_CONTEXT SetBestTaken(bool screen) {
     return nullptr;
 }
 
+// Whether the thread's script counts the screen's pixels; a new thread's counts 96-DPI ones.
+thread_local bool t_screenPixels = false;
+
 }  // namespace
 
 bool UseScreenPixels(bool screen) {
-    SetBestTaken(screen);
-    return UsesScreenPixels();
+    SetBestTaken(true);
+    t_screenPixels = screen;
+    return screen;
 }
 
-bool UsesScreenPixels() {
-    if (Api().get == nullptr || Api().awareness == nullptr) return true;
-    return Api().awareness(Api().get()) != DPI_AWARENESS_UNAWARE;
-}
+bool UsesScreenPixels() { return t_screenPixels; }
 
 int ThreadDpi() {
     HDC screen = GetDC(nullptr);
@@ -64,6 +61,10 @@ int ThreadDpi() {
     ReleaseDC(nullptr, screen);
     return dpi > 0 ? dpi : 96;
 }
+
+int ScriptDpi() { return t_screenPixels ? ThreadDpi() : 96; }
+
+PixelScale ScriptScale() { return PixelScale{ThreadDpi(), ScriptDpi()}; }
 
 double ScreenScale() {
     CThreadDpiScope screen(true);
@@ -74,4 +75,20 @@ CThreadDpiScope::CThreadDpiScope(bool screen) : m_previous(SetBestTaken(screen))
 
 CThreadDpiScope::~CThreadDpiScope() {
     if (m_previous != nullptr) Api().set(m_previous);
+}
+
+CScaledDc::CScaledDc(HDC dc, const PixelScale& scale) : m_dc(scale.IsOne() ? nullptr : dc) {
+    if (m_dc == nullptr) return;
+    m_previousMode = SetMapMode(m_dc, MM_ANISOTROPIC);
+    SetWindowExtEx(m_dc, scale.script, scale.script, &m_window);
+    SetViewportExtEx(m_dc, scale.device, scale.device, &m_viewport);
+}
+
+CScaledDc::~CScaledDc() {
+    if (m_dc == nullptr) return;
+    SetMapMode(m_dc, m_previousMode);
+    if (m_previousMode == MM_ANISOTROPIC) {
+        SetWindowExtEx(m_dc, m_window.cx, m_window.cy, nullptr);
+        SetViewportExtEx(m_dc, m_viewport.cx, m_viewport.cy, nullptr);
+    }
 }

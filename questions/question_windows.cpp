@@ -276,7 +276,7 @@ HWND CreateQuestionWindow(CScriptStack& s, const std::string& title, Question& q
     lua_State* L = s.State();
     RaiseAfterClosing(L, q);
     if (hwnd == nullptr) return nullptr;
-    ShowWindow(hwnd, SW_SHOW);
+    ShowTopLevelWindow(hwnd);
     RaiseAfterClosing(L, q);
     UpdateWindow(hwnd);
     RaiseAfterClosing(L, q);

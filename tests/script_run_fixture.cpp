@@ -60,6 +60,25 @@ int WindowDpi(lua_State* L) {
     return 1;
 }
 
+// screensize(w): the width and height of w's client area in the screen's pixels.
+int ScreenSize(lua_State* L) {
+    RECT client = {};
+    GetClientRect(HandleOf(L), &client);
+    lua_pushinteger(L, client.right);
+    lua_pushinteger(L, client.bottom);
+    return 2;
+}
+
+// at(w, x, y): the position word pair of a mouse message at the point (x, y) of w, given
+// in the script's pixels.
+int At(lua_State* L) {
+    const PixelScale scale = WindowScale(L, HandleOf(L));
+    int x = scale.ToDevice(static_cast<int>(luaL_checkinteger(L, 2)));
+    int y = scale.ToDevice(static_cast<int>(luaL_checkinteger(L, 3)));
+    lua_pushnumber(L, static_cast<lua_Number>(static_cast<DWORD>(MAKELPARAM(x, y))));
+    return 1;
+}
+
 int SendRect(lua_State* L) {
     HWND hwnd = HandleOf(L);
     UINT message = static_cast<UINT>(luaL_checkinteger(L, 2));
@@ -103,11 +122,15 @@ int Command(lua_State* L) {
     return 1;
 }
 
-// pixel(w, x, y): the colour of a client pixel of w as "rrggbb".
+// pixel(w, x, y): the colour of w's client area at a point in the script's pixels, as
+// "rrggbb": that of the first screen pixel the point covers.
 int Pixel(lua_State* L) {
     HWND hwnd = HandleOf(L);
+    const PixelScale scale = WindowScale(L, hwnd);
+    int x = scale.ToDevice(static_cast<int>(luaL_checkinteger(L, 2)));
+    int y = scale.ToDevice(static_cast<int>(luaL_checkinteger(L, 3)));
     HDC dc = GetDC(hwnd);
-    COLORREF c = GetPixel(dc, static_cast<int>(luaL_checkinteger(L, 2)), static_cast<int>(luaL_checkinteger(L, 3)));
+    COLORREF c = GetPixel(dc, x, y);
     ReleaseDC(hwnd, dc);
     char text[8];
     std::snprintf(text, sizeof text, "%02x%02x%02x", GetRValue(c), GetGValue(c), GetBValue(c));
@@ -186,8 +209,19 @@ int RefuseWindows(lua_State* L) {
 // Waits until the pointer is seen where it was put, three looks in a row: under Wine the
 // move can take a moment to show in GetCursorPos, and events of earlier moves can come in
 // late and put the pointer back, when it is put there again.
+// cursor(x, y) puts it at a point of the screen, in its pixels; cursor(w, x, y) at a point
+// of w's client area, in the script's pixels.
 int Cursor(lua_State* L) {
-    POINT wanted = {static_cast<LONG>(luaL_checkinteger(L, 1)), static_cast<LONG>(luaL_checkinteger(L, 2))};
+    POINT wanted;
+    if (lua_istable(L, 1)) {
+        HWND hwnd = HandleOf(L);
+        const PixelScale scale = WindowScale(L, hwnd);
+        wanted = {scale.ToDevice(static_cast<int>(luaL_checkinteger(L, 2))),
+                  scale.ToDevice(static_cast<int>(luaL_checkinteger(L, 3)))};
+        ClientToScreen(hwnd, &wanted);
+    } else {
+        wanted = {static_cast<LONG>(luaL_checkinteger(L, 1)), static_cast<LONG>(luaL_checkinteger(L, 2))};
+    }
     SetCursorPos(wanted.x, wanted.y);
     for (int i = 0, steady = 0; i < 200 && steady < 3; ++i) {
         // The events waiting for this thread are taken in (nothing is dispatched) before
@@ -293,7 +327,7 @@ int SendFromThread(lua_State* L) {
 
 const luaL_Reg kTestFunctions[] = {
     {"post", Post},          {"send", Send},         {"sendrect", SendRect},
-    {"units", Units},        {"windowdpi", WindowDpi},
+    {"units", Units},        {"windowdpi", WindowDpi},   {"screensize", ScreenSize}, {"at", At},
     {"style", Style},        {"keystate", KeyState}, {"threadkey", ThreadKey}, {"metrics", Metrics},
     {"command", Command},    {"pixel", Pixel},       {"gdicount", GdiCount},
     {"dcstate", DcState},    {"cursor", Cursor},     {"refusewindows", RefuseWindows},

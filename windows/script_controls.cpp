@@ -261,8 +261,10 @@ int CreateControl(lua_State* L, const ControlKind& k) {
     SetControlFields(s, k, v, parent);
     int width = v.width, height = v.height;
     DWORD style = k.style(s, v, width, height);
-    HWND control = CreateWindowExW(k.exStyle, k.className, WideFromUtf8(v.title).c_str(), style, v.x, v.y, width,
-                                   height, parent, nullptr, GetModuleHandleW(nullptr), nullptr);
+    const PixelScale scale = WindowScale(L, parent);
+    HWND control = CreateWindowExW(k.exStyle, k.className, WideFromUtf8(v.title).c_str(), style, scale.ToDevice(v.x),
+                                   scale.ToDevice(v.y), scale.ToDevice(width), scale.ToDevice(height), parent,
+                                   nullptr, GetModuleHandleW(nullptr), nullptr);
     DWORD error = GetLastError();
     // A handler that failed meanwhile ends the call; a control without a table must not stay.
     if (control != nullptr && HasPendingWindowError(L)) DestroyWindow(control);

@@ -136,6 +136,12 @@ WindowRunState& ScriptWindows(lua_State* L) {
     return CScriptEngine::FromState(L)->RunState().Get<WindowRunState>();
 }
 
+PixelScale WindowScale(lua_State* L, HWND hwnd) {
+    const std::map<HWND, PixelScale>& scales = ScriptWindows(L).scales;
+    auto found = scales.find(GetAncestor(hwnd, GA_ROOT));
+    return found != scales.end() ? found->second : ScriptScale();
+}
+
 void RegisterWindowModule(CScriptStack& s) {
     s.RegisterFunctions(kWindowFunctions);
     WindowRunState& windows = s.Engine().RunState().Get<WindowRunState>();
@@ -153,6 +159,7 @@ void DestroyScriptWindows(lua_State* L) {
     for (HWND hwnd : open) SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
     for (HWND hwnd : open) DestroyWindow(hwnd);
     for (auto& list : windows.controls) list.clear();
+    windows.scales.clear();
     windows.hovered = nullptr;
     windows.halfTypedTo = nullptr;
 }
@@ -251,6 +258,12 @@ struct WindowCreation {
     lua_State* L;
 };
 
+// Taken at once: it gives the thread's message time (see ShowTopLevelWindow).
+UINT TimeStampMessage() {
+    static const UINT message = RegisterWindowMessageW(L"TorvaleTimeStamp");
+    return message;
+}
+
 // Posted behind the messages already queued: taking it ends a drain.
 UINT DrainEndMessage() {
     static const UINT message = RegisterWindowMessageW(L"TorvaleDrainEnd");
@@ -288,6 +301,16 @@ void DrainMessages(lua_State* L, HWND hwnd) {
         DispatchMessageW(&msg);
     }
     RaisePendingWindowError(L);
+}
+
+void ShowTopLevelWindow(HWND hwnd) {
+    // Wine asks X for the keyboard with the time of the thread's last message, and X
+    // ignores a request older than its last change of focus (the click on the frame that
+    // started the run): a message of the window's own first brings that time up to now.
+    UINT stamp = TimeStampMessage();
+    MSG msg;
+    if (PostMessageW(hwnd, stamp, 0, 0)) PeekMessageW(&msg, hwnd, stamp, stamp, PM_REMOVE);
+    ShowWindow(hwnd, SW_SHOW);
 }
 
 bool TakeMessage(lua_State* L, HWND hwnd, MSG& msg, UINT kinds) {
@@ -336,6 +359,9 @@ int WindowCreate(lua_State* L) {
     }
     DWORD style = WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN;
     if (!resize) style &= ~(WS_THICKFRAME | WS_MAXIMIZEBOX);
+    const PixelScale scale = ScriptScale();
+    for (int* length : {&x, &y, &width, &height})
+        if (*length != CW_USEDEFAULT) *length = scale.ToDevice(*length);
     RECT rect = {0, 0, width == CW_USEDEFAULT ? 0 : width, height == CW_USEDEFAULT ? 0 : height};
     AdjustWindowRect(&rect, style, FALSE);
     if (width != CW_USEDEFAULT) width = rect.right - rect.left;
@@ -362,7 +388,7 @@ int WindowCreate(lua_State* L) {
     lua_rawset(L, LUA_REGISTRYINDEX);
     RaisePendingWindowError(L);
     if (hwnd == nullptr) return s.PushFailure("failed to create window (error " + std::to_string(error) + ")");
-    ShowWindow(hwnd, SW_SHOW);
+    ShowTopLevelWindow(hwnd);
     RaisePendingWindowError(L);
     UpdateWindow(hwnd);
     RaisePendingWindowError(L);
@@ -376,10 +402,11 @@ LRESULT OnWindowCreate(lua_State* L, HWND hwnd, const CREATESTRUCTW* create) {
     int windowType = windows.TypeId(kKindWindow);
     s.Engine().AddHandle(hwnd, windowType);
     s.SetFieldHandle("hwnd", hwnd, windowType);
+    windows.scales[hwnd] = ScriptScale();
     RECT outer;
     SIZE client;
     GetGeometry(hwnd, outer, client);
-    SetGeometryFields(s, outer, client);
+    SetGeometryFields(s, outer, client, windows.scales[hwnd]);
     s.SetFieldString("title", create->lpszName != nullptr ? Utf8FromWide(create->lpszName) : "");
     for (const luaL_Reg& m : kWindowMethods) s.SetFieldFunction(m.name, m.func);
     s.NewTable();
@@ -412,6 +439,7 @@ void OnWindowDestroy(lua_State* L, HWND hwnd) {
     WindowRunState& windows = ScriptWindows(L);
     int windowType = windows.TypeId(kKindWindow);
     RemoveFirst(windows.openWindows, hwnd);
+    windows.scales.erase(hwnd);
     windows.Forget(hwnd);
     s.GetGlobal("window");
     if (s.IsTable(-1)) {

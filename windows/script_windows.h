@@ -5,11 +5,13 @@
 #include <windows.h>
 
 #include <deque>
+#include <map>
 #include <string>
 #include <vector>
 
 #include "core/lua.hpp"
 #include "core/run_state.h"
+#include "platform/thread_dpi.h"
 
 class CScriptStack;
 
@@ -29,6 +31,8 @@ struct WindowRunState : CRunState::Part {
     // The handle type ids of window, button, edit and static.
     int typeIds[4] = {-1, -1, -1, -1};
     std::vector<HWND> openWindows;
+    // The scale of each open window, fixed when it was made; its controls share it.
+    std::map<HWND, PixelScale> scales;
     std::vector<HWND> controls[3];  // buttons, edits, statics
     // The window or control the mouse was last seen over by the message pump.
     HWND hovered = nullptr;
@@ -57,6 +61,9 @@ struct WindowRunState : CRunState::Part {
     void Forget(HWND hwnd);
 };
 WindowRunState& ScriptWindows(lua_State* L);
+// How the script's pixels map onto those of `hwnd`, a window or control of the run (the
+// scale of windows made now for any other).
+PixelScale WindowScale(lua_State* L, HWND hwnd);
 
 // Frame life: the class exists while a frame does; its windows show `icon`.
 void RegisterWindowClass(HINSTANCE instance, HICON icon);
@@ -83,12 +90,12 @@ void PushWindowTable(lua_State* L, HWND hwnd);
 // raises an argument error otherwise.
 HWND CheckWindowObject(lua_State* L, unsigned kindMask);
 
-// The geometry fields of window and control tables, set on the table on top: x, y,
-// totalwidth and totalheight from the outer rectangle, width and height from the client
-// size.
-void SetGeometryFields(CScriptStack& s, const RECT& outer, SIZE client);
-// The outer rectangle and client size now; a control's corner is given in its parent's
-// client coordinates, a window's on the screen.
+// The geometry fields of window and control tables, set on the table on top in the
+// script's pixels: x, y, totalwidth and totalheight from the outer rectangle, width and
+// height from the client size, both in the window's pixels.
+void SetGeometryFields(CScriptStack& s, const RECT& outer, SIZE client, const PixelScale& scale);
+// The outer rectangle and client size now, in the window's pixels; a control's corner is
+// given in its parent's client coordinates, a window's on the screen.
 void GetGeometry(HWND hwnd, RECT& outer, SIZE& client);
 
 // Window creation and destruction steps, run by the window procedure. window.create
@@ -107,6 +114,10 @@ void CopyTableFields(CScriptStack& s, int table);
 void PushFieldTable(CScriptStack& s, const char* key);
 // Gives the table on top a new empty `data` table unless it holds a data value already.
 void SetDefaultData(CScriptStack& s);
+
+// Shows a new top-level window of the run, which the system activates: it takes the
+// keyboard from the frame that started the run, under Wine as on Windows.
+void ShowTopLevelWindow(HWND hwnd);
 
 // Hands the messages queued for `hwnd` when the call begins on to its procedure, one
 // at a time, then what the system still sends and posts while the window settles,

@@ -298,6 +298,7 @@ void SetKeyStateFields(lua_State* L) {
 
 void PushMouseEventArgs(lua_State* L, HWND target, UINT code, WPARAM keyState, LPARAM position) {
     CScriptStack s(L);
+    const PixelScale scale = WindowScale(L, target);
     POINT cursor;
     GetCursorPos(&cursor);
     s.NewTable();
@@ -309,10 +310,10 @@ void PushMouseEventArgs(lua_State* L, HWND target, UINT code, WPARAM keyState, L
     if (code == WM_MOUSELEAVE) {
         POINT client = cursor;
         MapWindowPoints(nullptr, target, &client, 1);
-        s.SetFieldInteger("x", client.x);
-        s.SetFieldInteger("y", client.y);
-        s.SetFieldInteger("screenx", cursor.x);
-        s.SetFieldInteger("screeny", cursor.y);
+        s.SetFieldInteger("x", scale.ToScript(client.x));
+        s.SetFieldInteger("y", scale.ToScript(client.y));
+        s.SetFieldInteger("screenx", scale.ToScript(cursor.x));
+        s.SetFieldInteger("screeny", scale.ToScript(cursor.y));
         SetKeyStateFields(L);
         return;
     }
@@ -322,10 +323,12 @@ void PushMouseEventArgs(lua_State* L, HWND target, UINT code, WPARAM keyState, L
         keyState = LOWORD(keyState);
     }
     s.SetFieldNumber("wheel", wheel);
-    s.SetFieldInteger("x", LOWORD(position));
-    s.SetFieldInteger("y", HIWORD(position));
-    s.SetFieldInteger("screenx", cursor.x);
-    s.SetFieldInteger("screeny", cursor.y);
+    // The position's words are signed points (a wheel's lie on the screen, maybe left of
+    // it), reported as the words they are.
+    s.SetFieldInteger("x", scale.ToScript(static_cast<short>(LOWORD(position))) & 0xFFFF);
+    s.SetFieldInteger("y", scale.ToScript(static_cast<short>(HIWORD(position))) & 0xFFFF);
+    s.SetFieldInteger("screenx", scale.ToScript(cursor.x));
+    s.SetFieldInteger("screeny", scale.ToScript(cursor.y));
     s.SetFieldBoolean("alt", KeyDownAtMessage(VK_MENU));
     s.SetFieldBoolean("ctrl", (keyState & MK_CONTROL) != 0);
     s.SetFieldBoolean("lbutton", (keyState & MK_LBUTTON) != 0);

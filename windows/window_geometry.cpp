@@ -24,7 +24,7 @@ SIZE ClientSize(const RECT& outer, SIZE frame) {
 void StoreGeometry(lua_State* L, HWND hwnd, const RECT& r) {
     CScriptStack s(L);
     PushWindowTable(L, hwnd);
-    SetGeometryFields(s, r, ClientSize(r, FrameSize(hwnd)));
+    SetGeometryFields(s, r, ClientSize(r, FrameSize(hwnd)), WindowScale(L, hwnd));
     s.Pop(1);
 }
 
@@ -44,8 +44,9 @@ const char* SideName(WPARAM edge) {
 
 LRESULT OnMove(lua_State* L, HWND hwnd, LPARAM lParam) {
     CScriptStack s(L);
-    int x = static_cast<short>(LOWORD(lParam));
-    int y = static_cast<short>(HIWORD(lParam));
+    const PixelScale scale = WindowScale(L, hwnd);
+    int x = scale.ToScript(static_cast<short>(LOWORD(lParam)));
+    int y = scale.ToScript(static_cast<short>(HIWORD(lParam)));
     PushWindowTable(L, hwnd);
     s.SetFieldInteger("x", x);
     s.SetFieldInteger("y", y);
@@ -61,11 +62,12 @@ LRESULT OnMove(lua_State* L, HWND hwnd, LPARAM lParam) {
 
 LRESULT OnSize(lua_State* L, HWND hwnd, WPARAM wParam, LPARAM lParam) {
     CScriptStack s(L);
-    int width = LOWORD(lParam), height = HIWORD(lParam);
+    const PixelScale scale = WindowScale(L, hwnd);
     RECT r;
     GetWindowRect(hwnd, &r);
     PushWindowTable(L, hwnd);
-    SetGeometryFields(s, r, SIZE{width, height});
+    SetGeometryFields(s, r, SIZE{LOWORD(lParam), HIWORD(lParam)}, scale);
+    int width = scale.ToScript(LOWORD(lParam)), height = scale.ToScript(HIWORD(lParam));
     s.Pop(1);
     if (WindowHasHandler(L, hwnd, "onsize")) {
         s.NewTable();
@@ -77,8 +79,8 @@ LRESULT OnSize(lua_State* L, HWND hwnd, WPARAM wParam, LPARAM lParam) {
     return 0;
 }
 
-// The new window rectangle for a client size, kept against the edges the user is not
-// dragging.
+// The new window rectangle for a client size in the window's pixels, kept against the
+// edges the user is not dragging.
 void Resize(HWND hwnd, RECT& r, WPARAM edge, int clientWidth, int clientHeight) {
     RECT wanted = {0, 0, clientWidth, clientHeight};
     AdjustWindowRectEx(&wanted, static_cast<DWORD>(GetWindowLongW(hwnd, GWL_STYLE)), FALSE,
@@ -101,19 +103,21 @@ LRESULT OnSizingOrMoving(lua_State* L, HWND hwnd, UINT message, WPARAM wParam, L
     CScriptStack s(L);
     RECT& r = *reinterpret_cast<RECT*>(lParam);
     SIZE frame = FrameSize(hwnd);
+    const PixelScale scale = WindowScale(L, hwnd);
     int clientWidth = r.right - r.left - frame.cx, clientHeight = r.bottom - r.top - frame.cy;
     StoreGeometry(L, hwnd, r);
     const char* eventName = message == WM_SIZING ? "onsizing" : "onmoving";
     if (WindowHasHandler(L, hwnd, eventName)) {
         s.NewTable();
         if (const char* side = SideName(wParam)) s.SetFieldString("side", side);
-        SetGeometryFields(s, r, ClientSize(r, frame));
+        SetGeometryFields(s, r, ClientSize(r, frame), scale);
         FireWindowEventOrRaise(L, hwnd, eventName, 2);
         if (!IsLiveScriptWindow(L, hwnd)) return 1;
+        // What the handler leaves unanswered stays exactly as proposed, unrounded.
         int first = message == WM_SIZING ? clientWidth : r.left;
         int second = message == WM_SIZING ? clientHeight : r.top;
-        if (s.IsNumber(-2)) first = s.ToInteger(-2);
-        if (s.IsNumber(-1)) second = s.ToInteger(-1);
+        if (s.IsNumber(-2)) first = scale.ToDevice(s.ToInteger(-2));
+        if (s.IsNumber(-1)) second = scale.ToDevice(s.ToInteger(-1));
         s.Pop(2);
         if (message == WM_MOVING)
             OffsetRect(&r, first - r.left, second - r.top);
@@ -126,13 +130,13 @@ LRESULT OnSizingOrMoving(lua_State* L, HWND hwnd, UINT message, WPARAM wParam, L
 
 }  // namespace
 
-void SetGeometryFields(CScriptStack& s, const RECT& outer, SIZE client) {
-    s.SetFieldInteger("x", outer.left);
-    s.SetFieldInteger("y", outer.top);
-    s.SetFieldInteger("width", client.cx);
-    s.SetFieldInteger("height", client.cy);
-    s.SetFieldInteger("totalwidth", outer.right - outer.left);
-    s.SetFieldInteger("totalheight", outer.bottom - outer.top);
+void SetGeometryFields(CScriptStack& s, const RECT& outer, SIZE client, const PixelScale& scale) {
+    s.SetFieldInteger("x", scale.ToScript(outer.left));
+    s.SetFieldInteger("y", scale.ToScript(outer.top));
+    s.SetFieldInteger("width", scale.ToScript(client.cx));
+    s.SetFieldInteger("height", scale.ToScript(client.cy));
+    s.SetFieldInteger("totalwidth", scale.ToScript(outer.right - outer.left));
+    s.SetFieldInteger("totalheight", scale.ToScript(outer.bottom - outer.top));
 }
 
 void GetGeometry(HWND hwnd, RECT& outer, SIZE& client) {
@@ -143,9 +147,9 @@ void GetGeometry(HWND hwnd, RECT& outer, SIZE& client) {
     client = SIZE{inner.right - inner.left, inner.bottom - inner.top};
 }
 
-// The script's windows live on its thread, which begins each run in 96-DPI pixels that the
-// system scales: a script written for a 96-DPI screen keeps its size and layout anywhere.
-// The font of those pixels is made before the script can count the GDI objects it makes.
+// The script's windows live on its thread, whose script begins each run in 96-DPI pixels
+// that the library scales: a script written for a 96-DPI screen keeps its size and layout
+// anywhere. The controls' font is made before the script can count the GDI objects it makes.
 void PrepareWindowThread() {
     UseScreenPixels(false);
     GuiFont();

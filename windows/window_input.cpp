@@ -51,10 +51,16 @@ void FireMouse(lua_State* L, HWND hwnd, const char* eventName, UINT message, WPA
     FireWindowEventOrRaise(L, hwnd, eventName, 0);
 }
 
+// Shift+F7 halts when Shift was down as F7 was typed, however soon it was let go (the key's
+// state when the message was made), or is down now.
+bool IsHaltKey(UINT message, WPARAM wParam) {
+    return message == WM_KEYDOWN && wParam == VK_F7 && (KeyDownAtMessage(VK_SHIFT) || KeyDown(VK_SHIFT));
+}
+
 }  // namespace
 
 LRESULT OnKeyMessage(lua_State* L, HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == WM_KEYDOWN && wParam == VK_F7 && KeyDown(VK_SHIFT)) {
+    if (IsHaltKey(message, wParam)) {
         CScriptStack(L).Engine().Halt("User abort.");
         return 0;
     }

@@ -96,10 +96,15 @@ int WindowSetPosition(lua_State* L) {
             height = s.CheckInteger(5);
         }
     }
-    if (move) flags &= ~SWP_NOMOVE;
+    const PixelScale scale = WindowScale(L, hwnd);
+    if (move) {
+        flags &= ~SWP_NOMOVE;
+        x = scale.ToDevice(x);
+        y = scale.ToDevice(y);
+    }
     if (size) {
         flags &= ~SWP_NOSIZE;
-        RECT r = {0, 0, width, height};
+        RECT r = {0, 0, scale.ToDevice(width), scale.ToDevice(height)};
         AdjustWindowRectEx(&r, static_cast<DWORD>(GetWindowLongW(hwnd, GWL_STYLE)), GetMenu(hwnd) != nullptr,
                            static_cast<DWORD>(GetWindowLongW(hwnd, GWL_EXSTYLE)));
         width = r.right - r.left;
@@ -117,6 +122,6 @@ int WindowGetPosition(lua_State* L) {
     RECT outer;
     SIZE client;
     GetGeometry(hwnd, outer, client);
-    SetGeometryFields(s, outer, client);
+    SetGeometryFields(s, outer, client, WindowScale(L, hwnd));
     return 1;
 }

@@ -1,7 +1,9 @@
 // Paint messages: onpaint and onerasebkgnd draw through a paint object that lives for
-// exactly one firing.
+// exactly one firing, in the script's pixels.
 #include "paint/paint.h"
 #include "core/script_stack.h"
+#include "platform/thread_dpi.h"
+#include "windows/script_windows.h"
 #include "windows/window_events.h"
 
 namespace {
@@ -31,6 +33,7 @@ LRESULT OnPaintMessage(lua_State* L, HWND hwnd) {
     CPaintSession session(hwnd);
     if (session.Dc() == nullptr || !WindowHasHandler(L, hwnd, "onpaint")) return 0;
     CScriptStack s(L);
+    CScaledDc scaled(session.Dc(), WindowScale(L, hwnd));
     CPaintObjectScope paint(s, session.Dc());
     FireWindowEventOrRaise(L, hwnd, "onpaint", 0);
     return 0;
@@ -41,6 +44,7 @@ LRESULT OnEraseBackgroundMessage(lua_State* L, HWND hwnd, WPARAM wParam, LPARAM 
     CScriptStack s(L);
     bool erased;
     {
+        CScaledDc scaled(reinterpret_cast<HDC>(wParam), WindowScale(L, hwnd));
         CPaintObjectScope paint(s, reinterpret_cast<HDC>(wParam));
         FireWindowEventOrRaise(L, hwnd, "onerasebkgnd", 1);
         erased = s.IsBoolean(-1) && !s.ToBoolean(-1);

@@ -220,11 +220,13 @@ TEST(NormaliseAxis, MapsTheRangeOntoMinusOneToOne) {
     for (const auto& c : cases) EXPECT_DOUBLE_EQ(c.value, NormaliseAxis(c.pos, c.min, c.max)) << c.pos;
 }
 
-// The mouse against real windows: a window partly covered by another.
+// The mouse against real windows: a window partly covered by another. The pointer is put
+// in the screen's pixels, which the script counts here.
 class MouseTest : public ScriptRunFixture {};
 
 TEST_F(MouseTest, PositionButtonsAndWhetherTheCursorIsOverTheWindow) {
     std::string out = RunScript(
+        "window.usescreenpixels()\n"
         "local a = window.create('A', 100, 100, 200, 150)\n"
         "local b = window.create('B', 250, 200, 200, 150)\n"
         "cursor(0, 0)\n"
@@ -249,6 +251,21 @@ TEST_F(MouseTest, PositionButtonsAndWhetherTheCursorIsOverTheWindow) {
         "nil\tnil\ttrue\n"
         "nil\ttrue\n\nScript finished.",
         out);
+}
+
+// In 96-DPI pixels the mouse comes in the script's pixels at any DPI: a point of the
+// window's client area reads back as itself, and the screen's point as the window's corner
+// plus it.
+TEST_F(MouseTest, PositionsCountTheScriptsPixels) {
+    std::string out = RunScript(
+        "local w = window.create('S', 100, 100, 200, 150)\n"
+        "local corner = w:getposition()\n"
+        "for _, p in ipairs({{10, 20}, {7, 133}, {199, 149}}) do\n"
+        "  cursor(w, p[1], p[2])\n"
+        "  local m = input.getmouse(w)\n"
+        "  print(m.over, m.x, m.y, math.abs(m.screenx - m.x - corner.x - (corner.totalwidth - corner.width) / 2) <= 1)\n"
+        "end");
+    EXPECT_EQ("true\t10\t20\ttrue\ntrue\t7\t133\ttrue\ntrue\t199\t149\ttrue\n\nScript finished.", out);
 }
 
 }  // namespace

@@ -13,8 +13,12 @@
 
 namespace {
 
-// Colours, a white canvas window and readers of its pixels, shared by the scripts.
+// Colours, a white canvas window and readers of its pixels, shared by the scripts. The
+// scripts count the screen's pixels, so each of theirs is one of the screen's at any DPI
+// and a picture can be read pixel for pixel (a 1-pixel line at 150 % is one of the two
+// pixels a 96-DPI pixel covers).
 const char kPrelude[] =
+    "window.usescreenpixels()\n"
     "WHITE, BLACK, RED, BLUE = {255, 255, 255}, {0, 0, 0}, {255, 0, 0}, {0, 0, 255}\n"
     "function drain() while window.hasmessages() do window.pumpmessages() end end\n"
     "function try(f, ...) local ok, e = pcall(f, ...) return ok and 'ok' or e end\n"
@@ -75,14 +79,14 @@ TEST(TextLines, SplitsAtNewlinesOnly) {
     for (const auto& c : cases) EXPECT_EQ(c.lines, SplitTextLines(c.text)) << c.why;
 }
 
-// A word of any script is measured as the platform measures its characters (in the 96-DPI
+// A word of any script is measured as the platform measures its characters (in the
 // pixels of the script's windows), and print paints exactly that box: with a background,
 // the text's box is the painted area, the text in it.
 TEST_F(PaintTest, WordsInAnyLanguageAreMeasuredAndDrawn) {
     for (const Word& word : kWords) {
         SIZE measured;
         {
-            CThreadDpiScope scaled(false);
+            CThreadDpiScope screen(true);
             measured = MeasureTextLines(WideFromUtf8(word.text));
         }
         std::string out = RunScript(std::string(kPrelude) + "T = [[" + word.text + "]]\n" +
@@ -342,7 +346,8 @@ TEST_F(PaintTest, DrawingManyTimesLeavesNoGdiObjectsBehind) {
 // pixels, and a face the system lacks still gives text of the size asked for.
 TEST_F(PaintTest, FontsGiveTheSizeAndStyleAskedFor) {
     const ScriptCase cases[] = {
-        {"sizes in points",
+        {"sizes in points, counted in 96-DPI pixels at any DPI",
+         "window.usescreenpixels(false)\n"
          "local plain, h72, h36 = paint.printsize('W'), paint.printsize('W', {size = 72}), paint.printsize('W', {size = 36})\n"
          "print(h72.height >= 96 and h72.height <= 140, math.abs(2 * h36.height - h72.height) <= 4)\n"
          "print(paint.printsize('W', {}).height == plain.height, paint.printsize('W', {size = 8}).height == plain.height)\n"
@@ -381,8 +386,8 @@ TEST_F(PaintTest, FontsGiveTheSizeAndStyleAskedFor) {
          "print(seen[1] == paint.printsize('W').height, seen[2] == paint.printsize('W', {size = 20}).height, seen[3] == seen[1])",
          "true\ttrue\ttrue\n"},
         {"text of any language in a chosen font",
-         "local size = paint.printsize('Привет, 世界', {face = 'Tahoma', size = 20})\n"
-         "local w = canvas(function(p) p:setfont({face = 'Tahoma', size = 20}) p:print(10, 10, 'Привет, 世界', 'left', BLUE, RED) end)\n"
+         "local size = paint.printsize('Привет, 世界', {face = 'Tahoma', size = 12})\n"
+         "local w = canvas(function(p) p:setfont({face = 'Tahoma', size = 12}) p:print(10, 10, 'Привет, 世界', 'left', BLUE, RED) end)\n"
          "print(bbox(w, 0, 0, 200, 150) == '10,10,' .. (9 + size.width) .. ',' .. (9 + size.height))",
          "true\n"},
     };
@@ -393,6 +398,7 @@ TEST_F(PaintTest, FontsGiveTheSizeAndStyleAskedFor) {
 // much larger as the screen is in the screen's own pixels.
 TEST_F(PaintTest, FontSizesFollowThePixelsTheScriptCounts) {
     Check({"scaled and screen pixels",
+           "window.usescreenpixels(false)\n"
            "local scaled = paint.printsize('W', {size = 48}).height\n"
            "window.usescreenpixels(true)\n"
            "local screen = paint.printsize('W', {size = 48}).height\n"

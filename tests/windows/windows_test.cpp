@@ -51,7 +51,8 @@ TEST_F(WindowsTest, CreationAndRegistry) {
         {"y required after x",
          "print(try(window.create, 'A', 10))",
          "bad argument #3 to '?' (expecting number)\n"},
-        {"placement clamps",
+        {"placement clamps (in the screen's pixels, which the work area is measured in)",
+         "window.usescreenpixels()\n"
          "local right, bottom, lift = metrics()\n"
          "local a = window.create({x = 100})\n"
          "local b = window.create({x = 100000, y = 100000})\n"
@@ -151,16 +152,16 @@ TEST_F(WindowsTest, EventsFromMessages) {
          "w.onmousedown = function(self, a) print('down', a.message, a.x, a.y, a.wheel, a.lbutton) end\n"
          "w.onclick = function(self, a) print('click', a.message) end\n"
          "w.onmouseup = function(self, a) print('up', a.message) end\n"
-         "post(w, WM_LBUTTONDOWN, 1, 20 * 65536 + 10)\n"
-         "post(w, WM_LBUTTONUP, 0, 20 * 65536 + 10)\n"
+         "post(w, WM_LBUTTONDOWN, 1, at(w, 10, 20))\n"
+         "post(w, WM_LBUTTONUP, 0, at(w, 10, 20))\n"
          "post(w, WM_RBUTTONDOWN, 2, 0)\n"
          "drain()",
          "down\tlbuttondown\t10\t20\t0\ttrue\nclick\tlbuttondown\nup\tlbuttonup\ndown\trbuttondown\t0\t0\t0\tfalse\n"},
         {"wheel notches and unsigned positions",
          "local w = window.create('W')\n"
          "w.onmousewheel = function(self, a) print(a.message, a.wheel, a.x, a.y) end\n"
-         "post(w, WM_MOUSEWHEEL, 120 * 65536, 65535 * 65536 + 65526)\n"
-         "post(w, WM_MOUSEWHEEL, (65536 - 120) * 65536, 5)\n"
+         "post(w, WM_MOUSEWHEEL, 120 * 65536, at(w, -10, -1))\n"
+         "post(w, WM_MOUSEWHEEL, (65536 - 120) * 65536, at(w, 5, 0))\n"
          "drain()",
          "mousewheel\t1\t65526\t65535\nmousewheel\t-1\t5\t0\n"},
         {"hover moves between windows",
@@ -201,7 +202,9 @@ TEST_F(WindowsTest, EventsFromMessages) {
 
 TEST_F(WindowsTest, SizeMoveAndMethods) {
     const Case cases[] = {
+        // The rectangles of sizing and moving are the screen's pixels.
         {"onsizing reshapes per dragged edge",
+         "window.usescreenpixels()\n"
          "local w = window.create('S', 100, 100, 300, 200)\n"
          "local fw, fh = w.totalwidth - 300, w.totalheight - 200\n"
          "w.onsizing = function(self, a) return 300, 200 end\n"
@@ -214,6 +217,7 @@ TEST_F(WindowsTest, SizeMoveAndMethods) {
          "print(l, t, r, b)",
          "100\t100\t300\t200\t300\t200\n500\t500\t300\t200\n100\t100\t520\t430\n"},
         {"onmoving pins the window",
+         "window.usescreenpixels()\n"
          "local w = window.create('M', 100, 100, 300, 200)\n"
          "w.onmoving = function(self, a) print(a.side, a.x) return 50, 60 end\n"
          "local l, t, r, b = sendrect(w, WM_MOVING, 9, 200, 210, 500, 520)\n"
@@ -284,10 +288,13 @@ TEST_F(WindowsTest, HaltReachesAScriptWaitingForMessages) {
     EXPECT_EQ("\nHALT: User abort.", out);
 }
 
+// The new window takes the keyboard, and the system then reads the keys' state afresh
+// (Wine, from X): the Shift pressed here comes after that has settled.
 TEST_F(WindowsTest, ShiftF7InAScriptWindowHalts) {
     std::string out = RunScript(
         std::string(kPrelude) +
         "local w = window.create('F')\n"
+        "drain() sleep(200) drain()\n"
         "w.onkeydown = function(self, a) print('key', a.key) end\n"
         "keystate(16, true)\n"
         "post(w, WM_KEYDOWN, 118, 1)\n"
@@ -504,9 +511,9 @@ TEST_F(WindowsTest, TypedCharactersArriveWhole) {
 }
 
 // A script written for 96 DPI keeps its numbers whatever the screen: its windows count
-// 96-DPI pixels (which the system enlarges to the screen's scale, where it can), while
-// window.usescreenpixels gives it the screen's own. Every size and drawn pixel comes out
-// as the script asked in both, at any DPI.
+// 96-DPI pixels, which the library enlarges to the screen's scale in windows of the
+// screen's DPI, while window.usescreenpixels gives it the screen's own. Every size and
+// drawn pixel comes out as the script asked in both, at any DPI.
 TEST_F(WindowsTest, WindowsCountThePixelsTheScriptAsksFor) {
     HDC screen = GetDC(nullptr);
     int dpi = GetDeviceCaps(screen, LOGPIXELSX);
@@ -529,7 +536,7 @@ TEST_F(WindowsTest, WindowsCountThePixelsTheScriptAsksFor) {
                                 "  drain()\n"
                                 "  local size = paint.printsize('Hello')\n"
                                 "  print(w.width, w.height, windowdpi(w), pixel(w, 0, 0), pixel(w, 198, 98), pixel(w, 199, 99),\n"
-                                "        size.width, size.height)\n"
+                                "        size.width, size.height, screensize(w))\n"
                                 "end\n"
                                 "print(window.getscale())\n"
                                 "open('scaled')\n"
@@ -537,9 +544,12 @@ TEST_F(WindowsTest, WindowsCountThePixelsTheScriptAsksFor) {
                                 "open('screen')\n"
                                 "print(window.usescreenpixels(false))\n"
                                 "open('scaled again')");
-    auto line = [](int dpi, SIZE text) {
+    // The window's client area on the screen: 200 by 100 of the script's pixels, each
+    // `scale` of the screen's.
+    auto line = [dpi](int scriptDpi, SIZE text) {
         return "200\t100\t" + std::to_string(dpi) + "\tff0000\tff0000\t0000ff\t" + std::to_string(text.cx) + "\t" +
-               std::to_string(text.cy) + "\n";
+               std::to_string(text.cy) + "\t" + std::to_string(MulDiv(200, dpi, scriptDpi)) + "\t" +
+               std::to_string(MulDiv(100, dpi, scriptDpi)) + "\n";
     };
     char scale[32];
     std::snprintf(scale, sizeof scale, "%.14g", dpi / 96.0);
