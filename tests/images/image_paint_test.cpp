@@ -35,7 +35,10 @@ TEST_F(ImagePaintTest, DrawingOntoWindows) {
          "paintwith(w, function(self, p) img:blit(p, 10, 10) end)\n"
          "print(at(w, 10, 10), at(w, 13, 13), at(w, 11, 11) == bg, at(w, 12, 12) == bg, at(w, 14, 14) == bg)",
          "200,0,0\t200,0,0\ttrue\ttrue\ttrue\n"},
-        {"an opaque image shows pixel for pixel, whole and in part",
+        {"an opaque image shows pixel for pixel, whole and in part, in a window of the screen's pixels",
+         "window.usescreenpixels()\n"
+         "local w = window.create('exact', 0, 0, 120, 80)\n"
+         "local bg = at(w, 110, 70)\n"
          "local o = image.create(100, 50)\n"
          "for y = 0, 49 do for x = 0, 99 do o:setpixel(x, y, {x * 2, y * 5, (x * y) % 256}) end end\n"
          "paintwith(w, function(self, p) o:blit(p, 5, 5) o:blit(p, 0, 60, 90, 40, 10, 10) end)\n"
