@@ -126,12 +126,12 @@ exec 9>"$TORVALE_CACHE/setup.lock"
 flock -n 9 || { say "waiting for another set-up to finish"; flock 9; }
 built=0
 for arch in x86_64 i686; do
-  # The engine's Lua optimised across its files and, where its programs run here (the
+  # The engine's Lua optimised as a whole and, where its programs run here (the
   # 64-bit build), guided by the profile of a training run; the plain one beside it.
   if [ "$arch" = x86_64 ]; then
     build_dep --runs lua "$arch" "$here/cmake/deps/lua" -DLUA_SOURCE_DIR="$lua_dir" -DLUA_OPTIMISE=profile
   else
-    build_dep lua "$arch" "$here/cmake/deps/lua" -DLUA_SOURCE_DIR="$lua_dir" -DLUA_OPTIMISE=lto
+    build_dep lua "$arch" "$here/cmake/deps/lua" -DLUA_SOURCE_DIR="$lua_dir" -DLUA_OPTIMISE=whole
   fi
   build_dep scintilla "$arch" "$here/cmake/deps/scintilla" -DSCITE_SOURCE_DIR="$scite_dir"
   build_dep googletest "$arch" /usr/src/googletest -DBUILD_GMOCK=OFF -Dgtest_disable_pthreads=OFF

@@ -1,7 +1,7 @@
-# The profile's files between the training run's objects and the optimised ones.
+# The profile's files between the training run's object and the optimised one.
 #   cmake -DDIR=D -DCLEAR=1 -P profile.cmake    removes the counts of an earlier run
-#   cmake -DDIR=D -DTO=T -DEXPECTED=N -P ...    copies D's counts to the same places under
-#                                               T and fails unless all N objects have one
+#   cmake -DDIR=D -DTO=T -P profile.cmake       copies D's counts to the same places under
+#                                               T, and fails when there are none
 file(GLOB_RECURSE counts RELATIVE "${DIR}" "${DIR}/*.gcda")
 if(CLEAR)
   foreach(file IN LISTS counts)
@@ -9,9 +9,8 @@ if(CLEAR)
   endforeach()
   return()
 endif()
-list(LENGTH counts found)
-if(NOT found EQUAL EXPECTED)
-  message(FATAL_ERROR "the training run wrote the counts of ${found} of Lua's ${EXPECTED} files")
+if(NOT counts)
+  message(FATAL_ERROR "the training run wrote no counts into ${DIR}")
 endif()
 foreach(file IN LISTS counts)
   get_filename_component(folder "${TO}/${file}" DIRECTORY)
