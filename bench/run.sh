@@ -4,7 +4,7 @@
 # run once carried), print throughput of the runner against the bare interpreter, the
 # image figures against this build's bare libraries and Debian's native ones, how the IDE
 # keeps up with a script printing many lines, what a script's windows add to a run in the
-# IDE, how soon the editor answers keys in a long script, how soon a halt ends a run, a
+# IDE, how soon the IDE's main window shows against a plain window's, how soon the editor answers keys in a long script, how soon a halt ends a run, a
 # frame loop with a window with and without a hook, and how soon a new sound is heard.
 # Each Lua, print, image, halt and frame loop figure is the best of several runs.
 set -euo pipefail
@@ -69,6 +69,10 @@ figures=$("$native/native-decode" "$pictures/plasma.png" "$pictures/plasma.jpg")
 "$here/../scripts/wine-run" "$build/bench/ide-variables-bench.exe"
 # Run to report in the IDE for scripts with and without windows.
 "$here/../scripts/wine-run" "$build/bench/ide-run-bench.exe"
+# How soon the IDE's main window shows, against a plain window's program.
+winpath() { local p; p=$(realpath "$1"); echo "Z:${p//\//\\}"; }
+"$here/../scripts/wine-run" "$build/bench/ide-start-bench.exe" "$(winpath "$build/bench/plain-window.exe")" \
+  "$(winpath "$build/ide/torvale.exe")"
 # Keystrokes in a 5,000-line script, with and without the syntax check as they come.
 "$here/../scripts/wine-run" "$build/bench/ide-typing-bench.exe"
 # How soon a halt ends a run busy in Lua, and a frame loop with a window with and without
