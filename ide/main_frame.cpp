@@ -106,7 +106,6 @@ int CMainFrame::OnCreate(const CREATESTRUCTW&) {
     if (!CreateBars()) return -1;
     if (!m_output.Create(m_hwnd)) return -1;
     m_output.SetLineHandler([this](const std::string& line) { GoToOutputLine(line); });
-    if (!m_variables.Create(m_hwnd, *this)) return -1;
     SetFirstSize(kFirstWidth, kFirstHeight);
     PlaceOutputWindow();
     ApplySettings(LoadIdeSettings());
@@ -156,14 +155,22 @@ void CMainFrame::PlaceOutputWindow() {
     int x = frame.right - width - metric(SM_CXVSCROLL) - 2 * metric(SM_CXFRAME);
     int y = frame.bottom - height - metric(SM_CYSMCAPTION) - metric(SM_CYHSCROLL) - 2 * metric(SM_CYFRAME);
     SetWindowPos(m_output.GetSafeHwnd(), nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-    // The Variables window goes beside it, as tall as it, narrower when the frame has no
-    // room for all of it.
-    RECT variables;
+}
+
+CVariablesBar& CMainFrame::VariablesWindow() {
+    if (m_variables.GetSafeHwnd() != nullptr || m_hwnd == nullptr || !m_variables.Create(m_hwnd, *this))
+        return m_variables;
+    // It goes beside the Output window, as tall as it, narrower when the frame has no room
+    // for all of it.
+    RECT frame, output, variables;
+    GetWindowRect(m_hwnd, &frame);
+    GetWindowRect(m_output.GetSafeHwnd(), &output);
     GetWindowRect(m_variables.GetSafeHwnd(), &variables);
-    int room = x - frame.left - 2 * metric(SM_CXFRAME);
-    int variablesWidth = std::max(0, std::min<int>(variables.right - variables.left, room));
-    SetWindowPos(m_variables.GetSafeHwnd(), nullptr, x - variablesWidth, y, variablesWidth, height,
-                 SWP_NOZORDER | SWP_NOACTIVATE);
+    int room = output.left - frame.left - 2 * SystemMetricForDpi(SM_CXFRAME, WindowDpi(m_hwnd));
+    int width = std::max(0, std::min<int>(variables.right - variables.left, room));
+    SetWindowPos(m_variables.GetSafeHwnd(), nullptr, output.left - width, output.top, width,
+                 output.bottom - output.top, SWP_NOZORDER | SWP_NOACTIVATE);
+    return m_variables;
 }
 
 void CMainFrame::OnDpiChanged(UINT, UINT) { m_editor.UpdateDpi(); }
@@ -248,7 +255,7 @@ void CMainFrame::OnViewOutput() {
 void CMainFrame::OnUpdateViewOutput(CCmdUI& ui) { ui.SetCheck(IsWindowVisible(m_output.GetSafeHwnd()) != FALSE); }
 
 void CMainFrame::OnViewVariables() {
-    HWND variables = m_variables.GetSafeHwnd();
+    HWND variables = VariablesWindow().GetSafeHwnd();
     ShowToolWindow(variables, !IsWindowVisible(variables));
 }
 
