@@ -90,15 +90,16 @@ build_dep() {
   [ -f "$stamp" ] && return 0
   built=1
   say "building $name for $arch"
-  # The lock stays with this script: the servers Wine starts outlive it.
+  # The lock (descriptor 9) stays with this script: the servers Wine starts, from here or
+  # from a build that runs programs, outlive it.
   [ "$runs" = 0 ] || wine_start 9>&-
   local bdir="$TORVALE_CACHE/depbuild/$arch/$name"
   rm -rf "$bdir" && mkdir -p "$(dirname "$bdir")"
   cmake -S "$srcdir" -B "$bdir" -DCMAKE_BUILD_TYPE=Release \
         -DCMAKE_TOOLCHAIN_FILE="$here/cmake/toolchain-$arch.cmake" \
-        -DCMAKE_INSTALL_PREFIX="$prefix" "$@" >"$bdir.log" 2>&1 || { cat "$bdir.log" >&2; die "configuring $name failed"; }
-  cmake --build "$bdir" -j"$(nproc)" >>"$bdir.log" 2>&1 || { tail -40 "$bdir.log" >&2; die "building $name failed"; }
-  cmake --install "$bdir" >>"$bdir.log" 2>&1 || die "installing $name failed"
+        -DCMAKE_INSTALL_PREFIX="$prefix" "$@" >"$bdir.log" 2>&1 9>&- || { cat "$bdir.log" >&2; die "configuring $name failed"; }
+  cmake --build "$bdir" -j"$(nproc)" >>"$bdir.log" 2>&1 9>&- || { tail -40 "$bdir.log" >&2; die "building $name failed"; }
+  cmake --install "$bdir" >>"$bdir.log" 2>&1 9>&- || die "installing $name failed"
   mkdir -p "$prefix/stamps"
   rm -f "$prefix/stamps/$name-"*
   touch "$stamp"
