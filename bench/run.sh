@@ -20,6 +20,7 @@ smaller() { if [ -z "$2" ] || awk "BEGIN{exit !($1 < $2)}"; then echo "$1"; else
 # The three runners take turns, three rounds, so that a change in the machine's load
 # during a case weighs on all three alike.
 printf '%-10s %10s %10s %10s %12s %12s\n' case torvale plain hooked vs-plain vs-hooked
+ratios=()
 for script in "$here"/lua/*.lua; do
   name=$(basename "$script" .lua)
   ours="" plain="" hooked=""
@@ -30,7 +31,12 @@ for script in "$here"/lua/*.lua; do
   done
   awk -v n="$name" -v o="$ours" -v p="$plain" -v h="$hooked" \
     'BEGIN{printf "%-10s %9.3fs %9.3fs %9.3fs %11.3fx %11.3fx\n", n, o, p, h, o/p, o/h}'
+  ratios+=("$(awk -v o="$ours" -v p="$plain" 'BEGIN{print o/p}')")
 done
+# The run's library is the profiled one, the plain interpreter's the plain build's.
+printf '%s\n' "${ratios[@]}" | awk '{s += log($1); if ($1 > worst) worst = $1} END{g = exp(s/NR);
+  printf "torvale against plain: geometric mean %.3f, slowest %.3f (targets: at most 0.88, none above 1.02): %s\n",
+  g, worst, (g <= 0.88 && worst <= 1.02) ? "met" : "NOT met"}'
 
 # Printing into a file, timed by the script until the file holds every line.
 print_time() {
