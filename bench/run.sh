@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Prints the benchmark figures: Lua speed in a run against two bare interpreters built
-# from the same Lua library (without a hook, and with an empty hook of the shape every
-# run once carried), print throughput of the runner against the bare interpreter, the
+# from the same Lua sources with the plain flags (without a hook, and with an empty hook
+# of the shape every run once carried), print throughput of the runner against the bare interpreter, the
 # image figures against this build's bare libraries and Debian's native ones, how the IDE
 # keeps up with a script printing many lines, what a script's windows add to a run in the
 # IDE, how soon the IDE's main window shows against a plain window's, how soon the editor answers keys in a long script, how soon a halt ends a run, a
