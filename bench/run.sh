@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
 # Prints the benchmark figures: Lua speed in a run against two bare interpreters built
-# from the same Lua library (without a hook, and with an empty hook of the shape every
-# run once carried), print throughput of the runner against the bare interpreter, the
+# from the same Lua sources with the plain flags (without a hook, and with an empty hook
+# of the shape every run once carried), print throughput of the runner against the bare interpreter, the
 # image figures against this build's bare libraries and Debian's native ones, how the IDE
 # keeps up with a script printing many lines, what a script's windows add to a run in the
-# IDE, how soon the editor answers keys in a long script, how long the linter takes on one,
-# a game's frame piece by piece, how soon a halt ends a run, a frame loop with a window with
-# and without a hook, and how soon a new sound is heard.
+# IDE, how soon the IDE's main window shows against a plain window's, how soon the editor
+# answers keys in a long script, how long the linter takes on one, a game's frame piece by
+# piece, how soon a halt ends a run, a frame loop with a window with and without a hook, and
+# how soon a new sound is heard.
 # Each Lua, print, image, halt and frame loop figure is the best of several runs.
 set -euo pipefail
 build=$1
@@ -21,6 +22,7 @@ smaller() { if [ -z "$2" ] || awk "BEGIN{exit !($1 < $2)}"; then echo "$1"; else
 # The three runners take turns, three rounds, so that a change in the machine's load
 # during a case weighs on all three alike.
 printf '%-10s %10s %10s %10s %12s %12s\n' case torvale plain hooked vs-plain vs-hooked
+ratios=()
 for script in "$here"/lua/*.lua; do
   name=$(basename "$script" .lua)
   ours="" plain="" hooked=""
@@ -31,7 +33,12 @@ for script in "$here"/lua/*.lua; do
   done
   awk -v n="$name" -v o="$ours" -v p="$plain" -v h="$hooked" \
     'BEGIN{printf "%-10s %9.3fs %9.3fs %9.3fs %11.3fx %11.3fx\n", n, o, p, h, o/p, o/h}'
+  ratios+=("$(awk -v o="$ours" -v p="$plain" 'BEGIN{print o/p}')")
 done
+# The run's library is the profiled one, the plain interpreter's the plain build's.
+printf '%s\n' "${ratios[@]}" | awk '{s += log($1); if ($1 > worst) worst = $1} END{g = exp(s/NR);
+  printf "torvale against plain: geometric mean %.3f, slowest %.3f (targets: at most 0.88, none above 1.02): %s\n",
+  g, worst, (g <= 0.88 && worst <= 1.02) ? "met" : "NOT met"}'
 
 # Printing into a file, timed by the script until the file holds every line.
 print_time() {
@@ -70,6 +77,10 @@ figures=$("$native/native-decode" "$pictures/plasma.png" "$pictures/plasma.jpg")
 "$here/../scripts/wine-run" "$build/bench/ide-variables-bench.exe"
 # Run to report in the IDE for scripts with and without windows.
 "$here/../scripts/wine-run" "$build/bench/ide-run-bench.exe"
+# How soon the IDE's main window shows, against a plain window's program.
+winpath() { local p; p=$(realpath "$1"); echo "Z:${p//\//\\}"; }
+"$here/../scripts/wine-run" "$build/bench/ide-start-bench.exe" "$(winpath "$build/bench/plain-window.exe")" \
+  "$(winpath "$build/ide/torvale.exe")"
 # Keystrokes in a 5,000-line script, with and without the syntax check as they come.
 "$here/../scripts/wine-run" "$build/bench/ide-typing-bench.exe"
 # A learner's game piece by piece as a script has it: colour tables, sprites, presenting,

@@ -108,7 +108,6 @@ int CMainFrame::OnCreate(const CREATESTRUCTW&) {
     if (!CreateBars()) return -1;
     if (!m_output.Create(m_hwnd)) return -1;
     m_output.SetLineHandler([this](const std::string& line) { GoToOutputLine(line); });
-    if (!m_variables.Create(m_hwnd, *this)) return -1;
     SetFirstSize(kFirstWidth, kFirstHeight);
     PlaceToolWindows();
     ApplySettings(LoadIdeSettings());
@@ -145,14 +144,13 @@ bool CMainFrame::CreateBars() {
     return true;
 }
 
-// At first the tool windows lie below the frame, the Output window at its right and the
-// Variables window beside it, as tall: never over the code. A frame too tall for that on
+// At first the Output window lies below the frame, at its right (the Variables window goes
+// beside it when first made): never over the code. A frame too tall for that on
 // its screen gives up height to them, down to half its own.
 void CMainFrame::PlaceToolWindows() {
-    RECT frame, output, variables;
+    RECT frame, output;
     GetWindowRect(m_hwnd, &frame);
     GetWindowRect(m_output.GetSafeHwnd(), &output);
-    GetWindowRect(m_variables.GetSafeHwnd(), &variables);
     int width = output.right - output.left;
     int height = output.bottom - output.top;
     MONITORINFO monitor = {};
@@ -170,9 +168,22 @@ void CMainFrame::PlaceToolWindows() {
     int y = std::min<int>(frame.bottom, area.bottom - height);
     int x = std::max<int>(area.left, frame.right - width);
     SetWindowPos(m_output.GetSafeHwnd(), nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-    int variablesWidth = std::max(0, std::min<int>(variables.right - variables.left, x - frame.left));
-    SetWindowPos(m_variables.GetSafeHwnd(), nullptr, x - variablesWidth, y, variablesWidth, height,
-                 SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+CVariablesBar& CMainFrame::VariablesWindow() {
+    if (m_variables.GetSafeHwnd() != nullptr || m_hwnd == nullptr || !m_variables.Create(m_hwnd, *this))
+        return m_variables;
+    // It goes beside the Output window, as tall as it, narrower when the frame has no room
+    // for all of it.
+    RECT frame, output, variables;
+    GetWindowRect(m_hwnd, &frame);
+    GetWindowRect(m_output.GetSafeHwnd(), &output);
+    GetWindowRect(m_variables.GetSafeHwnd(), &variables);
+    int room = output.left - frame.left;
+    int width = std::max(0, std::min<int>(variables.right - variables.left, room));
+    SetWindowPos(m_variables.GetSafeHwnd(), nullptr, output.left - width, output.top, width,
+                 output.bottom - output.top, SWP_NOZORDER | SWP_NOACTIVATE);
+    return m_variables;
 }
 
 std::vector<RECT> CMainFrame::ToolWindowRects() const {
@@ -276,7 +287,7 @@ void CMainFrame::OnViewOutput() {
 void CMainFrame::OnUpdateViewOutput(CCmdUI& ui) { ui.SetCheck(IsWindowVisible(m_output.GetSafeHwnd()) != FALSE); }
 
 void CMainFrame::OnViewVariables() {
-    HWND variables = m_variables.GetSafeHwnd();
+    HWND variables = VariablesWindow().GetSafeHwnd();
     ShowToolWindow(variables, !IsWindowVisible(variables));
 }
 

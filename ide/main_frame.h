@@ -80,7 +80,7 @@ public:
     CEditor& GetEditorControl() { return m_editor; }
     CFindDialog& GetFindDialog() { return m_find; }
     COutputBar& GetOutput() { return m_output; }
-    CVariablesBar& GetVariables() { return m_variables; }
+    CVariablesBar& GetVariables() { return VariablesWindow(); }
     CRunController& GetRunController() { return m_run; }
     const std::string& GetDocumentPath() const { return m_path; }
     bool IsModified() const { return m_modified; }
@@ -170,6 +170,9 @@ private:
     // the editor; and a line brought into view where none of them hides it.
     std::vector<RECT> ToolWindowRects() const;
     void ShowLineInSight(int line);
+    // The Variables window, made when first asked for: most sessions never pause, and
+    // making it would slow every start.
+    CVariablesBar& VariablesWindow();
     void ShowToolWindow(HWND window, bool show);
     void OnTimer(UINT_PTR id);
     void OnEditorNotify(const SCNotification& notification);

@@ -106,7 +106,7 @@ void CMainFrame::OnPaused(int line) {
     // The script's windows may cover the frame; the user now works here.
     if (GetForegroundWindow() != m_hwnd) SetForegroundWindow(m_hwnd);
     ShowToolWindow(m_output.GetSafeHwnd(), true);
-    ShowToolWindow(m_variables.GetSafeHwnd(), true);
+    ShowToolWindow(VariablesWindow().GetSafeHwnd(), true);
     ShowLineInSight(shown);
     m_variables.ShowPause();
     OnIdle();

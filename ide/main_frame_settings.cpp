@@ -12,10 +12,13 @@ void CMainFrame::ApplySettings(const IdeSettings& settings) {
         SetPlacementForDpi(m_hwnd, frame, settings.frameDpi);
         m_startMaximized = settings.frame.showCmd == SW_SHOWMAXIMIZED;
     }
+    // The Output window is made hidden and shows once in its place.
     if (settings.hasOutputPlacement) {
         WINDOWPLACEMENT output = settings.output;
         if (output.showCmd != SW_HIDE) output.showCmd = SW_SHOWNOACTIVATE;
         SetPlacementForDpi(m_output.GetSafeHwnd(), output, settings.outputDpi);
+    } else {
+        ShowWindow(m_output.GetSafeHwnd(), SW_SHOWNOACTIVATE);
     }
     ShowToolBar(settings.toolBar);
     ShowStatusBar(settings.statusBar);

@@ -10,6 +10,7 @@
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 source "$here/scripts/common.sh"
+source "$here/scripts/wine.sh"
 
 [ $# -le 1 ] && [[ ${1:-} =~ ^(|--native|--packaging)$ ]] || die "usage: scripts/setup.sh [--native | --packaging]"
 # Every command the scripts call with its package, and the libraries.
@@ -97,25 +98,35 @@ unpack_luacheck() {
 }
 
 # Configures, builds and installs one CMake project into the architecture's prefix,
-# unless a stamp says the same inputs were built before.
+# unless a stamp says the same inputs were built before. With --runs, its build runs
+# programs it made, under Wine.
 build_dep() {
+  local runs=0
+  [ "$1" != --runs ] || { runs=1; shift; }
   local name=$1 arch=$2 srcdir=$3; shift 3
   local prefix="$TORVALE_CACHE/prefix/$arch"
   # The key names the inputs, not the checkout they sit in: every worktree shares the
-  # cache, and a path in the key would make each one rebuild over the others.
+  # cache, and a path in the key would make each one rebuild over the others. A project
+  # of ours counts with every file of its folder, a third-party one with its CMakeLists.txt.
+  local inputs
+  if [[ $srcdir == "$here"/* ]]; then inputs=$(find "$srcdir" -type f | LC_ALL=C sort)
+  else inputs=$( [ -f "$srcdir/CMakeLists.txt" ] && echo "$srcdir/CMakeLists.txt" || true); fi
   local key; key=$(printf '%s\n' "${srcdir#"$here"/}" "$@" | cat - "$here/cmake/toolchain-$arch.cmake" "$here/cmake/toolchain-common.cmake" \
-      $( [ -f "$srcdir/CMakeLists.txt" ] && echo "$srcdir/CMakeLists.txt" ) | sha1sum | cut -c1-16)
+      $inputs | sha1sum | cut -c1-16)
   local stamp="$prefix/stamps/$name-$key"
   [ -f "$stamp" ] && return 0
   built=1
   say "building $name for $arch"
+  # The lock (descriptor 9) stays with this script: the servers Wine starts, from here or
+  # from a build that runs programs, outlive it.
+  [ "$runs" = 0 ] || wine_start 9>&-
   local bdir="$TORVALE_CACHE/depbuild/$arch/$name"
   rm -rf "$bdir" && mkdir -p "$(dirname "$bdir")"
   cmake -S "$srcdir" -B "$bdir" -DCMAKE_BUILD_TYPE=Release \
         -DCMAKE_TOOLCHAIN_FILE="$here/cmake/toolchain-$arch.cmake" \
-        -DCMAKE_INSTALL_PREFIX="$prefix" "$@" >"$bdir.log" 2>&1 || { cat "$bdir.log" >&2; die "configuring $name failed"; }
-  cmake --build "$bdir" -j"$(nproc)" >>"$bdir.log" 2>&1 || { tail -40 "$bdir.log" >&2; die "building $name failed"; }
-  cmake --install "$bdir" >>"$bdir.log" 2>&1 || die "installing $name failed"
+        -DCMAKE_INSTALL_PREFIX="$prefix" "$@" >"$bdir.log" 2>&1 9>&- || { cat "$bdir.log" >&2; die "configuring $name failed"; }
+  cmake --build "$bdir" -j"$(nproc)" >>"$bdir.log" 2>&1 9>&- || { tail -40 "$bdir.log" >&2; die "building $name failed"; }
+  cmake --install "$bdir" >>"$bdir.log" 2>&1 9>&- || die "installing $name failed"
   mkdir -p "$prefix/stamps"
   rm -f "$prefix/stamps/$name-"*
   touch "$stamp"
@@ -144,7 +155,13 @@ exec 9>"$TORVALE_CACHE/setup.lock"
 flock -n 9 || { say "waiting for another set-up to finish"; flock 9; }
 built=0
 for arch in x86_64 i686; do
-  build_dep lua "$arch" "$here/cmake/deps/lua" -DLUA_SOURCE_DIR="$lua_dir"
+  # The engine's Lua optimised as a whole and, where its programs run here (the
+  # 64-bit build), guided by the profile of a training run; the plain one beside it.
+  if [ "$arch" = x86_64 ]; then
+    build_dep --runs lua "$arch" "$here/cmake/deps/lua" -DLUA_SOURCE_DIR="$lua_dir" -DLUA_OPTIMISE=profile
+  else
+    build_dep lua "$arch" "$here/cmake/deps/lua" -DLUA_SOURCE_DIR="$lua_dir" -DLUA_OPTIMISE=whole
+  fi
   build_dep scintilla "$arch" "$here/cmake/deps/scintilla" -DSCITE_SOURCE_DIR="$scite_dir"
   build_dep googletest "$arch" /usr/src/googletest -DBUILD_GMOCK=OFF -Dgtest_disable_pthreads=OFF
   # The image libraries with their fast paths: zlib at -O3, libpng's SSE2 filters (SSE2
