@@ -11,6 +11,7 @@
 #include "audio/audio_output.h"
 #include "core/run_state.h"
 #include "core/script_engine.h"
+#include "core/file_bundle.h"
 #include "core/script_file.h"
 #include "core/script_stack.h"
 #include "core/wide_text.h"
@@ -64,7 +65,12 @@ int SoundLoad(lua_State* L) {
     auto samples = std::make_shared<SoundSamples>();
     {
         std::string bytes;
-        if (!ReadScriptFile(path, bytes)) return s.PushFailure(UnreadableFileText(path));
+        // An exported program finds the sounds it carries first.
+        const CFileBundle* bundle = s.Engine().FileBundle();
+        if (const CFileBundle::Entry* entry = bundle != nullptr ? bundle->Find(path) : nullptr)
+            bytes.assign(entry->data, entry->size);
+        else if (!ReadScriptFile(path, bytes))
+            return s.PushFailure(UnreadableFileText(path));
         SoundFileError error =
             ReadSoundFile(*samples, reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
         if (error != SoundFileError::None) return s.PushFailure(SoundFileErrorText(error));

@@ -13,6 +13,11 @@ bool ReadScriptFile(const std::string& path, std::string& bytes);
 // any of it fails; the file at `path` is then as it was.
 bool WriteScriptFile(const std::string& path, const std::string& bytes);
 
+// A file open for reading that holds `size` bytes from `data` (a copy in the system's
+// temporary folder, gone when the file is closed or the program ends); `text` reads it as
+// a file opened in text mode reads. Null when no such file can be made.
+std::FILE* OpenCopyOfBytes(const char* data, size_t size, bool text);
+
 // The calls that make a save durable, replaceable so that a test can watch their order or
 // make one fail. `flush` forces a written file's bytes to the disk; `replace` puts the file
 // `written` in the place of `path` in one step and returns once that step is on the disk.

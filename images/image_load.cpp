@@ -9,6 +9,7 @@
 #include "pixels/image_codecs.h"
 #include "images/image_functions.h"
 #include "images/image_library.h"
+#include "core/file_bundle.h"
 #include "core/run_state.h"
 #include "core/script_engine.h"
 #include "core/script_stack.h"
@@ -88,7 +89,12 @@ int ImageLoad(lua_State* L) {
     CScriptStack s(L);
     std::string name = s.CheckString(1);
     std::unique_ptr<ImageRecord> record(new (std::nothrow) ImageRecord);
-    {
+    // An exported program finds the pictures it carries first.
+    const CFileBundle* bundle = s.Engine().FileBundle();
+    if (const CFileBundle::Entry* entry = bundle != nullptr ? bundle->Find(name) : nullptr) {
+        if (!record || !DecodeImageFile(*record, reinterpret_cast<const uint8_t*>(entry->data), entry->size))
+            return s.PushFailure("unrecognized image file format");
+    } else {
         WholeFile file(name, s.Engine().RunState().Get<ReadBlockRunState>());
         if (file.OutOfMemory()) return s.PushFailure("not enough memory for the image");
         if (!file.Read()) return s.PushFailure("failed to read from file resource");
