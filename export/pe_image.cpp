@@ -86,7 +86,7 @@ bool ReadPeImage(const std::string& bytes, PeImage& image, std::string* problem)
         image.sections.push_back(s);
     }
     // No symbol table either: it would lie past the last section.
-    if (Read(bytes, header + 8, 4) != 0 || Read(bytes, header + 12, 4) != 0) return Fail(problem, "it holds a symbol table");
+    if (Read(bytes, header + 12, 4) != 0 || Read(bytes, header + 16, 4) != 0) return Fail(problem, "it holds a symbol table");
     return true;
 }
 

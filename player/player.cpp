@@ -3,7 +3,8 @@
 // own folder; the plain player runs the script file its command line names. Printed text
 // goes to a small Output window, shown when the script first prints unless the export
 // keeps it hidden. An error ends the run with a message box holding the report; Shift+F7
-// halts; the program ends when the script ends, and when its Output window is closed.
+// halts; the program ends when the script ends (once its Output window, if it shows, is
+// closed), and when its Output window is closed.
 #include <windows.h>
 
 #include <string>
@@ -53,11 +54,15 @@ public:
         if (m_text != nullptr) SetWindowTextW(m_text, L"");
     }
     void SetErrorMarker(int) override {}
+    // The exit status is 0 when the script finished, 1 after an error and 2 after a halt.
     void OnRunEnded(bool finished, const std::string& report) override {
-        if (!finished && report.compare(0, 6, "HALT: ") != 0)
+        bool halted = report.compare(0, 6, "HALT: ") == 0;
+        if (!finished && !halted)
             MessageBoxW(m_window != nullptr && IsWindowVisible(m_window) ? m_window : nullptr,
                         WideFromUtf8(report).c_str(), WideFromUtf8(m_scriptName).c_str(), MB_OK | MB_ICONERROR);
-        PostQuitMessage(finished ? 0 : 1);
+        // What a finished script printed stays to be read: the program then ends when its
+        // Output window is closed.
+        if (!finished || !IsWindowVisible(m_window)) PostQuitMessage(finished ? 0 : halted ? 2 : 1);
     }
     // The Output window was closed on a script that does not stop: it ends with the program.
     bool EndProgramForStuckRun() override { return true; }
@@ -85,7 +90,10 @@ LRESULT CALLBACK OutputProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPara
         case WM_CLOSE:
             // As closing a console ends its program: the run is halted and the program ends.
             ShowWindow(hwnd, SW_HIDE);
-            if (g_controller != nullptr) g_controller->Halt("User abort.");
+            if (g_controller != nullptr && g_controller->IsBusy())
+                g_controller->Halt("User abort.");
+            else
+                PostQuitMessage(0);
             return 0;
         default: return DefWindowProcW(hwnd, message, wParam, lParam);
     }
