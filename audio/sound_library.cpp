@@ -69,7 +69,7 @@ int SoundLoad(lua_State* L) {
         const CFileBundle* bundle = s.Engine().FileBundle();
         if (const CFileBundle::Entry* entry = bundle != nullptr ? bundle->Find(path) : nullptr)
             bytes.assign(entry->data, entry->size);
-        else if (!ReadScriptFile(path, bytes))
+        else if (!ReadScriptFile(bundle != nullptr ? bundle->DiskName(path) : path, bytes))
             return s.PushFailure(UnreadableFileText(path));
         SoundFileError error =
             ReadSoundFile(*samples, reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());

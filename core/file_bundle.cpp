@@ -1,5 +1,7 @@
 #include "core/file_bundle.h"
 
+#include "core/script_file.h"
+
 namespace {
 
 // The block: the tag, a flags word, the file count, the script's index, then each file
@@ -114,4 +116,10 @@ bool CFileBundle::Open(const char* data, size_t size) {
 const CFileBundle::Entry* CFileBundle::Find(const std::string& name) const {
     auto found = m_entries.find(BundleKey(name));
     return found == m_entries.end() ? nullptr : &found->second;
+}
+
+std::string CFileBundle::DiskName(const std::string& name) const {
+    if (m_readFolder.empty() || BundleKey(name).empty() || CanOpenFile(name)) return name;
+    std::string beside = m_readFolder + name;
+    return CanOpenFile(beside) ? beside : name;
 }

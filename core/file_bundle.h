@@ -42,11 +42,19 @@ public:
     // The file a script names by `name` (relative to its folder); null when none.
     const Entry* Find(const std::string& name) const;
     const std::string& ScriptName() const { return m_script; }
+    // The folder (ending in a separator) that names read from the disk fall back to when
+    // the current folder lacks them: the program's own, where the program works in
+    // another because its own may not be written. Empty (the default) for none.
+    void SetReadFolder(const std::string& folder) { m_readFolder = folder; }
+    // The path a name not carried is read from: the name itself, or the read folder's
+    // file of that name when only that one can be opened.
+    std::string DiskName(const std::string& name) const;
     bool HideOutput() const { return m_hideOutput; }
     size_t Count() const { return m_entries.size(); }
 
 private:
     std::map<std::string, Entry> m_entries;
     std::string m_script;
+    std::string m_readFolder;
     bool m_hideOutput = false;
 };

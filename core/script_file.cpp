@@ -80,6 +80,12 @@ ScriptFileApi g_api = {FlushToDisk, ReplaceFileWith};
 
 }  // namespace
 
+bool CanOpenFile(const std::string& path) {
+    std::FILE* file = OpenFile(path, "rb");
+    if (file != nullptr) std::fclose(file);
+    return file != nullptr;
+}
+
 bool ReadScriptFile(const std::string& path, std::string& bytes) {
     std::FILE* file = OpenFile(path, "rb");
     if (file == nullptr) return false;

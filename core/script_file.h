@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <string>
 
+// Whether the file can be opened for reading.
+bool CanOpenFile(const std::string& path);
 // Reads the whole file; false when it cannot be opened or read.
 bool ReadScriptFile(const std::string& path, std::string& bytes);
 // Writes exactly `bytes`: into a new file beside `path`, forced to the disk, which then

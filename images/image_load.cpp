@@ -95,7 +95,7 @@ int ImageLoad(lua_State* L) {
         if (!record || !DecodeImageFile(*record, reinterpret_cast<const uint8_t*>(entry->data), entry->size))
             return s.PushFailure("unrecognized image file format");
     } else {
-        WholeFile file(name, s.Engine().RunState().Get<ReadBlockRunState>());
+        WholeFile file(bundle != nullptr ? bundle->DiskName(name) : name, s.Engine().RunState().Get<ReadBlockRunState>());
         if (file.OutOfMemory()) return s.PushFailure("not enough memory for the image");
         if (!file.Read()) return s.PushFailure("failed to read from file resource");
         if (!record || !DecodeImageFile(*record, file.Data(), file.Length()))

@@ -142,8 +142,8 @@ bool IsWritable(const std::wstring& folder) {
 
 // An exported program reads and writes the files beside it; where that folder may not be
 // written (under Program Files), it works in a folder of its own under the user's local
-// application data, "Torvale programs\NAME".
-void EnterWorkingFolder() {
+// application data, "Torvale programs\NAME", and reads what that lacks from its own.
+void EnterWorkingFolder(CFileBundle& bundle) {
     std::wstring path = ProgramPath();
     size_t separator = path.find_last_of(L'\\');
     std::wstring folder = path.substr(0, separator);
@@ -156,6 +156,7 @@ void EnterWorkingFolder() {
             CreateDirectoryW(folder.c_str(), nullptr);
             folder += L"\\" + name.substr(0, name.find_last_of(L'.'));
             CreateDirectoryW(folder.c_str(), nullptr);
+            bundle.SetReadFolder(Utf8FromWide(path.substr(0, separator + 1)));
         }
     }
     SetCurrentDirectoryW(folder.c_str());
@@ -182,7 +183,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
         scriptName = bundle.ScriptName();
         const CFileBundle::Entry* script = bundle.Find(scriptName);
         text = ScriptTextFromFile(std::string(script->data, script->size)).text;
-        EnterWorkingFolder();
+        EnterWorkingFolder(bundle);
     } else {
         std::vector<std::string> args = CommandLineArguments();
         std::string bytes;

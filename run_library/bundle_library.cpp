@@ -22,7 +22,14 @@ const CFileBundle::Entry* FindEntry(lua_State* L, int index) {
     return CScriptStack(L).Engine().FileBundle()->Find(lua_tostring(L, index));
 }
 
-int CallOriginal(lua_State* L) {
+// Hands the call to the replaced function; a name it reads is read from the disk where
+// the bundle says (CFileBundle::DiskName).
+int CallOriginal(lua_State* L, bool reads = true) {
+    if (reads && lua_type(L, 1) == LUA_TSTRING) {
+        std::string name = CScriptStack(L).Engine().FileBundle()->DiskName(lua_tostring(L, 1));
+        lua_pushlstring(L, name.data(), name.size());
+        lua_replace(L, 1);
+    }
     lua_pushvalue(L, kOriginal);
     lua_insert(L, 1);
     lua_call(L, lua_gettop(L) - 1, LUA_MULTRET);
@@ -86,7 +93,7 @@ int PushEntryFile(lua_State* L, const CFileBundle::Entry& entry, const char* nam
 int BundleOpen(lua_State* L) {
     const char* mode = luaL_optstring(L, 2, "r");
     const CFileBundle::Entry* entry = ReadsOnly(mode) ? FindEntry(L, 1) : nullptr;
-    if (entry == nullptr) return CallOriginal(L);
+    if (entry == nullptr) return CallOriginal(L, ReadsOnly(mode));
     return PushEntryFile(L, *entry, lua_tostring(L, 1), std::strchr(mode, 'b') == nullptr);
 }
 

@@ -167,29 +167,32 @@ bool CollectFiles(const ExportOptions& options, const std::wstring& script, cons
     return true;
 }
 
-// The resources written into the copy; false when the system refuses any of them.
+bool Update(HANDLE update, WORD type, const wchar_t* name, std::string bytes) {
+    return UpdateResourceW(update, MAKEINTRESOURCEW(type), name, kLanguage, &bytes[0], static_cast<DWORD>(bytes.size()));
+}
+
+// The copy's resources, written afresh: the player's manifest, its icon or the one given,
+// the version and the files. False when the system refuses any of them.
 bool WriteResources(const std::wstring& copy, const std::string& player, const PeImage& playerImage,
                     const std::string& bundle, const std::string& version, const IconResources* icon) {
-    HANDLE update = BeginUpdateResourceW(copy.c_str(), FALSE);
+    const WORD kIcon = 3, kGroupIcon = 14, kVersion = 16, kManifest = 24, kData = 10;
+    HANDLE update = BeginUpdateResourceW(copy.c_str(), TRUE);
     if (update == nullptr) return false;
-    std::string bytes = bundle;
-    bool ok = UpdateResourceW(update, MAKEINTRESOURCEW(10), PLAYER_FILES_NAME, kLanguage, &bytes[0], static_cast<DWORD>(bytes.size()));
-    std::string versionBytes = version;
-    ok = ok && UpdateResourceW(update, MAKEINTRESOURCEW(16), MAKEINTRESOURCEW(1), kLanguage, &versionBytes[0],
-                               static_cast<DWORD>(versionBytes.size()));
-    if (ok && icon != nullptr) {
-        // The player's own pictures go; the group keeps its number, which the player loads.
-        for (uint16_t id : PeResourceNumbers(player, playerImage, PeResourceId{3, nullptr}))
-            UpdateResourceW(update, MAKEINTRESOURCEW(3), MAKEINTRESOURCEW(id), kLanguage, nullptr, 0);
-        std::string group = icon->group;
-        ok = UpdateResourceW(update, MAKEINTRESOURCEW(14), MAKEINTRESOURCEW(IDI_PLAYER), kLanguage, &group[0],
-                             static_cast<DWORD>(group.size()));
-        for (size_t i = 0; ok && i < icon->pictures.size(); ++i) {
-            std::string picture = icon->pictures[i];
-            ok = UpdateResourceW(update, MAKEINTRESOURCEW(3), MAKEINTRESOURCEW(1 + i), kLanguage, &picture[0],
-                                 static_cast<DWORD>(picture.size()));
+    bool ok = true;
+    for (WORD type : {kManifest, kIcon, kGroupIcon}) {
+        if (icon != nullptr && type != kManifest) continue;
+        for (uint16_t id : PeResourceNumbers(player, playerImage, PeResourceId{type, nullptr})) {
+            std::string data;
+            ok = ok && FindPeResource(player, playerImage, PeResourceId{type, nullptr}, PeResourceId{id, nullptr}, data) &&
+                 Update(update, type, MAKEINTRESOURCEW(id), data);
         }
     }
+    if (icon != nullptr) {
+        ok = ok && Update(update, kGroupIcon, MAKEINTRESOURCEW(IDI_PLAYER), icon->group);
+        for (size_t i = 0; ok && i < icon->pictures.size(); ++i)
+            ok = Update(update, kIcon, MAKEINTRESOURCEW(1 + i), icon->pictures[i]);
+    }
+    ok = ok && Update(update, kVersion, MAKEINTRESOURCEW(1), version) && Update(update, kData, PLAYER_FILES_NAME, bundle);
     return EndUpdateResourceW(update, !ok) && ok;
 }
 

@@ -224,6 +224,34 @@ TEST_F(PlayerTest, TheProgramIsAWellFormedImageThatCarriesItsFiles) {
     EXPECT_NE(std::string::npos, version.find(std::string("T\0i\0n\0y\0", 8))) << "the version names its title";
 }
 
+TEST_F(PlayerTest, AnIconTheUserPicksReplacesTorvales) {
+    Write("game.lua", "print(1)");
+    std::string png = ReadAll(TestDirectory() + "data\\images\\rgba8.png");
+    Write("icon.png", png);
+    ASSERT_EQ(0u, Export("--export \"" + programs + "own.exe\" --icon icon.png game.lua").status);
+    ASSERT_EQ(0u, Export("--export \"" + programs + "plain.exe\" game.lua").status);
+    for (const char* name : {"own.exe", "plain.exe"}) {
+        std::string bytes = ReadAll(programs + name), group, picture;
+        PeImage image;
+        ASSERT_TRUE(ReadPeImage(bytes, image, nullptr)) << name;
+        ASSERT_TRUE(FindPeResource(bytes, image, PeResourceId{14, nullptr}, PeResourceId{1, nullptr}, group)) << name;
+        ASSERT_TRUE(FindPeResource(bytes, image, PeResourceId{3, nullptr}, PeResourceId{1, nullptr}, picture)) << name;
+        std::vector<uint16_t> pictures = PeResourceNumbers(bytes, image, PeResourceId{3, nullptr});
+        if (std::string(name) == "own.exe") {
+            EXPECT_EQ(png, picture) << "the picture, as it is";
+            EXPECT_EQ(std::vector<uint16_t>{1}, pictures) << "and Torvale's pictures gone";
+            EXPECT_EQ(13, group[6]) << "its width in the group";
+        } else {
+            EXPECT_NE(png, picture);
+            EXPECT_LT(1u, pictures.size()) << "Torvale's icon has a picture for each size";
+        }
+    }
+    HMODULE module = LoadLibraryExA((programs + "own.exe").c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
+    ASSERT_NE(nullptr, module);
+    EXPECT_NE(nullptr, FindResourceA(module, MAKEINTRESOURCEA(1), MAKEINTRESOURCEA(14))) << "the system finds it too";
+    FreeLibrary(module);
+}
+
 TEST_F(PlayerTest, WhatCannotBeExportedWholeIsRefusedAndLeavesNothing) {
     Write("good.lua", "print(1)");
     Write("bad.lua", "print(1)\nx = = 1");

@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "core/file_bundle.h"
@@ -81,6 +83,38 @@ TEST_F(BundleLibraryTest, ReadingFunctionsFindTheCarriedFilesFirst) {
          "no embedded file 'missing.lua'", "require says where it looked"},
     };
     for (const auto& c : cases) EXPECT_EQ(c.result, Eval(c.body)) << c.why;
+}
+
+// A program whose own folder may not be written works in another, and reads there first,
+// then in its own.
+TEST_F(BundleLibraryTest, NamesTheWorkingFolderLacksAreReadFromTheProgramsFolder) {
+    std::string own = TestDirectory() + "bundle-own/";
+    std::filesystem::remove_all(own);
+    std::remove("beside.txt");
+    std::filesystem::create_directory(own);
+    std::ofstream(own + "beside.txt", std::ios::binary) << "beside the program";
+    std::ofstream(own + "both.txt", std::ios::binary) << "beside the program";
+    std::ofstream("both.txt", std::ios::binary) << "in the working folder";
+    bundle.SetReadFolder(own);
+    const struct {
+        const char* body;
+        const char* result;
+        const char* why;
+    } cases[] = {
+        {"return io.open('beside.txt'):read('*a')", "beside the program", "only the program's folder has it"},
+        {"return io.open('both.txt'):read('*a')", "in the working folder", "the working folder's comes first"},
+        {"local t = {} for l in io.lines('beside.txt') do t[#t+1] = l end return t[1]", "beside the program",
+         "io.lines too"},
+        {"local f = io.open('beside.txt', 'w') f:write('mine') f:close() return io.open('beside.txt'):read('*a')",
+         "mine", "writing makes the working folder's own, which reading then finds"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(c.result, Eval(c.body)) << c.why;
+    EXPECT_EQ("beside the program", ReadAll(own + "beside.txt")) << "the program's own is left as it was";
+    // The files the cases left open close as they are collected.
+    EXPECT_EQ("0", Eval("collectgarbage() return 0"));
+    std::remove("both.txt");
+    std::remove("beside.txt");
+    std::filesystem::remove_all(own);
 }
 
 TEST_F(BundleLibraryTest, WritingGoesToTheDisk) {
