@@ -37,10 +37,12 @@ torvale_commands=(
   "unzip unzip"
 )
 # Commands only packaging and the tests call, installed by their set-up alone
-# (setup.sh --packaging): the builder and the reader of Windows Installer packages.
+# (setup.sh --packaging): the builder and the reader of Windows Installer packages, and
+# the X tool through which the tests type and click as a person would.
 torvale_packaging_commands=(
   "wixl wixl"
   "msiinfo msitools"
+  "xdotool xdotool"
 )
 # Packages the builds and runs need that bring no command of the list: the 64-bit Wine
 # loader behind `wine` (named, so that its 32-bit alternative is never the one chosen),
