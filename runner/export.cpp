@@ -21,12 +21,14 @@
 namespace {
 
 const char kExportUsage[] =
-    "usage: torvale-run --export OUT.exe [--icon FILE] [--arch win64|win32] [--include GLOB]... SCRIPT.lua";
+    "usage: torvale-run --export OUT.exe [--icon FILE] [--arch win64|win32] [--include GLOB]... [--hide-output]\n"
+    "                   SCRIPT.lua";
 const WORD kLanguage = MAKELANGID(LANG_ENGLISH, SUBLANG_ENGLISH_US);
 
 struct ExportOptions {
     std::string out, icon, arch, script;
     std::vector<std::string> includes;
+    bool hideOutput = false;
 };
 
 // A failure the user is told of, with the exit status it gives.
@@ -48,6 +50,8 @@ bool ParseExportOptions(const std::vector<std::string>& args, ExportOptions& opt
                 *value = args[++i];
             else
                 options.includes.push_back(args[++i]);
+        } else if (arg == "--hide-output") {
+            options.hideOutput = true;
         } else if (arg.size() > 1 && arg[0] == '-') {
             return problem = "unknown option " + arg, false;
         } else if (options.script.empty()) {
@@ -229,6 +233,7 @@ bool Export(const ExportOptions& options, ExportFailure& failure) {
         playerImage.imageEnd != player.size())
         return failure = Failed("the player " + Utf8FromWide(playerPath) + " is damaged"), false;
     BundleContents contents;
+    contents.hideOutput = options.hideOutput;
     if (!CollectFiles(options, script, out, contents, failure)) return false;
     std::string bundle = PackFileBundle(contents);
     std::string title = ScriptTitle(text);

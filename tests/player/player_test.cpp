@@ -183,6 +183,21 @@ TEST_F(PlayerTest, AnExportedProgramRunsFromAnotherFolderWithTheFilesItCarries) 
     EXPECT_EQ(2u, WaitForEnd(pi));
 }
 
+TEST_F(PlayerTest, TheExportCanKeepTheOutputWindowHidden) {
+    Write("quiet.lua", "print('unseen') while true do sleep(20) end");
+    ASSERT_EQ(0u, Export("--export \"" + programs + "quiet.exe\" --hide-output quiet.lua").status);
+    PROCESS_INFORMATION pi = {};
+    ASSERT_TRUE(Start("\"" + programs + "quiet.exe\"", programs, pi));
+    // Long enough for a print to show it, as the test above sees it do within a second.
+    Sleep(2000);
+    FoundWindow found = {pi.dwProcessId, "TorvalePlayerOutput", nullptr};
+    EnumWindows(FindProcessWindow, reinterpret_cast<LPARAM>(&found));
+    EXPECT_EQ(nullptr, found.window);
+    EXPECT_EQ(WAIT_TIMEOUT, WaitForSingleObject(pi.hProcess, 0)) << "still running";
+    TerminateProcess(pi.hProcess, 0);
+    WaitForEnd(pi);
+}
+
 TEST_F(PlayerTest, AnErrorEndsTheProgramWithAMessageBox) {
     Write("broken.lua", "local x = 1\nnosuch()\n");
     ASSERT_EQ(0u, Export("--export \"" + programs + "broken.exe\" broken.lua").status);
