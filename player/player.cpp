@@ -64,7 +64,8 @@ public:
         // Output window is closed.
         if (!finished || !IsWindowVisible(m_window)) PostQuitMessage(finished ? 0 : halted ? 2 : 1);
     }
-    // The Output window was closed on a script that does not stop: it ends with the program.
+    // The Output window was closed on a script that does not stop when halted: it ends
+    // with the program.
     bool EndProgramForStuckRun() override { return true; }
 
 private:
@@ -88,12 +89,10 @@ LRESULT CALLBACK OutputProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPara
             MoveWindow(GetWindow(hwnd, GW_CHILD), 0, 0, LOWORD(lParam), HIWORD(lParam), TRUE);
             return 0;
         case WM_CLOSE:
-            // As closing a console ends its program: the run is halted and the program ends.
+            // As closing a console ends its program: a run still going is halted as the
+            // frame detaches, and ends with the program should it not stop.
             ShowWindow(hwnd, SW_HIDE);
-            if (g_controller != nullptr && g_controller->IsBusy())
-                g_controller->Halt("User abort.");
-            else
-                PostQuitMessage(0);
+            PostQuitMessage(g_controller != nullptr && g_controller->IsBusy() ? 2 : 0);
             return 0;
         default: return DefWindowProcW(hwnd, message, wParam, lParam);
     }

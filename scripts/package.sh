@@ -3,11 +3,11 @@
 # release build of one architecture:
 #   scripts/package.sh x86_64|i686 BUILD_DIR OUT_DIR
 # The zip holds one folder with the programs (the IDE, the runner and the player, with the
-# other architecture's player beside it for exports to it, from BUILD_DIR/../OTHER), the examples and their pictures and sounds, the
-# guide and the reference as HTML, a short read-me and the licence texts of every
-# library linked into the programs. The programs must run from that folder alone: a
-# program that imports a DLL Windows does not ship, or that holds a path of this
-# machine, is refused and no package is made. The Windows Installer package installs
+# other architecture's player beside it for exports to it, from BUILD_DIR/../OTHER), the
+# examples and their pictures and sounds, the guide and the reference as HTML, a short
+# read-me and the licence texts of every library linked into the programs. The programs
+# must run from that folder alone: a program that imports a DLL Windows does not ship, or
+# that holds a path of this machine, is refused and no package is made. The Windows Installer package installs
 # that same folder for the current user (scripts/make-wxs.py says how).
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
