@@ -69,7 +69,7 @@ done
 # torvale-run --export --arch finds the other architecture's player by this name.
 other_player="$(dirname "$build")/$other/runner/torvale-player.exe"
 [ -f "$other_player" ] || die "package: $other_player is missing; build both architectures first"
-"$other-w64-mingw32-objdump" -p "$other_player" >/dev/null || die "package: $other_player is no $other program"
+triple=$other-w64-mingw32 check_program "$other_player"
 cp "$other_player" "$dir/torvale-player-win$other_bits.exe"
 cp -r "$here/examples" "$dir/"
 cp "$here"/docs/*.png "$dir/docs/"

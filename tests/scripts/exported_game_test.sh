@@ -3,7 +3,8 @@
 # Torvale never was: in a Wine prefix made fresh for it, started from another folder,
 # with ALSA's default device recording what it plays. Its window shows the playfield, its
 # sounds play, Escape typed into it ends the game, and what it prints then shows in the
-# player's Output window, whose closing ends the program.
+# player's Output window, whose closing ends the program. Started again, Shift+F7 typed
+# into its window halts it, which ends the program quietly.
 #   exported_game_test.sh DIST_DIR ROOT    (the output of scripts/package.sh x86_64)
 set -euo pipefail
 dist=$1 root=$2
@@ -36,13 +37,25 @@ wineboot -i >/dev/null 2>&1 || true
 wine reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f >/dev/null 2>&1
 wine reg add 'HKCU\Software\Wine\Explorer\Desktops' /v torvalefresh /d 1280x1024 /f >/dev/null 2>&1
 wine reg add 'HKCU\Software\Wine\Explorer' /v Desktop /d torvalefresh /f >/dev/null 2>&1
-! grep -qi "torvale[^f]" "$fresh/user.reg" "$fresh/system.reg" || fail "the fresh prefix knows Torvale"
+! find "$fresh/drive_c" -iname '*torvale*' | grep -q . || fail "the fresh prefix holds Torvale's files"
 
 cat >"$work/asoundrc" <<CONFIG
 pcm.!default { type file slave.pcm { type null } file "$work/heard.wav" format "wav" }
 CONFIG
-(cd "$work/elsewhere" && ALSA_CONFIG_PATH="$work/asoundrc" exec wine "$work/shared/star.exe") &
-game_pid=$!
+start_game() {
+  (cd "$work/elsewhere" && ALSA_CONFIG_PATH="$work/asoundrc" exec wine "$work/shared/star.exe") &
+  game_pid=$!
+}
+# Waits up to 10 s for the program to end by itself (failing with MESSAGE otherwise) and
+# sets `status` to its exit status.
+wait_game() {
+  for _ in $(seq 100); do kill -0 "$game_pid" 2>/dev/null || break; sleep 0.1; done
+  if kill -0 "$game_pid" 2>/dev/null; then fail "$1"; fi
+  status=0
+  wait "$game_pid" || status=$?
+  game_pid=""
+}
+start_game
 
 # The window of a shown top-level of that title, once Wine shows it (up to 20 s).
 x_window() {
@@ -95,10 +108,19 @@ eval "$(xdotool getwindowgeometry --shell "$output")"
 xdotool mousemove $((X / 2 + 60)) $((Y / 2 + 60)) click 1
 sleep 0.3
 xdotool key alt+F4
-for _ in $(seq 100); do kill -0 "$game_pid" 2>/dev/null || break; sleep 0.1; done
-kill -0 "$game_pid" 2>/dev/null && fail "closing the Output window did not end the program"
-status=0
-wait "$game_pid" || status=$?
-game_pid=""
+wait_game "closing the Output window did not end the program"
 [ "$status" = 0 ] || fail "the program ended with status $status"
+
+start_game
+[ -n "$(x_window 'Star catcher')" ] || fail "the game's window did not show again"
+sleep 1
+xdotool mousemove 340 280 click 1
+sleep 0.5
+# Shift held as a person holds it, while the game gets to the F7 a frame later.
+xdotool keydown shift
+xdotool key F7
+sleep 0.2
+xdotool keyup shift
+wait_game "Shift+F7 did not end the program"
+[ "$status" = 2 ] || fail "the halted program ended with status $status, not 2"
 echo "the exported game runs in a fresh prefix"
