@@ -239,6 +239,25 @@ TEST_F(PlayerTest, TheProgramIsAWellFormedImageThatCarriesItsFiles) {
     EXPECT_NE(std::string::npos, version.find(std::string("T\0i\0n\0y\0", 8))) << "the version names its title";
 }
 
+TEST_F(PlayerTest, IncludePatternsEmbedMoreFiles) {
+    Write("game.lua", "print(1)");
+    Write("notes.txt", "notes");
+    CreateDirectoryA((scripts + "levels").c_str(), nullptr);
+    Write("levels\\one.dat", "1");
+    Write("other.dat", "x");
+    ASSERT_EQ(0u, Export("--export \"" + programs + "more.exe\" --include *.txt --include levels/** game.lua").status);
+    std::string bytes = ReadAll(programs + "more.exe"), carried;
+    PeImage image;
+    ASSERT_TRUE(ReadPeImage(bytes, image, nullptr));
+    ASSERT_TRUE(FindPeResource(bytes, image, PeResourceId{10, nullptr}, PeResourceId{0, "TORVALE_FILES"}, carried));
+    CFileBundle bundle;
+    ASSERT_TRUE(bundle.Open(carried.data(), carried.size()));
+    EXPECT_NE(nullptr, bundle.Find("notes.txt"));
+    EXPECT_NE(nullptr, bundle.Find("levels/one.dat"));
+    EXPECT_EQ(nullptr, bundle.Find("other.dat")) << "no pattern names it";
+    EXPECT_EQ(4u, bundle.Count()) << "with the script and its picture";
+}
+
 TEST_F(PlayerTest, AnIconTheUserPicksReplacesTorvales) {
     Write("game.lua", "print(1)");
     std::string png = ReadAll(TestDirectory() + "data\\images\\rgba8.png");
