@@ -11,6 +11,7 @@
 #include "audio/audio_output.h"
 #include "core/run_state.h"
 #include "core/script_engine.h"
+#include "core/file_bundle.h"
 #include "core/script_file.h"
 #include "core/script_stack.h"
 #include "core/wide_text.h"
@@ -131,7 +132,12 @@ int SoundLoad(lua_State* L) {
     CRunSoundBudget budget(L, s.Engine());
     {
         std::string bytes;
-        if (!ReadScriptFile(path, bytes)) return FailedSoundLoad(s, path, UnreadableFileText(path));
+        // An exported program finds the sounds it carries first.
+        const CFileBundle* bundle = s.Engine().FileBundle();
+        if (const CFileBundle::Entry* entry = bundle != nullptr ? bundle->Find(path) : nullptr)
+            bytes.assign(entry->data, entry->size);
+        else if (!ReadScriptFile(bundle != nullptr ? bundle->DiskName(path) : path, bytes))
+            return FailedSoundLoad(s, path, UnreadableFileText(path));
         SoundFileError error =
             ReadSoundFile(*samples, reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), budget);
         if (error != SoundFileError::None) {

@@ -38,6 +38,7 @@ public:
 using FrameHandle = void*;
 
 class CScriptStack;
+class CFileBundle;
 
 class CScriptEngine {
 public:
@@ -75,6 +76,10 @@ public:
     void SetOutput(IScriptOutput* output) { m_output = output; }
     // Null outside a front end's run; print and cls then do nothing.
     IScriptOutput* GetOutput() const { return m_output; }
+    // The files an exported program carries, which the names a script reads find before
+    // the disk's; null (the default) for a run of a file on disk. It must outlive the runs.
+    void SetFileBundle(const CFileBundle* bundle) { m_fileBundle = bundle; }
+    const CFileBundle* FileBundle() const { return m_fileBundle; }
 
     // Loads and calls the script on this thread; false after an error or a halt.
     bool Execute();
@@ -253,4 +258,5 @@ private:
     std::atomic<bool> m_hooksStale{false};
     FrameHandle m_frameWindow = nullptr;
     IScriptOutput* m_output = nullptr;
+    const CFileBundle* m_fileBundle = nullptr;
 };

@@ -140,6 +140,12 @@ std::string PathProblem(const std::string& path) {
     return std::string();
 }
 
+bool CanOpenFile(const std::string& path) {
+    std::FILE* file = OpenFile(path, "rb");
+    if (file != nullptr) std::fclose(file);
+    return file != nullptr;
+}
+
 bool ReadScriptFile(const std::string& path, std::string& bytes) {
     // A device would be read as a file: the console waits for typing, forever.
     if (!PathProblem(path).empty()) return false;
@@ -166,6 +172,32 @@ bool WriteScriptFile(const std::string& path, const std::string& bytes) {
     if (ok && g_api.replace(path, written)) return true;
     RemoveFile(written);
     return false;
+}
+
+std::FILE* OpenCopyOfBytes(const char* data, size_t size, bool text) {
+#ifdef _WIN32
+    wchar_t folder[MAX_PATH + 1], name[MAX_PATH + 1];
+    DWORD length = GetTempPathW(MAX_PATH + 1, folder);
+    if (length == 0 || length > MAX_PATH || GetTempFileNameW(folder, L"tvl", 0, name) == 0) return nullptr;
+    // Deleted by the system when its handle closes, however the program ends.
+    std::FILE* file = _wfopen(name, L"w+bTD");
+    if (file == nullptr) {
+        DeleteFileW(name);
+        return nullptr;
+    }
+#else
+    (void)text;
+    std::FILE* file = std::tmpfile();
+    if (file == nullptr) return nullptr;
+#endif
+    if (std::fwrite(data, 1, size, file) != size || std::fseek(file, 0, SEEK_SET) != 0) {
+        std::fclose(file);
+        return nullptr;
+    }
+#ifdef _WIN32
+    if (text) _setmode(_fileno(file), _O_TEXT);
+#endif
+    return file;
 }
 
 ScriptFileApi SystemScriptFileApi() { return {FlushToDisk, ReplaceFileWith}; }

@@ -11,12 +11,19 @@
 // NUL, COM1... with any extension, in any folder) or it is a folder. Empty when it may
 // name a file; a script's name is checked once, before the file system sees it.
 std::string PathProblem(const std::string& path);
+// Whether the file can be opened for reading.
+bool CanOpenFile(const std::string& path);
 // Reads the whole file; false when it cannot be opened or read, or names no file.
 bool ReadScriptFile(const std::string& path, std::string& bytes);
 // Writes exactly `bytes`: into a new file beside `path`, forced to the disk, which then
 // replaces the old one in one step that is itself on the disk when this returns. False when
 // any of it fails; the file at `path` is then as it was, and nothing is left beside it.
 bool WriteScriptFile(const std::string& path, const std::string& bytes);
+
+// A file open for reading that holds `size` bytes from `data` (a copy in the system's
+// temporary folder, gone when the file is closed or the program ends); `text` reads it as
+// a file opened in text mode reads. Null when no such file can be made.
+std::FILE* OpenCopyOfBytes(const char* data, size_t size, bool text);
 
 // The calls that make a save durable, replaceable so that a test can watch their order or
 // make one fail. `flush` forces a written file's bytes to the disk; `replace` puts the file

@@ -3,6 +3,7 @@
 #include "audio/sound_library.h"
 #include "images/image_library.h"
 #include "paint/paint.h"
+#include "run_library/bundle_library.h"
 #include "run_library/output_library.h"
 #include "run_library/random_library.h"
 #include "core/script_engine.h"
@@ -34,6 +35,7 @@ void RegisterScriptLibrary(CScriptEngine& engine) {
     RegisterOutputFunctions(s);
     s.RegisterFunction("os.exit", ScriptExit);
     RegisterRandomFunctions(s);
+    RegisterBundleFunctions(s);
     // The modules, in the order core, object, input, image, paint, window, sound.
     RegisterQuestionFunctions(s);
     RegisterCoreModule(s);

@@ -9,6 +9,7 @@
 #include "pixels/image_codecs.h"
 #include "images/image_functions.h"
 #include "images/image_library.h"
+#include "core/file_bundle.h"
 #include "core/run_state.h"
 #include "core/script_engine.h"
 #include "core/script_file.h"
@@ -98,8 +99,13 @@ int ImageLoad(lua_State* L) {
     std::string problem = PathProblem(name);
     if (!problem.empty()) return s.PushFailure(problem);
     std::unique_ptr<ImageRecord> record(new (std::nothrow) ImageRecord);
-    {
-        WholeFile file(name, s.Engine().RunState().Get<ReadBlockRunState>());
+    // An exported program finds the pictures it carries first.
+    const CFileBundle* bundle = s.Engine().FileBundle();
+    if (const CFileBundle::Entry* entry = bundle != nullptr ? bundle->Find(name) : nullptr) {
+        if (!record || !DecodeImageFile(*record, reinterpret_cast<const uint8_t*>(entry->data), entry->size))
+            return FailedImageLoad(s, name, "unrecognized image file format");
+    } else {
+        WholeFile file(bundle != nullptr ? bundle->DiskName(name) : name, s.Engine().RunState().Get<ReadBlockRunState>());
         if (file.OutOfMemory()) return FailedImageLoad(s, name, "not enough memory for the image");
         if (!file.Read()) return FailedImageLoad(s, name, "failed to read from file resource");
         if (!record || !DecodeImageFile(*record, file.Data(), file.Length()))

@@ -23,6 +23,7 @@
 #include "core/syntax_check.h"
 #include "core/utf8.h"
 #include "core/wide_text.h"
+#include "runner/export.h"
 
 namespace {
 
@@ -258,7 +259,9 @@ int main() {
     Options options;
     const char* problem = nullptr;
     // The script's path may hold any character: it is read from the wide command line.
-    if (!ParseOptions(CommandLineArguments(), options, &problem)) return Usage(problem);
+    std::vector<std::string> args = CommandLineArguments();
+    if (IsExportCommand(args)) return RunExport(args, [&](const std::string& text) { err.Write(text); });
+    if (!ParseOptions(args, options, &problem)) return Usage(problem);
     std::string bytes;
     if (!ReadScriptFile(options.script, bytes)) {
         err.Write("torvale-run: cannot read " + options.script + "\n");

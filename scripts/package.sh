@@ -2,11 +2,12 @@
 # Makes OUT_DIR/torvale-VERSION-winNN.zip and OUT_DIR/torvale-VERSION-winNN.msi from the
 # release build of one architecture:
 #   scripts/package.sh x86_64|i686 BUILD_DIR OUT_DIR
-# The zip holds one folder with the two programs, the examples and their pictures and sounds, the
-# guide and the reference as HTML, a short read-me and the licence texts of every
-# library linked into the programs. The programs must run from that folder alone: a
-# program that imports a DLL Windows does not ship, or that holds a path of this
-# machine, is refused and no package is made. The Windows Installer package installs
+# The zip holds one folder with the programs (the IDE, the runner and the player, with the
+# other architecture's player beside it for exports to it, from BUILD_DIR/../OTHER), the
+# examples and their pictures and sounds, the guide and the reference as HTML, a short
+# read-me and the licence texts of every library linked into the programs. The programs
+# must run from that folder alone: a program that imports a DLL Windows does not ship, or
+# that holds a path of this machine, is refused and no package is made. The Windows Installer package installs
 # that same folder for the current user (scripts/make-wxs.py says how).
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -15,8 +16,8 @@ source "$here/scripts/common.sh"
 [ $# -eq 3 ] || die "usage: scripts/package.sh x86_64|i686 BUILD_DIR OUT_DIR"
 arch=$1 build=$2 out=$3
 case $arch in
-  x86_64) bits=64 msi_arch=x64 ;;
-  i686) bits=32 msi_arch=x86 ;;
+  x86_64) bits=64 msi_arch=x64 other=i686 other_bits=32 ;;
+  i686) bits=32 msi_arch=x86 other=x86_64 other_bits=64 ;;
   *) die "package: no architecture $arch (x86_64 or i686)" ;;
 esac
 triple=$arch-w64-mingw32
@@ -61,11 +62,16 @@ stage=$(mktemp -d)
 trap 'rm -rf "$stage"' EXIT
 dir=$stage/$name
 mkdir -p "$dir/docs" "$dir/licences"
-for exe in "$build/ide/torvale.exe" "$build/runner/torvale-run.exe"; do
+for exe in "$build/ide/torvale.exe" "$build/runner/torvale-run.exe" "$build/runner/torvale-player.exe"; do
   [ -f "$exe" ] || die "package: $exe is missing; build first"
   check_program "$exe"
   cp "$exe" "$dir/"
 done
+# torvale-run --export --arch finds the other architecture's player by this name.
+other_player="$(dirname "$build")/$other/runner/torvale-player.exe"
+[ -f "$other_player" ] || die "package: $other_player is missing; build both architectures first"
+triple=$other-w64-mingw32 check_program "$other_player"
+cp "$other_player" "$dir/torvale-player-win$other_bits.exe"
 cp -r "$here/examples" "$dir/"
 cp "$here"/docs/*.png "$dir/docs/"
 /usr/bin/python3 "$here/scripts/make-docs.py" "$dir/docs" "$here/docs/guide.md" "$here/docs/reference.md" ||
@@ -90,6 +96,10 @@ by the Windows Installer package (which Settings > Apps uninstalls).
   torvale.exe          the editor. Open a script from examples\\ and press Shift+F5.
   torvale-run.exe      runs a script from a command prompt, in this folder:
                          torvale-run examples\\hello.lua
+                       and makes a script a program of its own, to share:
+                         torvale-run --export game.exe examples\\game.lua
+  torvale-player.exe   runs one script without the editor; exported programs are
+                       copies of it (torvale-player-win$other_bits.exe: for $other_bits-bit ones)
   docs\\guide.html      the user guide
   docs\\reference.html  the script library reference
   examples\\            example scripts and the pictures and sounds they load

@@ -12,7 +12,7 @@ trap 'rm -rf "$work"' EXIT
 mkdir "$work/unpacked"
 (cd "$work/unpacked" && unzip -q "$dist"/torvale-*-win64.zip)
 folder=$(echo "$work"/unpacked/torvale-*-win64)
-for file in torvale.exe torvale-run.exe README.txt docs/guide.html docs/reference.html docs/ide.png docs/editing.png \
+for file in torvale.exe torvale-run.exe torvale-player.exe torvale-player-win32.exe README.txt docs/guide.html docs/reference.html docs/ide.png docs/editing.png \
             licences/lua.txt licences/luacheck.txt licences/libjpeg-turbo.txt licences/libvorbis.txt examples/hello.lua examples/images/sprite.png \
             examples/sounds/catch.wav; do
   [ -f "$folder/$file" ] || fail "the package has no $file"
