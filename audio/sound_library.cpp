@@ -222,14 +222,8 @@ void RegisterSoundLibrary(CScriptStack& s) {
     SoundRunState& sounds = Sounds(s);
     sounds.soundType = s.Engine().RegisterHandleType("sound");
     sounds.playbackType = s.Engine().RegisterHandleType("playback");
+    s.NewWeakKeyedRegistryTable(&g_soundAnchorsKey);
     lua_State* L = s.State();
-    lua_pushlightuserdata(L, &g_soundAnchorsKey);
-    lua_newtable(L);
-    lua_newtable(L);
-    lua_pushliteral(L, "k");
-    lua_setfield(L, -2, "__mode");
-    lua_setmetatable(L, -2);
-    lua_rawset(L, LUA_REGISTRYINDEX);
     luaL_newmetatable(L, kSoundAnchorType);
     lua_pushcfunction(L, CollectSound);
     lua_setfield(L, -2, "__gc");

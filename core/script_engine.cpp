@@ -544,15 +544,8 @@ void CScriptEngine::GuardDebugLibrary() {
     lua_getglobal(L, "newproxy");
     lua_rawset(L, LUA_REGISTRYINDEX);
 
-    for (char* key : {&g_userdataMetatablesKey, &g_hookFunctionsKey}) {
-        lua_pushlightuserdata(L, key);
-        lua_newtable(L);
-        lua_newtable(L);
-        lua_pushliteral(L, "k");
-        lua_setfield(L, -2, "__mode");
-        lua_setmetatable(L, -2);
-        lua_rawset(L, LUA_REGISTRYINDEX);
-    }
+    CScriptStack stack(L);
+    for (char* key : {&g_userdataMetatablesKey, &g_hookFunctionsKey}) stack.NewWeakKeyedRegistryTable(key);
 
     lua_pushlightuserdata(L, &g_libraryFinalisersKey);
     lua_newtable(L);

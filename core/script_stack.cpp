@@ -74,6 +74,17 @@ void CScriptStack::RegisterFunction(const std::string& name, lua_CFunction fn) {
     SetGlobal(name);
 }
 
+void CScriptStack::NewWeakKeyedRegistryTable(void* key) {
+    EnsureStack(3);
+    lua_pushlightuserdata(m_state, key);
+    lua_newtable(m_state);
+    lua_newtable(m_state);
+    lua_pushliteral(m_state, "k");
+    lua_setfield(m_state, -2, "__mode");
+    lua_setmetatable(m_state, -2);
+    lua_rawset(m_state, LUA_REGISTRYINDEX);
+}
+
 void CScriptStack::SetGlobalString(const std::string& name, const std::string& value) {
     EnsureStack(1);
     lua_pushlstring(m_state, value.data(), value.size());

@@ -34,6 +34,9 @@ public:
     void SetGlobalNumber(const std::string& name, double value);
     void SetPlainGlobal(const std::string& name);
     void GetGlobal(const std::string& name);
+    // A table in the registry under the light userdata `key` whose keys do not keep what
+    // they name alive.
+    void NewWeakKeyedRegistryTable(void* key);
 
     // Arguments. An index is present when 1 <= index <= top. Strings are whatever the
     // global tostring makes of any present value, nil included.
