@@ -3,8 +3,8 @@
 //
 // Blending must give exactly what the double-precision rule gives. The fast paths find
 // the same values in single precision, sixteen pixels at a time with AVX-512 or eight with
-// AVX2 where the processor has them and four with SSE2 otherwise, and hand the pixels
-// where the two could differ to the rule itself (see BlendLanes). The build keeps the compiler from
+// AVX2 where the processor has them and four with SSE2 otherwise, and where the two could
+// differ work the rule itself across the lanes (see BlendLanes). The build keeps the compiler from
 // fusing or widening the rule's operations (no FMA contraction, SSE rather than x87).
 #include "pixels/pixels.h"
 
@@ -60,7 +60,9 @@ inline uint32_t BlendTranslucent(uint32_t d, uint32_t s) {
 // gives floor(N/n). N times a multiplier a little above 1/n gives that floor exactly
 // (the product stays above N/n and more than 1/509 below the next whole number); a
 // multiplier a little below 1/n gives the same unless n divides N, where the rule may
-// land one below. Those pixels take the rule itself.
+// land one below. Those pixels take the rule itself, but for one case: a channel equal on
+// both sides (sprites drawn over one another make many) when dA >= sA, where f >= 1/2, so
+// g = 1 - f is exact and the rule gives that channel back unchanged.
 // tests/pixels/blend_exhaustive_test.cpp checks every channel and alpha case of each width.
 constexpr float kAboveOne = 1.0f + 1.0f / (1 << 21);
 constexpr float kBelowOverAbove = 1.0f - 1.0f / (1 << 20);
@@ -156,20 +158,11 @@ template <int W>
     return out;
 }
 
-// Lanes the rule must redo are listed and redone in fours at the end of a chunk while
-// they are few, as in most pictures; more than this many of a group of W, common where
-// channels are blended onto the same values (which always need the rule, as sprites
-// drawn over one another do), are redone across the lanes at once. Such groups come
-// together, so after one the next group of the row takes the rule alone, without the
-// single-precision steps, and the one after that tries them again.
+// Blends W source pixels onto W destination pixels. A group where any lane needs the rule
+// works it across all its lanes at once: cheaper than picking the lanes out, and rare once
+// equal channels are settled in single precision.
 template <int W>
-constexpr int kListedRedos = W / 8;
-
-// Blends W source pixels onto W destination pixels and returns the lanes (as bits)
-// whose result the rule must give instead; those keep their destination pixel. `dense`
-// says the group before needed the rule in many lanes, and is set when this one does.
-template <int W>
-[[gnu::always_inline]] inline unsigned BlendLanes(uint32_t* dest, const uint32_t* source, bool& dense) {
+[[gnu::always_inline]] inline void BlendLanes(uint32_t* dest, const uint32_t* source) {
     using Bits = typename Lanes<W>::Bits;
     using Ints = typename Lanes<W>::Ints;
     using Floats = typename Lanes<W>::Floats;
@@ -191,35 +184,21 @@ template <int W>
     Bits rest = (Bits)((Halves)(255 - dA) * (Halves)sA), scaled;
     HighProducts(rest, Bits{} + 0x8081, scaled);
     Bits out = (dA + (scaled >> 7)) << 24;
-    if (dense) {
-        dense = false;
-        out = RuleLanes<W>(d, s, out);
-        Bits result = opaque ? s : clear ? d : out;
-        std::memcpy(dest, &result, sizeof result);
-        return 0;
-    }
-    Ints same = ~Ints{};
+    Ints same = ~Ints{}, destHalf = (Ints)(dA >= sA);
 #pragma GCC unroll 3
     for (int shift = 0; shift < 24; shift += 8) {
-        Bits weighted = (Bits)((Halves)((d >> shift) & 0xFF) * (Halves)dA) +
-                        (Bits)((Halves)((s >> shift) & 0xFF) * (Halves)sA);
+        Bits dc = (d >> shift) & 0xFF, sc = (s >> shift) & 0xFF;
+        Bits weighted = (Bits)((Halves)dc * (Halves)dA) + (Bits)((Halves)sc * (Halves)sA);
         Floats total = __builtin_convertvector((Ints)weighted, Floats);
         Ints quotient = __builtin_convertvector(total * above, Ints);
-        same &= quotient == __builtin_convertvector(total * below, Ints);
+        same &= (quotient == __builtin_convertvector(total * below, Ints)) | (destHalf & (dc == sc));
         out |= (Bits)quotient << shift;
     }
     // A destination alpha of 0 makes the rule's f exactly 0, and its result exact.
     Ints done = same | (dA == 0) | opaque | clear;
-    unsigned redo = ~LaneBits(done) & ((1u << W) - 1);
-    if (__builtin_popcount(redo) > kListedRedos<W>) {
-        out = done ? out : RuleLanes<W>(d, s, out & 0xFF000000u);
-        done = ~Ints{};
-        redo = 0;
-        dense = true;
-    }
-    Bits result = opaque ? s : done & ~clear ? out : d;
+    if (~LaneBits(done) & ((1u << W) - 1)) out = done ? out : RuleLanes<W>(d, s, out & 0xFF000000u);
+    Bits result = opaque ? s : clear ? d : out;
     std::memcpy(dest, &result, sizeof result);
-    return redo;
 }
 
 // Sixteen lanes with AVX-512's mask registers: GCC turns the comparisons of the generic
@@ -232,7 +211,12 @@ template <int W>
     return __builtin_ia32_pcmpeqd512_mask(a, b, static_cast<__mmask16>(-1));
 }
 
-[[gnu::always_inline]] inline unsigned BlendSixteenLanes(uint32_t* dest, const uint32_t* source, bool& dense) {
+// Lanes where a >= b, as signed integers.
+[[gnu::always_inline]] inline __mmask16 AtLeastLanes(__v16si a, __v16si b) {
+    return __builtin_ia32_cmpd512_mask(a, b, 5, static_cast<__mmask16>(-1));
+}
+
+[[gnu::always_inline]] inline void BlendSixteenLanes(uint32_t* dest, const uint32_t* source) {
     typedef uint16_t Halves __attribute__((vector_size(64)));
     const __v16si zero = {}, byte = zero + 0xFF;
     __v16si d, s;
@@ -247,38 +231,25 @@ template <int W>
     __v16si scaled = (__v16si)__builtin_ia32_pmulhuw512_mask((__v32hi)rest, (__v32hi)(zero + 0x8081), (__v32hi){},
                                                                static_cast<__mmask32>(-1));
     __v16si out = (dA + (scaled >> 7)) << 24;
-    using Bits = Lanes<16>::Bits;
-    if (dense) {
-        dense = false;
-        out = (__v16si)RuleLanes<16>((Bits)d, (Bits)s, (Bits)out);
-        __v16si result = __builtin_ia32_movdqa32_512_mask(d, out, clear);
-        result = __builtin_ia32_movdqa32_512_mask(s, result, opaque);
-        std::memcpy(dest, &result, sizeof result);
-        return 0;
-    }
-    __mmask16 same = static_cast<__mmask16>(-1);
+    __mmask16 same = static_cast<__mmask16>(-1), destHalf = AtLeastLanes(dA, sA);
 #pragma GCC unroll 3
     for (int shift = 0; shift < 24; shift += 8) {
-        __v16si weighted = (__v16si)((Halves)((d >> shift) & byte) * (Halves)dA) +
-                           (__v16si)((Halves)((s >> shift) & byte) * (Halves)sA);
+        __v16si dc = (d >> shift) & byte, sc = (s >> shift) & byte;
+        __v16si weighted = (__v16si)((Halves)dc * (Halves)dA) + (__v16si)((Halves)sc * (Halves)sA);
         __v16sf total = __builtin_convertvector(weighted, __v16sf);
         __v16si quotient = __builtin_convertvector(total * above, __v16si);
-        same &= EqualLanes(quotient, __builtin_convertvector(total * below, __v16si));
+        same &= EqualLanes(quotient, __builtin_convertvector(total * below, __v16si)) | (destHalf & EqualLanes(dc, sc));
         out |= quotient << shift;
     }
-    __mmask16 done = same | EqualLanes(dA, zero) | opaque | clear;
-    unsigned redo = ~done & 0xFFFFu;
-    if (__builtin_popcount(redo) > kListedRedos<16>) {
+    const __mmask16 redo = ~(same | EqualLanes(dA, zero) | opaque | clear);
+    if (redo) {
+        using Bits = Lanes<16>::Bits;
         Bits rule = RuleLanes<16>((Bits)d, (Bits)s, (Bits)out & 0xFF000000u);
-        out = __builtin_ia32_movdqa32_512_mask((__v16si)rule, out, static_cast<__mmask16>(redo));
-        done = 0xFFFFu;
-        redo = 0;
-        dense = true;
+        out = __builtin_ia32_movdqa32_512_mask((__v16si)rule, out, redo);
     }
-    __v16si result = __builtin_ia32_movdqa32_512_mask(out, d, done & ~clear);
+    __v16si result = __builtin_ia32_movdqa32_512_mask(d, out, clear);
     result = __builtin_ia32_movdqa32_512_mask(s, result, opaque);
     std::memcpy(dest, &result, sizeof result);
-    return redo;
 }
 
 [[gnu::always_inline]] inline void SixteenAlphaKinds(const uint32_t* source, unsigned& opaque, unsigned& clear) {
@@ -301,84 +272,26 @@ template <int W>
 }
 
 
-// The rule, in double precision as BlendTranslucent, for the four pixels at `at`.
-[[gnu::always_inline]] inline void RuleFour(uint32_t* dest, const uint32_t* source, const uint16_t* at) {
-    using Bits = Lanes<4>::Bits;
-    using Ints = Lanes<4>::Ints;
-    typedef double Doubles __attribute__((vector_size(32)));
-    Bits d = {dest[at[0]], dest[at[1]], dest[at[2]], dest[at[3]]};
-    Bits s = {source[at[0]], source[at[1]], source[at[2]], source[at[3]]};
-    Bits dA = d >> 24, sA = s >> 24;
-    Doubles f = __builtin_convertvector((Ints)dA, Doubles) / __builtin_convertvector((Ints)(dA + sA), Doubles);
-    Doubles g = 1.0 - f;
-    Bits out = {BlendedAlpha(dA[0], sA[0]), BlendedAlpha(dA[1], sA[1]), BlendedAlpha(dA[2], sA[2]),
-                BlendedAlpha(dA[3], sA[3])};
-    out <<= 24;
-#pragma GCC unroll 3
-    for (int shift = 0; shift < 24; shift += 8) {
-        Doubles v = __builtin_convertvector((Ints)((d >> shift) & 0xFF), Doubles) * f +
-                    __builtin_convertvector((Ints)((s >> shift) & 0xFF), Doubles) * g;
-        out |= (Bits)__builtin_convertvector(v, Ints) << shift;
-    }
-    for (int k = 0; k < 4; ++k) dest[at[k]] = out[k];
-}
-
-// For each set of lanes (as bits), their numbers in order and how many there are.
-struct LaneLists {
-    constexpr LaneLists() : lanes(), counts() {
-        for (unsigned bits = 0; bits < 256; ++bits)
-            for (int k = 0; k < 8; ++k)
-                if (bits >> k & 1) lanes[bits][counts[bits]++] = static_cast<uint16_t>(k);
-    }
-    uint16_t lanes[256][8];
-    uint8_t counts[256];
-};
-constexpr LaneLists kLaneLists;
-typedef uint16_t Positions __attribute__((vector_size(16)));
-
 template <int W>
 [[gnu::always_inline]] inline void BlendRowIn(uint32_t* d, const uint32_t* s, int n) {
     const unsigned all = (1u << W) - 1;
-    // A row goes in chunks. The pixels the rule must redo come at random, so they are
-    // listed without a branch and redone at the end of their chunk.
-    constexpr int kChunk = 512;
-    uint16_t redoAt[kChunk + 8];
     int i = 0;
-    while (i + W <= n) {
-        const int start = i, end = std::min(n, start + kChunk);
-        int redos = 0;
-        bool dense = false;
-        for (; i + W <= end; i += W) {
-            unsigned opaque, clear;
+    for (; i + W <= n; i += W) {
+        unsigned opaque, clear;
+        if constexpr (W == 16)
+            SixteenAlphaKinds(s + i, opaque, clear);
+        else
+            AlphaKinds<W>(s + i, opaque, clear);
+        // Runs of fully opaque or fully transparent source pixels, common in sprites,
+        // take W pixels at a time without arithmetic.
+        if (opaque == all) {
+            std::memcpy(d + i, s + i, W * sizeof(uint32_t));
+        } else if (clear != all) {
             if constexpr (W == 16)
-                SixteenAlphaKinds(s + i, opaque, clear);
+                BlendSixteenLanes(d + i, s + i);
             else
-                AlphaKinds<W>(s + i, opaque, clear);
-            // Runs of fully opaque or fully transparent source pixels, common in
-            // sprites, take W pixels at a time without arithmetic.
-            if (opaque == all) {
-                std::memcpy(d + i, s + i, W * sizeof(uint32_t));
-            } else if (clear != all) {
-                unsigned redo;
-                if constexpr (W == 16)
-                    redo = BlendSixteenLanes(d + i, s + i, dense);
-                else
-                    redo = BlendLanes<W>(d + i, s + i, dense);
-                // Eight lanes at a time.
-                for (int k = 0; k < W; k += 8) {
-                    unsigned eight = redo >> k & 0xFF;
-                    Positions at;
-                    std::memcpy(&at, kLaneLists.lanes[eight], sizeof at);
-                    at += static_cast<uint16_t>(i - start + k);
-                    std::memcpy(redoAt + redos, &at, sizeof at);
-                    redos += kLaneLists.counts[eight];
-                }
-            }
+                BlendLanes<W>(d + i, s + i);
         }
-        // Repeating the last pixel fills the last four: it is blended from the same
-        // original each time.
-        for (int r = redos; r % 4; ++r) redoAt[r] = redoAt[redos - 1];
-        for (int r = 0; r < redos; r += 4) RuleFour(d + start, s + start, redoAt + r);
     }
     for (; i < n; ++i) d[i] = BlendPixel(d[i], s[i]);
 }
