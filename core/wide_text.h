@@ -31,3 +31,10 @@ std::vector<std::string> CommandLineArguments();
 // exists, and the current folder, where a relative name is looked for.
 bool PathExists(const std::string& path);
 std::string WorkingFolder();
+
+// The full form of a path, so that two names of one file compare equal; and whether two
+// full paths name the same file, as the file system compares names (case aside).
+std::wstring FullPath(const std::wstring& path);
+bool SamePath(const std::wstring& a, const std::wstring& b);
+// The file of the running program.
+std::wstring ProgramPath();

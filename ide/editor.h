@@ -140,8 +140,8 @@ public:
     // Keys and clicks on their way to the editor and its completion list: Enter ends the
     // line while a list shows, unless the user chose in the list (its arrow keys, the
     // mouse) or the list holds the one name the word can become; Tab always takes the
-    // list's choice. False: the message goes on as usual.
-    bool PreTranslateMessage(const MSG& msg);
+    // list's choice. The message goes on as usual.
+    void PreTranslateMessage(const MSG& msg);
 
 private:
     template <class T>

@@ -118,9 +118,12 @@ void CEditor::ShowCompletions() {
     m_completionChosen = false;
 }
 
-bool CEditor::PreTranslateMessage(const MSG& msg) {
-    if (m_hwnd == nullptr || !Send(SCI_AUTOCACTIVE)) return false;
-    if (msg.message == WM_LBUTTONDOWN || msg.message == WM_LBUTTONDBLCLK) {
+void CEditor::PreTranslateMessage(const MSG& msg) {
+    // Every message of the thread passes here: the list is asked about only for keys and clicks.
+    bool key = msg.message == WM_KEYDOWN && msg.hwnd == m_hwnd;
+    bool click = msg.message == WM_LBUTTONDOWN || msg.message == WM_LBUTTONDBLCLK;
+    if (m_hwnd == nullptr || (!key && !click) || !Send(SCI_AUTOCACTIVE)) return;
+    if (click) {
         // The list is a popup of Scintilla's class with a list box inside.
         for (HWND window = msg.hwnd; window != nullptr; window = GetParent(window)) {
             char name[16] = {};
@@ -130,9 +133,8 @@ bool CEditor::PreTranslateMessage(const MSG& msg) {
                 break;
             }
         }
-        return false;
+        return;
     }
-    if (msg.message != WM_KEYDOWN || msg.hwnd != m_hwnd) return false;
     switch (msg.wParam) {
         case VK_UP:
         case VK_DOWN:
@@ -143,7 +145,6 @@ bool CEditor::PreTranslateMessage(const MSG& msg) {
             if (!m_completionChosen && m_completionCount != 1) Send(SCI_AUTOCCANCEL);
             break;
     }
-    return false;
 }
 
 void CEditor::ShowCallTip(LRESULT parenthesis) {

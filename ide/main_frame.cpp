@@ -67,7 +67,8 @@ void CMainFrame::UpdateCommandUI(CCmdUI& ui) {
 }
 
 bool CMainFrame::PreTranslateMessage(MSG& msg) {
-    return m_editor.PreTranslateMessage(msg) || CFrameWindow::PreTranslateMessage(msg) || m_output.PreTranslateMessage(msg) ||
+    m_editor.PreTranslateMessage(msg);
+    return CFrameWindow::PreTranslateMessage(msg) || m_output.PreTranslateMessage(msg) ||
            m_variables.PreTranslateMessage(msg) || m_find.PreTranslateMessage(msg);
 }
 

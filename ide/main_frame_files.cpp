@@ -26,14 +26,6 @@ std::string FolderPart(const std::string& path) {
     return separator == std::string::npos ? std::string() : path.substr(0, separator);
 }
 
-// The full form of a path, so that two names of one file compare equal.
-std::wstring FullPath(const std::wstring& path) {
-    std::wstring full(GetFullPathNameW(path.c_str(), 0, nullptr, nullptr), L'\0');
-    if (full.empty()) return path;
-    full.resize(GetFullPathNameW(path.c_str(), static_cast<DWORD>(full.size()), &full[0], nullptr));
-    return full;
-}
-
 bool IsRelativePath(const std::wstring& path) {
     bool rooted = !path.empty() && (path[0] == L'\\' || path[0] == L'/');
     return !rooted && !(path.size() >= 2 && path[1] == L':');
@@ -196,10 +188,8 @@ bool CMainFrame::OpenLoadedFile(const std::string& name) {
     if (IsRelativePath(path)) path = WideFromUtf8(m_runFolder) + L"\\" + path;
     path = FullPath(path);
     // The editor's own file keeps its unsaved changes: only the caret moves.
-    if (!m_path.empty() && CompareStringOrdinal(path.c_str(), -1, FullPath(WideFromUtf8(m_path)).c_str(), -1,
-                                                TRUE) == CSTR_EQUAL)
-        return true;
-    return FileExists(Utf8FromWide(path)) && OpenDocument(Utf8FromWide(path));
+    if (!m_path.empty() && SamePath(path, FullPath(WideFromUtf8(m_path)))) return true;
+    return PathExists(Utf8FromWide(path)) && OpenDocument(Utf8FromWide(path));
 }
 
 void CMainFrame::OnFileSave() { SaveDocument(); }
@@ -234,7 +224,7 @@ bool CMainFrame::SaveDocumentAs() {
     request.flags = OFN_HIDEREADONLY;
     std::string path;
     if (!m_dialogs.ChooseFile(m_hwnd, request, path)) return false;
-    if (FileExists(path) &&
+    if (PathExists(path) &&
         m_dialogs.ShowMessage(m_hwnd, FileNamePart(path) + " already exists.\nDo you want to replace it?",
                               MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2) != IDYES)
         return false;
@@ -290,7 +280,7 @@ void CMainFrame::OnUpdateFileRecent(CCmdUI& ui) { ui.Enable(!m_recentFiles.empty
 void CMainFrame::OpenRecentFile(size_t index) {
     if (index >= m_recentFiles.size()) return;
     std::string path = m_recentFiles[index];
-    if (!FileExists(path)) {
+    if (!PathExists(path)) {
         m_dialogs.ShowMessage(m_hwnd, "The file " + path + " no longer exists. It is removed from the recent files.",
                               MB_OK);
         RemoveRecentFile(m_recentFiles, path);

@@ -16,11 +16,7 @@
 namespace {
 
 std::string ProgramFolder() {
-    std::wstring path(MAX_PATH, L'\0');
-    DWORD length = 0;
-    while ((length = GetModuleFileNameW(nullptr, &path[0], static_cast<DWORD>(path.size()))) == path.size())
-        path.resize(path.size() * 2);
-    path.resize(length);
+    std::wstring path = ProgramPath();
     return Utf8FromWide(path.substr(0, path.find_last_of(L"\\/")));
 }
 
@@ -46,7 +42,7 @@ void CMainFrame::SetProgramFolder(const std::string& folder) {
 std::string CMainFrame::ShippedPath(const std::string& name) const {
     std::string folder = m_programFolder.empty() ? ProgramFolder() : m_programFolder;
     for (const std::string& place : {folder + "\\" + name, folder + "\\..\\" + name})
-        if (FileExists(place)) return place;
+        if (PathExists(place)) return place;
     return std::string();
 }
 

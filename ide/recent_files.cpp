@@ -8,11 +8,7 @@
 
 namespace {
 
-bool SameFile(const std::string& a, const std::string& b) {
-    std::wstring wa = WideFromUtf8(a), wb = WideFromUtf8(b);
-    return CompareStringOrdinal(wa.c_str(), static_cast<int>(wa.size()), wb.c_str(), static_cast<int>(wb.size()),
-                                TRUE) == CSTR_EQUAL;
-}
+bool SameFile(const std::string& a, const std::string& b) { return SamePath(WideFromUtf8(a), WideFromUtf8(b)); }
 
 }  // namespace
 

@@ -129,7 +129,7 @@ std::string ClaimRecoveryFile(const std::string& scriptPath, CRecoveryLock& lock
         std::string file = folder + "\\" + CopyName(stem, n);
         if (!lock.Take(file)) continue;
         // A copy nobody holds is work left by an instance that ended: it waits to be offered.
-        if (!FileExists(file)) return file;
+        if (!PathExists(file)) return file;
         lock.Release();
     }
     return std::string();
@@ -143,10 +143,6 @@ bool IsNewerFile(const std::string& path, const std::string& than) {
     ULONGLONG mine = 0, theirs = 0;
     if (!LastWriteTime(path, mine)) return false;
     return !LastWriteTime(than, theirs) || mine > theirs;
-}
-
-bool FileExists(const std::string& path) {
-    return GetFileAttributesW(WideFromUtf8(path).c_str()) != INVALID_FILE_ATTRIBUTES;
 }
 
 void DeleteFileAt(const std::string& path) {

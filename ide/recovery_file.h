@@ -43,5 +43,4 @@ std::string ClaimRecoveryFile(const std::string& scriptPath, CRecoveryLock& lock
 bool WriteRecoveryFile(const std::string& recoveryPath, const std::string& text);
 // True when the file at `path` was written later than the one at `than`, or `than` is gone.
 bool IsNewerFile(const std::string& path, const std::string& than);
-bool FileExists(const std::string& path);
 void DeleteFileAt(const std::string& path);

@@ -25,11 +25,11 @@ public:
     CFontCache(const CFontCache&) = delete;
     CFontCache& operator=(const CFontCache&) = delete;
 
-    // The font for `spec` in the pixels the calling thread's script counts (a point is
+    // The font for `wanted` in the pixels the calling thread's script counts (a point is
     // 1/72 inch, as GuiFont's size is; see ScriptDpi), made when missing. A face the system
     // lacks gets the system's choice of a similar one. Valid until the next call: the cache
     // holds kCapacity fonts and deletes the one used longest ago to make room.
-    HFONT Get(const FontSpec& spec);
+    HFONT Get(const FontSpec& wanted);
 
     static constexpr size_t kCapacity = 32;
 

@@ -122,15 +122,6 @@ HWND CreateOutputWindow(HINSTANCE instance, HICON icon, const std::string& title
     return window;
 }
 
-std::wstring ProgramPath() {
-    std::wstring path(MAX_PATH, L'\0');
-    for (;;) {
-        DWORD length = GetModuleFileNameW(nullptr, &path[0], static_cast<DWORD>(path.size()));
-        if (length < path.size()) return path.substr(0, length);
-        path.resize(path.size() * 2);
-    }
-}
-
 // True when a file can be made in `folder`.
 bool IsWritable(const std::wstring& folder) {
     wchar_t name[MAX_PATH + 1];

@@ -67,40 +67,17 @@ bool ParseExportOptions(const std::vector<std::string>& args, ExportOptions& opt
     return true;
 }
 
-std::wstring FullPath(const std::string& path) {
-    std::wstring wide = WideFromUtf8(path);
-    DWORD length = GetFullPathNameW(wide.c_str(), 0, nullptr, nullptr);
-    if (length == 0) return wide;
-    std::wstring full(length, L'\0');
-    full.resize(GetFullPathNameW(wide.c_str(), length, &full[0], nullptr));
-    return full;
-}
-
-bool SamePath(const std::wstring& a, const std::wstring& b) {
-    return CompareStringOrdinal(a.c_str(), -1, b.c_str(), -1, TRUE) == CSTR_EQUAL;
-}
-
 std::wstring FolderOf(const std::wstring& path) { return path.substr(0, path.find_last_of(L'\\')); }
-
-std::wstring ThisProgram() {
-    std::wstring path(MAX_PATH, L'\0');
-    for (;;) {
-        DWORD length = GetModuleFileNameW(nullptr, &path[0], static_cast<DWORD>(path.size()));
-        if (length < path.size()) return path.substr(0, length);
-        path.resize(path.size() * 2);
-    }
-}
-
-bool Exists(const std::wstring& path) { return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
 
 // The player of the architecture asked for, beside this program: torvale-player-ARCH.exe,
 // or torvale-player.exe for this program's own.
 std::wstring FindPlayer(const std::string& arch) {
-    std::wstring folder = FolderOf(ThisProgram());
+    std::wstring folder = FolderOf(ProgramPath());
     std::wstring named = folder + L"\\torvale-player-" + WideFromUtf8(arch) + L".exe";
-    if (Exists(named)) return named;
+    if (PathExists(Utf8FromWide(named))) return named;
     bool own = arch == (sizeof(void*) == 8 ? "win64" : "win32");
-    return own && Exists(folder + L"\\torvale-player.exe") ? folder + L"\\torvale-player.exe" : std::wstring();
+    std::wstring plain = folder + L"\\torvale-player.exe";
+    return own && PathExists(Utf8FromWide(plain)) ? plain : std::wstring();
 }
 
 // Whether a running process was started from `path`.
@@ -218,11 +195,11 @@ bool Export(const ExportOptions& options, ExportFailure& failure) {
         if (!IconFromFile(iconBytes, 1, icon, &problem))
             return failure = Failed("the icon " + options.icon + " cannot be used: " + problem), false;
     }
-    std::wstring out = FullPath(options.out), script = FullPath(options.script);
+    std::wstring out = FullPath(WideFromUtf8(options.out)), script = FullPath(WideFromUtf8(options.script));
     std::wstring playerPath = FindPlayer(options.arch);
     if (playerPath.empty()) return failure = Failed("the " + options.arch + " player is not beside torvale-run"), false;
     if (SamePath(out, script)) return failure = Failed("the program cannot replace its own script"), false;
-    if (SamePath(out, playerPath) || SamePath(out, ThisProgram()))
+    if (SamePath(out, playerPath) || SamePath(out, ProgramPath()))
         return failure = Failed("the program cannot replace Torvale's own " + Utf8FromWide(out)), false;
     if (IsRunningProgram(out)) return failure = Failed(Utf8FromWide(out) + " is running; close it first"), false;
 

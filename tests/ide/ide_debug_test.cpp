@@ -7,7 +7,6 @@
 
 #include "ide/resource.h"
 #include "tests/ide/ide_fixture.h"
-#include "tests/real_input.h"
 
 namespace {
 
@@ -57,7 +56,7 @@ protected:
     bool ClickMargin(int line) {
         POINT at = MarginPoint(line);
         ClientToScreen(frame->GetEditor(), &at);
-        return RealInput("mousemove " + std::to_string(at.x) + " " + std::to_string(at.y) + " click 1", [] {});
+        return ClickReally(at);
     }
     // Whether the breakpoint beside `line` is drawn as a red dot (not a ring): its middle
     // pixel, as painted.

@@ -9,7 +9,6 @@
 #include "ide/goto_line_dialog.h"
 #include "ide/resource.h"
 #include "tests/ide/ide_fixture.h"
-#include "tests/real_input.h"
 
 namespace {
 
@@ -62,10 +61,7 @@ protected:
             return false;
         POINT middle = {(row.left + row.right) / 2, (row.top + row.bottom) / 2};
         ClientToScreen(box, &middle);
-        bool clicked = RealInput("mousemove " + std::to_string(middle.x) + " " + std::to_string(middle.y) + " click 1",
-                                 [this] { PumpFor(0); });
-        PumpFor(200);
-        return clicked;
+        return ClickReally(middle);
     }
 
     LRESULT MarginWidthFor(const char* widest) {

@@ -99,7 +99,7 @@ TEST_F(IdeFilesTest, SaveAsProposesTheUsersFolderAndAsksBeforeReplacing) {
     SetEditorText("print('new')");
     dialogs.paths = {taken};
     Command(ID_FILE_SAVE_AS);
-    EXPECT_TRUE(FileExists(scripts)) << "made when first needed";
+    EXPECT_TRUE(PathExists(scripts)) << "made when first needed";
     ASSERT_EQ(1u, dialogs.requests.size());
     EXPECT_EQ(scripts, dialogs.requests[0].initialFolder);
     EXPECT_EQ("print('new')", ReadFile(taken)) << "a new name needs no question";
@@ -127,7 +127,7 @@ TEST_F(IdeFilesTest, SaveAsProposesTheUsersFolderAndAsksBeforeReplacing) {
     frame->SetScriptsFolder("");
     std::string standard = frame->ScriptsFolder();
     EXPECT_TRUE(EndsWith(standard, "\\Documents\\Torvale")) << standard;
-    EXPECT_TRUE(FileExists(standard));
+    EXPECT_TRUE(PathExists(standard));
 }
 
 // Files a script names relatively are found beside it, wherever the IDE started and
@@ -155,8 +155,8 @@ TEST_F(IdeFilesTest, ARunStartsInTheScriptsOwnFolder) {
     Command(ID_FILE_NEW);
     SetCurrentDirectoryW(WideFromUtf8(elsewhere).c_str());
     RunScript("local f = io.open('made-here.txt', 'wb') f:write('x') f:close()");
-    EXPECT_TRUE(FileExists(TempFile("scripts") + "\\made-here.txt")) << "an untitled script runs in the scripts folder";
-    EXPECT_FALSE(FileExists(elsewhere + "\\made-here.txt"));
+    EXPECT_TRUE(PathExists(TempFile("scripts") + "\\made-here.txt")) << "an untitled script runs in the scripts folder";
+    EXPECT_FALSE(PathExists(elsewhere + "\\made-here.txt"));
 }
 
 TEST_F(IdeFilesTest, NewAsksOnlyWhenThereAreChanges) {

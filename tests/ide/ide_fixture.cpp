@@ -191,14 +191,17 @@ bool IdeTest::PressReally(const std::string& keys) {
     return pressed;
 }
 
-bool IdeTest::ClickReally(HWND window) {
-    RECT box;
-    GetWindowRect(window, &box);
-    bool clicked = RealInput("mousemove " + std::to_string((box.left + box.right) / 2) + " " +
-                                 std::to_string((box.top + box.bottom) / 2) + " click 1",
+bool IdeTest::ClickReally(POINT screen) {
+    bool clicked = RealInput("mousemove " + std::to_string(screen.x) + " " + std::to_string(screen.y) + " click 1",
                              [this] { PumpFor(0); });
     PumpFor(200);
     return clicked;
+}
+
+bool IdeTest::ClickReally(HWND window) {
+    RECT box;
+    GetWindowRect(window, &box);
+    return ClickReally(POINT{(box.left + box.right) / 2, (box.top + box.bottom) / 2});
 }
 
 void IdeTest::SetEditorText(const std::string& text) {

@@ -66,7 +66,9 @@ protected:
     void FocusEditor();
     bool TypeReally(const std::string& text);
     bool PressReally(const std::string& keys);
-    // A click of the left button at the middle of `window`, through the X server.
+    // A click of the left button at `screen`, or at the middle of `window`, through the X
+    // server.
+    bool ClickReally(POINT screen);
     bool ClickReally(HWND window);
 
     void SetEditorText(const std::string& text);

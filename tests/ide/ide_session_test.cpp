@@ -149,19 +149,19 @@ TEST_F(IdeSessionTest, UnsavedChangesAreCopiedUntilSavedOrLeft) {
     std::string copy = RecoveryFileFor(script);
     frame->SetRecoveryPeriod(20);
     PumpFor(100);
-    EXPECT_FALSE(FileExists(copy)) << "no changes, no copy";
+    EXPECT_FALSE(PathExists(copy)) << "no changes, no copy";
 
     SetEditorText("changed");
-    ASSERT_TRUE(PumpUntil([&] { return FileExists(copy); }, 2000)) << "the timer copies the changes";
+    ASSERT_TRUE(PumpUntil([&] { return PathExists(copy); }, 2000)) << "the timer copies the changes";
     EXPECT_EQ("changed", ReadFile(copy));
     Command(ID_FILE_SAVE);
-    EXPECT_FALSE(FileExists(copy)) << "a save removes the copy";
+    EXPECT_FALSE(PathExists(copy)) << "a save removes the copy";
 
     SetEditorText("changed again");
-    ASSERT_TRUE(PumpUntil([&] { return FileExists(copy); }, 2000));
+    ASSERT_TRUE(PumpUntil([&] { return PathExists(copy); }, 2000));
     dialogs.answers = {IDNO};
     Command(ID_FILE_NEW);
-    EXPECT_FALSE(FileExists(copy)) << "leaving the changes removes the copy";
+    EXPECT_FALSE(PathExists(copy)) << "leaving the changes removes the copy";
 
     frame->SetRecoveryPeriod(60000);
     std::string untitled = RecoveryFileFor("");
@@ -171,7 +171,7 @@ TEST_F(IdeSessionTest, UnsavedChangesAreCopiedUntilSavedOrLeft) {
     WaitUntilIdle();
     Editor(SCI_UNDO);
     EXPECT_FALSE(frame->IsModified());
-    EXPECT_FALSE(FileExists(untitled)) << "undone back to the saved text";
+    EXPECT_FALSE(PathExists(untitled)) << "undone back to the saved text";
 }
 
 bool FlushThatFails(std::FILE*) { return false; }
@@ -201,7 +201,7 @@ TEST_F(IdeSessionTest, ASaveThatCannotReachTheDiskKeepsTheCopy) {
     SetScriptFileApi(SystemScriptFileApi());
     Command(ID_FILE_SAVE);
     EXPECT_EQ("changed", ReadFile(script));
-    EXPECT_FALSE(FileExists(copy));
+    EXPECT_FALSE(PathExists(copy));
 }
 
 TEST_F(IdeSessionTest, ACopyIsOfferedSayingWhichIsNewer) {
@@ -256,7 +256,7 @@ TEST_F(IdeSessionTest, ACopyIsOfferedSayingWhichIsNewer) {
                   dialogs.messages)
             << c.why;
         EXPECT_EQ(c.modified, frame->IsModified()) << c.why;
-        EXPECT_EQ(c.modified, FileExists(copy)) << c.why << ": a copy kept only while restored";
+        EXPECT_EQ(c.modified, PathExists(copy)) << c.why << ": a copy kept only while restored";
         if (c.modified && !c.untitled) {
             Editor(SCI_UNDO);
             EXPECT_EQ("on disk", EditorText()) << "the restored text is one change on the file's";
@@ -288,7 +288,7 @@ public:
         for (char c : text) PostMessageA(editor, WM_CHAR, static_cast<unsigned char>(c), 0);
         PostMessageA(m_frame, WM_COMMAND, ID_SCRIPT_RUN, 0);
         for (int i = 0; i < 2000; ++i) {
-            if (FileExists(copy) && ReadAll(copy) == expected) return true;
+            if (PathExists(copy) && ReadAll(copy) == expected) return true;
             Sleep(10);
         }
         return false;
@@ -317,7 +317,7 @@ TEST_F(IdeSessionTest, AScriptFromTheCommandLineFindsThePictureBesideIt) {
     CreateDirectoryW(WideFromUtf8(folder).c_str(), nullptr);
     CopyFileW(WideFromUtf8(TestDirectory() + "data\\images\\grey1.png").c_str(),
               WideFromUtf8(folder + "\\house.png").c_str(), FALSE);
-    ASSERT_TRUE(FileExists(folder + "\\house.png"));
+    ASSERT_TRUE(PathExists(folder + "\\house.png"));
     std::string result = TempFile("result.txt");
     std::string script = folder + "\\game.lua";
     WriteFile(script, "local pic = image.load('house.png')\n"
@@ -330,7 +330,7 @@ TEST_F(IdeSessionTest, AScriptFromTheCommandLineFindsThePictureBesideIt) {
     OtherInstance other("--run \"" + script + "\"");
     SetCurrentDirectoryW(before.c_str());
     ASSERT_TRUE(other.Started()) << "no frame";
-    for (int i = 0; i < 2000 && !FileExists(result); ++i) Sleep(10);
+    for (int i = 0; i < 2000 && !PathExists(result); ++i) Sleep(10);
     Sleep(100);
     EXPECT_EQ("found", ReadFile(result));
 }
@@ -354,7 +354,7 @@ TEST_F(IdeSessionTest, ChangesOfAKilledSessionAreOfferedBack) {
     EXPECT_EQ("Torvale - killed.lua *", Title());
     Command(ID_FILE_SAVE);
     EXPECT_EQ("-- typed print('saved')", ReadFile(script));
-    EXPECT_FALSE(FileExists(copy));
+    EXPECT_FALSE(PathExists(copy));
 }
 
 // Two instances each keep their own copy of an untitled script: neither offers, deletes
@@ -378,7 +378,7 @@ TEST_F(IdeSessionTest, EachInstanceKeepsItsOwnCopy) {
     dialogs.answers = {IDNO};
     Command(ID_FILE_NEW);
     EXPECT_EQ(std::vector<std::string>{"Save changes to Untitled?"}, dialogs.messages);
-    EXPECT_FALSE(FileExists(copies[1])) << "leaving the changes removes our copy";
+    EXPECT_FALSE(PathExists(copies[1])) << "leaving the changes removes our copy";
     EXPECT_EQ("-- theirs", ReadFile(theirs)) << "and only ours";
 
     other.Kill();
