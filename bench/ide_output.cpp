@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "bench/bench_dialogs.h"
-#include "ide/main_frame.h"
+#include "ide/main_window.h"
 #include "ide/resource.h"
 #include "ide/script_app.h"
 
@@ -47,8 +47,8 @@ int main(int argc, char** argv) {
     std::printf("%10s %10s %12s %16s\n", "lines", "seconds", "us per line", "worst answer ms");
     for (int count : counts) {
         CNoDialogs dialogs;
-        CMainFrame frame(dialogs);
-        if (!frame.LoadFrame(IDR_MAINFRAME, WS_OVERLAPPEDWINDOW)) return 1;
+        CMainWindow frame(dialogs);
+        if (!frame.LoadWindow(IDR_MAIN_WINDOW, WS_OVERLAPPEDWINDOW)) return 1;
         ShowWindow(frame.GetSafeHwnd(), SW_SHOW);
         std::string script = "for i = 1, " + std::to_string(count) + " do print('printed line number ' .. i) end";
         SendMessageA(frame.GetEditor(), SCI_SETTEXT, 0, reinterpret_cast<LPARAM>(script.c_str()));

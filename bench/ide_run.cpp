@@ -10,7 +10,7 @@
 #include <string>
 
 #include "bench/bench_dialogs.h"
-#include "ide/main_frame.h"
+#include "ide/main_window.h"
 #include "ide/resource.h"
 #include "ide/script_app.h"
 
@@ -31,7 +31,7 @@ const Case kCases[] = {
 };
 
 // Milliseconds from the Run command to the report, or -1 when the run did not finish.
-double TimeRun(CMainFrame& frame, const char* script) {
+double TimeRun(CMainWindow& frame, const char* script) {
     SendMessageA(frame.GetEditor(), SCI_SETTEXT, 0, reinterpret_cast<LPARAM>(script));
     LARGE_INTEGER frequency, start, end;
     QueryPerformanceFrequency(&frequency);
@@ -51,8 +51,8 @@ double TimeRun(CMainFrame& frame, const char* script) {
 int main() {
     if (!RegisterIdeControls(GetModuleHandleA(nullptr))) return 1;
     CNoDialogs dialogs;
-    CMainFrame frame(dialogs);
-    if (!frame.LoadFrame(IDR_MAINFRAME, WS_OVERLAPPEDWINDOW)) return 1;
+    CMainWindow frame(dialogs);
+    if (!frame.LoadWindow(IDR_MAIN_WINDOW, WS_OVERLAPPEDWINDOW)) return 1;
     ShowWindow(frame.GetSafeHwnd(), SW_SHOW);
     PumpWaitingMessages(frame);
 

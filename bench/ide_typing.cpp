@@ -13,7 +13,7 @@
 #include <string>
 
 #include "bench/bench_dialogs.h"
-#include "ide/main_frame.h"
+#include "ide/main_window.h"
 #include "ide/resource.h"
 #include "ide/script_app.h"
 
@@ -53,12 +53,12 @@ struct Key {
 
 // How soon the key `c` is answered; with `checkFirst`, the syntax check's timer is due
 // just before the key comes.
-Key TimeKey(CMainFrame& frame, char c, bool checkFirst) {
+Key TimeKey(CMainWindow& frame, char c, bool checkFirst) {
     HWND editor = frame.GetEditor();
     bool listBefore = SendMessageA(editor, SCI_AUTOCACTIVE, 0, 0) != 0;
     LRESULT length = SendMessageA(editor, SCI_GETLENGTH, 0, 0);
     double start = Now();
-    if (checkFirst) PostMessageA(frame.GetSafeHwnd(), WM_TIMER, CMainFrame::kSyntaxTimer, 0);
+    if (checkFirst) PostMessageA(frame.GetSafeHwnd(), WM_TIMER, CMainWindow::kSyntaxTimer, 0);
     PostMessageA(editor, WM_CHAR, static_cast<unsigned char>(c), 0);
     MSG msg;
     while (SendMessageA(editor, SCI_GETLENGTH, 0, 0) == length || PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE))
@@ -78,7 +78,7 @@ struct Figures {
 };
 
 // The keys typed without the completion list, and those that show, change or close it.
-void TypeLine(CMainFrame& frame, bool checkFirst, Figures& plain, Figures& list) {
+void TypeLine(CMainWindow& frame, bool checkFirst, Figures& plain, Figures& list) {
     for (const char* c = kTyped; *c != '\0'; ++c) {
         Key key = TimeKey(frame, *c, checkFirst);
         (key.list ? list : plain).Add(key.ms);
@@ -90,8 +90,8 @@ void TypeLine(CMainFrame& frame, bool checkFirst, Figures& plain, Figures& list)
 int main() {
     if (!RegisterIdeControls(GetModuleHandleA(nullptr))) return 1;
     CNoDialogs dialogs;
-    CMainFrame frame(dialogs);
-    if (!frame.LoadFrame(IDR_MAINFRAME, WS_OVERLAPPEDWINDOW)) return 1;
+    CMainWindow frame(dialogs);
+    if (!frame.LoadWindow(IDR_MAIN_WINDOW, WS_OVERLAPPEDWINDOW)) return 1;
     ShowWindow(frame.GetSafeHwnd(), SW_SHOW);
     std::string script = LongScript();
     SendMessageA(frame.GetEditor(), SCI_SETTEXT, 0, reinterpret_cast<LPARAM>(script.c_str()));

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "bench/bench_dialogs.h"
-#include "ide/main_frame.h"
+#include "ide/main_window.h"
 #include "ide/resource.h"
 #include "ide/script_app.h"
 
@@ -27,7 +27,7 @@ double Now() {
 }
 
 // Serves the frame until `done` holds; false after a minute.
-bool PumpUntil(CMainFrame& frame, const std::function<bool()>& done) {
+bool PumpUntil(CMainWindow& frame, const std::function<bool()>& done) {
     double start = Now();
     while (!done()) {
         if (Now() - start > 60) return false;
@@ -62,8 +62,8 @@ int main(int argc, char** argv) {
     std::printf("%10s %12s %12s\n", "entries", "pause ms", "open ms");
     for (int count : counts) {
         CNoDialogs dialogs;
-        CMainFrame frame(dialogs);
-        if (!frame.LoadFrame(IDR_MAINFRAME, WS_OVERLAPPEDWINDOW)) return 1;
+        CMainWindow frame(dialogs);
+        if (!frame.LoadWindow(IDR_MAIN_WINDOW, WS_OVERLAPPEDWINDOW)) return 1;
         ShowWindow(frame.GetSafeHwnd(), SW_SHOW);
         std::string script = "big = {}\nfor i = 1, " + std::to_string(count) + " do big[i] = i end\nlocal stop = true\n";
         SendMessageA(frame.GetEditor(), SCI_SETTEXT, 0, reinterpret_cast<LPARAM>(script.c_str()));

@@ -18,7 +18,7 @@
 
 namespace {
 
-const char kFrameClass[] = "TorvaleRunBenchFrame";
+const char kViewClass[] = "TorvaleRunBenchView";
 // A halt should end a run well within what a person notices.
 const double kHaltTargetMs = 100;
 // How long a run goes before it is halted.
@@ -59,13 +59,13 @@ private:
 
 CRunController* g_controller = nullptr;
 
-LRESULT CALLBACK FrameProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+LRESULT CALLBACK ViewProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     LRESULT result = 0;
     if (g_controller != nullptr && g_controller->HandleMessage(message, wParam, lParam, &result)) return result;
     return DefWindowProcA(hwnd, message, wParam, lParam);
 }
 
-// Serves the frame's messages until the run has ended or `untilMs` has come.
+// Serves the view window's messages until the run has ended or `untilMs` has come.
 void Serve(CRunController& controller, double untilMs) {
     while (controller.IsBusy() && NowMs() < untilMs) {
         MSG msg;
@@ -152,12 +152,12 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: run-bench PAINT.lua\n");
         return 3;
     }
-    HWND frame = CreateMessageFrame(kFrameClass, FrameProc);
-    if (frame == nullptr) return 1;
+    HWND messageWindow = CreateMessageWindow(kViewClass, ViewProc);
+    if (messageWindow == nullptr) return 1;
     CBenchView view;
     CRunController controller(view);
     g_controller = &controller;
-    controller.AttachFrame(frame, nullptr);
+    controller.AttachView(messageWindow, nullptr);
 
     bool met = true;
     std::printf("%-24s %12s\n", "halt to report", "best ms");
@@ -185,8 +185,8 @@ int main(int argc, char** argv) {
     std::printf("window and paint loop: %.3fs as a run has it, %.3fs with an empty hook of the old shape: %.3fx\n",
                 plain, hooked, plain > 0 && hooked > 0 ? plain / hooked : 0.0);
 
-    controller.DetachFrame();
+    controller.DetachView();
     g_controller = nullptr;
-    DestroyMessageFrame(frame, kFrameClass);
+    DestroyMessageWindow(messageWindow, kViewClass);
     return 0;
 }

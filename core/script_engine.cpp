@@ -60,7 +60,7 @@ void CScriptEngine::ClearRun() {
     m_runState.reset();
     m_resultText.clear();
     m_haltText.clear();
-    m_frameWindow = nullptr;
+    m_ownerWindow = nullptr;
     m_output = nullptr;
     m_debugger.Reset();
     m_haltRequested.store(false);

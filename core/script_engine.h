@@ -35,7 +35,7 @@ public:
 
 // The front end's window, handed through the engine to the modules that place their
 // windows next to it. Opaque here; the platform layer casts it back.
-using FrameHandle = void*;
+using OwnerHandle = void*;
 
 class CScriptStack;
 class CFileBundle;
@@ -71,8 +71,8 @@ public:
     void NoteFailedLoad(lua_State* L, FailedLoad load);
 
     void SetScript(const std::string& text, const std::string& chunkName);
-    void SetFrameWindow(FrameHandle frame) { m_frameWindow = frame; }
-    FrameHandle GetFrameWindow() const { return m_frameWindow; }
+    void SetOwnerWindow(OwnerHandle frame) { m_ownerWindow = frame; }
+    OwnerHandle GetOwnerWindow() const { return m_ownerWindow; }
     void SetOutput(IScriptOutput* output) { m_output = output; }
     // Null outside a front end's run; print and cls then do nothing.
     IScriptOutput* GetOutput() const { return m_output; }
@@ -256,7 +256,7 @@ private:
     bool m_collectDue = false;
     // Set by a poke, taken by the worker when it brings the hooks up to date.
     std::atomic<bool> m_hooksStale{false};
-    FrameHandle m_frameWindow = nullptr;
+    OwnerHandle m_ownerWindow = nullptr;
     IScriptOutput* m_output = nullptr;
     const CFileBundle* m_fileBundle = nullptr;
 };

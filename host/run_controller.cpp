@@ -7,13 +7,13 @@
 
 namespace {
 
-// Printed text waiting for the frame; a worker that gets this far ahead waits.
+// Printed text waiting for the view; a worker that gets this far ahead waits.
 constexpr size_t kOutputCapacity = 4 << 20;
-// The most text one showing hands to the view, so that the frame goes back to its
+// The most text one showing hands to the view, so that the view goes back to its
 // messages within a few tens of milliseconds however fast the script prints.
 constexpr size_t kShowBytes = 512 << 10;
 constexpr size_t kShowLines = 10000;
-// Between two showings the frame waits at least this long and twice as long as the last
+// Between two showings the view waits at least this long and twice as long as the last
 // one took: printed text takes at most a third of its time, and many prints travel in
 // one showing and one wake-up message.
 constexpr auto kMinShowGap = std::chrono::milliseconds(20);
@@ -21,7 +21,7 @@ constexpr int kShowGapPerCost = 2;
 
 }  // namespace
 
-HWND CreateMessageFrame(const char* className, WNDPROC proc) {
+HWND CreateMessageWindow(const char* className, WNDPROC proc) {
     WNDCLASSA wc = {};
     wc.lpfnWndProc = proc;
     wc.hInstance = GetModuleHandleA(nullptr);
@@ -30,23 +30,23 @@ HWND CreateMessageFrame(const char* className, WNDPROC proc) {
     return CreateWindowExA(0, className, "", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, wc.hInstance, nullptr);
 }
 
-void DestroyMessageFrame(HWND frame, const char* className) {
-    DestroyWindow(frame);
+void DestroyMessageWindow(HWND view, const char* className) {
+    DestroyWindow(view);
     UnregisterClassA(className, GetModuleHandleA(nullptr));
 }
 
 CRunController::CRunController(IRunView& view) : m_view(view), m_output(kOutputCapacity) {}
 
-CRunController::~CRunController() { DetachFrame(); }
+CRunController::~CRunController() { DetachView(); }
 
-void CRunController::AttachFrame(HWND frame, HICON icon) {
-    m_frame = frame;
-    StartScriptLibrary(reinterpret_cast<HINSTANCE>(GetWindowLongPtrA(frame, GWLP_HINSTANCE)), icon);
+void CRunController::AttachView(HWND view, HICON icon) {
+    m_window = view;
+    StartScriptLibrary(reinterpret_cast<HINSTANCE>(GetWindowLongPtrA(view, GWLP_HINSTANCE)), icon);
 }
 
-void CRunController::DetachFrame() {
-    if (m_frame == nullptr) return;
-    // A run still going holds windows and a worker that reports to this frame: halt
+void CRunController::DetachView() {
+    if (m_window == nullptr) return;
+    // A run still going holds windows and a worker that reports to this view: halt
     // it and serve its messages until it has reported its end. A worker that never
     // comes back (stuck in native code) would hold the program for good, so the view
     // is asked every few seconds whether to end it.
@@ -71,7 +71,7 @@ void CRunController::DetachFrame() {
     }
     m_detaching = false;
     StopScriptLibrary();
-    m_frame = nullptr;
+    m_window = nullptr;
 }
 
 CRunController::StartResult CRunController::Run(const std::string& text, const std::string& title) {
@@ -91,7 +91,7 @@ CRunController::StartResult CRunController::Run(const std::string& text, const s
         m_view.OnRunEnded(false, report);
         return StartResult::Failed;
     }
-    m_engine.SetFrameWindow(m_frame);
+    m_engine.SetOwnerWindow(m_window);
     m_engine.SetOutput(this);
     m_engine.SetScript(text, title);
     m_engine.Debugger().SetListener(this);
@@ -116,14 +116,14 @@ CRunController::StartResult CRunController::Run(const std::string& text, const s
 
 void CRunController::Print(const std::string& text) {
     if (m_output.Append(text, [this] { return m_engine.IsHaltRequested(); }))
-        PostMessageA(m_frame, WM_SCRIPT_OUTPUT, 0, 0);
+        PostMessageA(m_window, WM_SCRIPT_OUTPUT, 0, 0);
 }
 
 void CRunController::Clear() {
-    if (m_output.AppendClear()) PostMessageA(m_frame, WM_SCRIPT_OUTPUT, 0, 0);
+    if (m_output.AppendClear()) PostMessageA(m_window, WM_SCRIPT_OUTPUT, 0, 0);
 }
 
-void CRunController::OnPaused(int line) { PostMessageA(m_frame, WM_SCRIPT_PAUSED, static_cast<WPARAM>(line), 0); }
+void CRunController::OnPaused(int line) { PostMessageA(m_window, WM_SCRIPT_PAUSED, static_cast<WPARAM>(line), 0); }
 
 void CRunController::SetBreakpoints(const std::vector<int>& lines, bool enabled) {
     m_breakpoints = lines;
@@ -142,7 +142,7 @@ DWORD WINAPI CRunController::WorkerProc(LPVOID parameter) {
     EndScriptOnWorker(controller->m_engine);
     // The state goes on the thread the script ran on, before the end is reported.
     controller->m_engine.CloseState();
-    SendMessageA(controller->m_frame, WM_SCRIPT_FINISHED, succeeded ? 1 : 0, 0);
+    SendMessageA(controller->m_window, WM_SCRIPT_FINISHED, succeeded ? 1 : 0, 0);
     return 0;
 }
 
@@ -175,7 +175,7 @@ void CRunController::ShowOutput() {
     // A wake-up message may arrive after the run it was posted for has ended.
     if (!m_busy) return;
     if (m_outputTimerSet) {
-        KillTimer(m_frame, kOutputTimer);
+        KillTimer(m_window, kOutputTimer);
         m_outputTimerSet = false;
     }
     Clock::time_point start = Clock::now();
@@ -188,7 +188,7 @@ void CRunController::ShowOutput() {
         // A timer comes after the user's input and painting, which a stream of posted
         // messages would hold back.
         auto wait = std::chrono::ceil<std::chrono::milliseconds>(m_nextShow - Clock::now());
-        SetTimer(m_frame, kOutputTimer, static_cast<UINT>(std::max<long long>(wait.count(), 1)), nullptr);
+        SetTimer(m_window, kOutputTimer, static_cast<UINT>(std::max<long long>(wait.count(), 1)), nullptr);
         m_outputTimerSet = true;
     } else if (m_finished) {
         EndRun();

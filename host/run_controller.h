@@ -1,6 +1,6 @@
-// The frame side of a script run: the run sequence, the worker thread, the output queue
-// between them, and the frame's handling of the run messages. Every front end (the IDE
-// frame, the console runner, the tests) owns one controller and forwards its window's
+// The view side of a script run: the run sequence, the worker thread, the output queue
+// between them, and the view's handling of the run messages. Every front end (the IDE's
+// main window, the console runner, the tests) owns one controller and forwards its window's
 // messages to it.
 #pragma once
 
@@ -14,14 +14,14 @@
 #include "core/script_engine.h"
 #include "core/script_stack.h"
 
-// Messages from the worker to the frame window.
+// Messages from the worker to the view window.
 enum RunMessage : UINT {
     WM_SCRIPT_FINISHED = WM_USER + 1,  // sent at the end of the run; wParam 1 on success
     WM_SCRIPT_OUTPUT = WM_USER + 2,    // posted when printed text starts waiting in the queue
     WM_SCRIPT_PAUSED = WM_USER + 3,    // posted when the script stops at a line; wParam the line
 };
 
-// The frame's timer that paces the showing of printed text; front ends use other ids.
+// The view's timer that paces the showing of printed text; front ends use other ids.
 const UINT_PTR kOutputTimer = WM_SCRIPT_OUTPUT;
 
 // What a front end shows of a run.
@@ -37,19 +37,19 @@ public:
     // Called last in the end-of-run handling, after the engine's state is closed.
     // `report` is "Script finished." or the ERROR or HALT text as shown.
     virtual void OnRunEnded(bool finished, const std::string& report) = 0;
-    // Called while the frame closes and a run it halted has not ended after a few
+    // Called while the view closes and a run it halted has not ended after a few
     // seconds (stuck in a call that never returns), and again as long as that lasts.
-    // True ends the whole program at once; by default the frame keeps waiting.
+    // True ends the whole program at once; by default the view keeps waiting.
     virtual bool EndProgramForStuckRun() { return false; }
     // The script stopped at `line` and waits; the engine's debugger lets it go on.
     virtual void OnPaused(int line) {}
 };
 
 // A hidden message-only window of a class of its own whose messages go to `proc`: the
-// frame of a front end that shows none (the console runner, the tests, the benchmarks).
-// Null when it cannot be made. DestroyMessageFrame takes the window and its class away.
-HWND CreateMessageFrame(const char* className, WNDPROC proc);
-void DestroyMessageFrame(HWND frame, const char* className);
+// view of a front end that shows none (the console runner, the tests, the benchmarks).
+// Null when it cannot be made. DestroyMessageWindow takes the window and its class away.
+HWND CreateMessageWindow(const char* className, WNDPROC proc);
+void DestroyMessageWindow(HWND view, const char* className);
 
 class CRunController : private IScriptOutput, private IPauseListener {
 public:
@@ -60,16 +60,16 @@ public:
     CRunController(const CRunController&) = delete;
     CRunController& operator=(const CRunController&) = delete;
 
-    // The frame window exists: start the script library's window classes, whose
+    // The view window exists: start the script library's window classes, whose
     // windows show `icon` (null for the platform's default).
-    void AttachFrame(HWND frame, HICON icon);
-    // The frame window closes: a run still going is halted and awaited first; should it
+    void AttachView(HWND view, HICON icon);
+    // The view window closes: a run still going is halted and awaited first; should it
     // not end within kStuckMs, the view is asked whether to end the program instead.
     static const DWORD kStuckMs = 3000;
-    void DetachFrame();
+    void DetachView();
 
     StartResult Run(const std::string& text, const std::string& title);
-    // True from a started Run until the frame has handled its end message.
+    // True from a started Run until the view has handled its end message.
     bool IsBusy() const { return m_busy; }
     // How Lua names the chunk of the last run started (ChunkId of its title): positions
     // in it are the script's own lines.
@@ -90,11 +90,11 @@ public:
 private:
     using Clock = std::chrono::steady_clock;
 
-    // The worker's side of print and cls: into the queue, waking the frame when the
+    // The worker's side of print and cls: into the queue, waking the view when the
     // queue had nothing waiting.
     void Print(const std::string& text) override;
     void Clear() override;
-    // The worker's side of a pause: the frame is told, and the worker waits.
+    // The worker's side of a pause: the view is told, and the worker waits.
     void OnPaused(int line) override;
 
     static DWORD WINAPI WorkerProc(LPVOID parameter);
@@ -108,7 +108,7 @@ private:
     IRunView& m_view;
     CScriptEngine m_engine;
     COutputQueue m_output;
-    HWND m_frame = nullptr;
+    HWND m_window = nullptr;
     bool m_busy = false;
     // The worker has reported its end; the report waits for the queued text.
     bool m_finished = false;

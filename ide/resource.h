@@ -1,10 +1,10 @@
 // Resource and command ids of the IDE, shared by the resource script and the code.
 #pragma once
 
-#include "ide/framework/frame_ids.h"
+#include "ide/framework/window_ids.h"
 
 // Resources.
-#define IDR_MAINFRAME 128  // menu, accelerators, toolbar layout, icon, title string
+#define IDR_MAIN_WINDOW 128  // menu, accelerators, toolbar layout, icon, title string
 #define IDD_ABOUTBOX 100
 #define IDD_OUTPUT 131
 #define IDB_ABOUT_100 132  // the About picture for 100, 150 and 200 % scaling
@@ -52,8 +52,8 @@
 #define ID_EDIT_TOGGLE_COMMENT 32823
 #define ID_VIEW_OUTPUT 32772
 #define ID_VIEW_VARIABLES 32827
-#define ID_VIEW_TOOLBAR AFX_IDW_TOOLBAR
-#define ID_VIEW_STATUS_BAR AFX_IDW_STATUS_BAR
+#define ID_VIEW_TOOLBAR ID_WINDOW_TOOLBAR
+#define ID_VIEW_STATUS_BAR ID_WINDOW_STATUS_BAR
 #define ID_VIEW_ZOOM_IN 32824
 #define ID_VIEW_ZOOM_OUT 32825
 #define ID_VIEW_ZOOM_NORMAL 32826

@@ -3,7 +3,7 @@
 #include <Scintilla.h>
 #include <commctrl.h>
 
-#include "ide/main_frame.h"
+#include "ide/main_window.h"
 #include "ide/resource.h"
 
 CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
@@ -43,7 +43,7 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
     return line;
 }
 
-bool PumpWaitingMessages(CMainFrame& frame, int* exitCode) {
+bool PumpWaitingMessages(CMainWindow& frame, int* exitCode) {
     MSG msg;
     while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
         if (msg.message == WM_QUIT) {
@@ -84,8 +84,8 @@ int CScriptApp::Run(HINSTANCE instance, const std::vector<std::string>& argument
     CommandLine line = ParseCommandLine(arguments);
     int status = 1;
     {
-        CMainFrame frame(dialogs);
-        if (frame.LoadFrame(IDR_MAINFRAME, WS_OVERLAPPEDWINDOW)) {
+        CMainWindow frame(dialogs);
+        if (frame.LoadWindow(IDR_MAIN_WINDOW, WS_OVERLAPPEDWINDOW)) {
             if (line.memoryLimit) frame.GetRunController().Engine().SetMemoryLimit(*line.memoryLimit);
             frame.SetQuitOnDestroy(true);
             HWND hwnd = frame.GetSafeHwnd();

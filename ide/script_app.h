@@ -19,7 +19,7 @@
 
 #include "core/script_engine.h"
 
-class CMainFrame;
+class CMainWindow;
 
 struct CommandLine {
     std::string script;
@@ -41,7 +41,7 @@ bool RegisterIdeControls(HINSTANCE instance);
 // One turn of the IDE's message loop: handles the messages waiting for this thread (the
 // frame's accelerators and the output window's dialog keys first), then brings the
 // frame's bars up to date. False when WM_QUIT came, with its code in `exitCode`.
-bool PumpWaitingMessages(CMainFrame& frame, int* exitCode = nullptr);
+bool PumpWaitingMessages(CMainWindow& frame, int* exitCode = nullptr);
 
 class CScriptApp {
 public:

@@ -22,7 +22,7 @@ const wchar_t kOutputClass[] = L"TorvalePlayerOutput";
 // The Output window keeps the last this many characters of what was printed.
 constexpr int kKeptText = 1 << 20;
 
-// What one run of the player shows: the Output window (which is also the run's frame),
+// What one run of the player shows: the Output window (which is also the run's view),
 // and the message box of an error.
 class CPlayerView : public IRunView {
 public:
@@ -90,7 +90,7 @@ LRESULT CALLBACK OutputProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPara
             return 0;
         case WM_CLOSE:
             // As closing a console ends its program: a run still going is halted as the
-            // frame detaches, and ends with the program should it not stop.
+            // view detaches, and ends with the program should it not stop.
             ShowWindow(hwnd, SW_HIDE);
             PostQuitMessage(g_controller != nullptr && g_controller->IsBusy() ? 2 : 0);
             return 0;
@@ -190,15 +190,15 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
     HICON icon = LoadIconW(instance, MAKEINTRESOURCEW(IDI_PLAYER));
     std::string title = ScriptTitle(text);
     HWND textControl = nullptr;
-    HWND frame = CreateOutputWindow(instance, icon, title.empty() ? scriptName : title, &textControl);
-    if (frame == nullptr) {
+    HWND window = CreateOutputWindow(instance, icon, title.empty() ? scriptName : title, &textControl);
+    if (window == nullptr) {
         MessageBoxW(nullptr, L"Cannot create the program's window.", L"Torvale", MB_OK | MB_ICONERROR);
         return 3;
     }
-    view.Attach(frame, textControl);
+    view.Attach(window, textControl);
     CRunController controller(view);
     g_controller = &controller;
-    controller.AttachFrame(frame, icon);
+    controller.AttachView(window, icon);
     if (exported) controller.Engine().SetFileBundle(&bundle);
     int status = 1;
     if (controller.Run(text, scriptName) == CRunController::StartResult::Started) {
@@ -213,8 +213,8 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
         }
         status = static_cast<int>(msg.wParam);
     }
-    controller.DetachFrame();
+    controller.DetachView();
     g_controller = nullptr;
-    DestroyWindow(frame);
+    DestroyWindow(window);
     return status;
 }

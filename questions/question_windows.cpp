@@ -150,7 +150,7 @@ void OnCreate(QuestionKind kind, HWND hwnd, Question& q) {
         SetWindowLongPtrW(q.edit, GWLP_USERDATA, GetWindowLongPtrW(q.edit, GWLP_WNDPROC));
         SetWindowLongPtrW(q.edit, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(PromptEditProc));
         // A script handler may stop in the debugger while the prompt is open.
-        CopyUnderOwner(q.edit, static_cast<HWND>(CScriptEngine::FromState(q.L)->GetFrameWindow()));
+        CopyUnderOwner(q.edit, static_cast<HWND>(CScriptEngine::FromState(q.L)->GetOwnerWindow()));
         y += kEditRowHeight;
     }
 
@@ -264,7 +264,7 @@ HWND CreateQuestionWindow(CScriptStack& s, const std::string& title, Question& q
     AdjustWindowRect(&frame, kQuestionStyle, FALSE);
     width = frame.right - frame.left;
     height = frame.bottom - frame.top;
-    HWND reference = static_cast<HWND>(s.Engine().GetFrameWindow());
+    HWND reference = static_cast<HWND>(s.Engine().GetOwnerWindow());
     if (reference == nullptr || !IsWindowVisible(reference)) reference = GetDesktopWindow();
     RECT r;
     GetWindowRect(reference, &r);

@@ -1,5 +1,5 @@
 // torvale-run: runs one script file through the same run sequence as the IDE, with a
-// hidden message window as its frame. Printed text streams to stdout, the closing
+// hidden message window as its view. Printed text streams to stdout, the closing
 // report goes to stderr; --transcript prints the output window's final text instead.
 // Text is UTF-8: files and pipes take its bytes, a console is shown the characters.
 // A script that does not stop within a few seconds of its halt (stuck in a call that
@@ -27,7 +27,7 @@
 
 namespace {
 
-const char kFrameClass[] = "TorvaleRunnerFrame";
+const char kViewClass[] = "TorvaleRunnerFrame";
 const UINT WM_RUNNER_HALT = WM_APP + 1;
 const UINT_PTR kTimeoutTimer = 1;
 const UINT_PTR kStuckTimer = 2;
@@ -143,10 +143,10 @@ private:
 };
 
 CRunController* g_controller = nullptr;
-HWND g_frame = nullptr;
+HWND g_view = nullptr;
 bool g_stuckTimerSet = false;
 
-// Halts the run, and gives it as long as a closing frame gives it to end before the
+// Halts the run, and gives it as long as a closing view gives it to end before the
 // program ends without it.
 void HaltRun(HWND hwnd) {
     g_controller->Halt("User abort.");
@@ -155,7 +155,7 @@ void HaltRun(HWND hwnd) {
     SetTimer(hwnd, kStuckTimer, CRunController::kStuckMs, nullptr);
 }
 
-LRESULT CALLBACK FrameProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+LRESULT CALLBACK ViewProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     LRESULT result = 0;
     if (g_controller != nullptr && g_controller->HandleMessage(message, wParam, lParam, &result))
         return result;
@@ -183,7 +183,7 @@ LRESULT CALLBACK FrameProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam
 
 BOOL WINAPI OnConsoleBreak(DWORD type) {
     if (type != CTRL_C_EVENT && type != CTRL_BREAK_EVENT) return FALSE;
-    PostMessageA(g_frame, WM_RUNNER_HALT, 0, 0);
+    PostMessageA(g_view, WM_RUNNER_HALT, 0, 0);
     return TRUE;
 }
 
@@ -271,30 +271,30 @@ int main() {
     std::string text = ScriptTextFromFile(bytes).text;
     if (options.check) return CheckScript(options.script, text, options.strict);
 
-    g_frame = CreateMessageFrame(kFrameClass, FrameProc);
-    if (g_frame == nullptr) {
-        err.Write("torvale-run: cannot create the frame window\n");
+    g_view = CreateMessageWindow(kViewClass, ViewProc);
+    if (g_view == nullptr) {
+        err.Write("torvale-run: cannot create the view window\n");
         return kUsage;
     }
     CConsoleView view(options.transcript, text);
     CRunController controller(view);
     view.SetFacts(&controller.Engine().Facts());
     g_controller = &controller;
-    controller.AttachFrame(g_frame, nullptr);
+    controller.AttachView(g_view, nullptr);
     controller.Engine().SetMemoryLimit(options.memoryLimit);
     SetConsoleCtrlHandler(OnConsoleBreak, TRUE);
 
     if (controller.Run(text, FileNamePart(options.script)) == CRunController::StartResult::Started) {
         if (options.timeoutSeconds >= 0)
-            SetTimer(g_frame, kTimeoutTimer, static_cast<UINT>(options.timeoutSeconds * 1000 + 0.5), nullptr);
+            SetTimer(g_view, kTimeoutTimer, static_cast<UINT>(options.timeoutSeconds * 1000 + 0.5), nullptr);
         MSG msg;
         while (GetMessageA(&msg, nullptr, 0, 0) > 0) {
             TranslateMessage(&msg);
             DispatchMessageA(&msg);
         }
     }
-    controller.DetachFrame();
+    controller.DetachView();
     g_controller = nullptr;
-    DestroyMessageFrame(g_frame, kFrameClass);
+    DestroyMessageWindow(g_view, kViewClass);
     return view.ExitCodeValue();
 }

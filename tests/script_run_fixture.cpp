@@ -13,10 +13,10 @@
 
 namespace {
 
-const char kFrameClass[] = "TorvaleTestRunFrame";
+const char kViewClass[] = "TorvaleTestRunFrame";
 CRunController* g_controller = nullptr;
 
-LRESULT CALLBACK FrameProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+LRESULT CALLBACK ViewProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     LRESULT result = 0;
     if (g_controller != nullptr && g_controller->HandleMessage(message, wParam, lParam, &result)) return result;
     return DefWindowProcA(hwnd, message, wParam, lParam);
@@ -350,17 +350,17 @@ std::string HexUnits(const std::wstring& text) {
 }
 
 void ScriptRunFixture::SetUp() {
-    frame = CreateMessageFrame(kFrameClass, FrameProc);
-    ASSERT_NE(nullptr, frame);
+    messageWindow = CreateMessageWindow(kViewClass, ViewProc);
+    ASSERT_NE(nullptr, messageWindow);
     g_controller = &controller;
     controller.SetRegistrationHook(RegisterTestFunctions);
-    controller.AttachFrame(frame, nullptr);
+    controller.AttachView(messageWindow, nullptr);
 }
 
 void ScriptRunFixture::TearDown() {
-    controller.DetachFrame();
+    controller.DetachView();
     g_controller = nullptr;
-    DestroyMessageFrame(frame, kFrameClass);
+    DestroyMessageWindow(messageWindow, kViewClass);
 }
 
 void ScriptRunFixture::AppendText(const std::string& text, Text kind) {

@@ -1,4 +1,4 @@
-// Whole runs in-process: a message-only window stands in for the frame, this thread for
+// Whole runs in-process: a message-only window stands in for the main window, this thread for
 // the user-interface thread, and the script runs on a worker as it does in the IDE.
 // Scripts get a few extra functions to drive their windows as the platform would:
 //   post(w, message, wParam, lParam) and send(...) deliver a message to the window or
@@ -53,10 +53,10 @@ protected:
     // Runs `script` to its end (or until `timeoutMs` passes, then halts it) and returns
     // the output window's text after the run header.
     std::string RunScript(const std::string& script, DWORD timeoutMs = 10000);
-    // Serves the frame's messages until the run has ended.
+    // Serves the view window's messages until the run has ended.
     void PumpUntilEnded(DWORD timeoutMs);
 
-    // The clipboard's text, and whether a window of this thread (the frame's) owns it.
+    // The clipboard's text, and whether a window of this thread (the view window's) owns it.
     static std::wstring ClipboardText(bool* ownedByThisThread);
     static void PutOnClipboard(HWND owner, const std::wstring& text);
 
@@ -70,7 +70,7 @@ protected:
     std::function<void()> whilePumping;
 
     CRunController controller{*this};
-    HWND frame = nullptr;
+    HWND messageWindow = nullptr;
     std::string output;
     std::string lastReport;
 };

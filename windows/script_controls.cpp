@@ -273,7 +273,7 @@ int CreateControl(lua_State* L, const ControlKind& k) {
         return s.PushFailure("failed to create " + std::string(k.typeName) + " (error " + std::to_string(error) + ")");
     SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(GuiFont()), 0);
     // The control must not stay the clipboard's owner once the script stops answering.
-    if (k.kind == kKindEdit) CopyUnderOwner(control, static_cast<HWND>(s.Engine().GetFrameWindow()));
+    if (k.kind == kKindEdit) CopyUnderOwner(control, static_cast<HWND>(s.Engine().GetOwnerWindow()));
     WindowRunState& windows = ScriptWindows(L);
     int typeId = windows.TypeId(k.kind);
     s.Engine().AddHandle(control, typeId);

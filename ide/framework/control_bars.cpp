@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "ide/framework/dpi.h"
-#include "ide/framework/frame_ids.h"
+#include "ide/framework/window_ids.h"
 #include "ide/framework/resources.h"
 
 namespace {

@@ -8,7 +8,7 @@
 
 #include "core/script_file.h"
 #include "core/wide_text.h"
-#include "ide/framework/frame_ids.h"
+#include "ide/framework/window_ids.h"
 #include "ide/framework/resources.h"
 
 int CSystemDialogs::ShowMessage(HWND owner, const std::string& text, UINT type) {
@@ -17,7 +17,7 @@ int CSystemDialogs::ShowMessage(HWND owner, const std::string& text, UINT type) 
         UINT buttons = type & MB_TYPEMASK;
         type |= (buttons == MB_YESNO || buttons == MB_YESNOCANCEL) ? MB_ICONQUESTION : MB_ICONEXCLAMATION;
     }
-    return MessageBoxW(owner, WideFromUtf8(text).c_str(), WideFromUtf8(LoadResourceString(AFX_IDS_APP_TITLE)).c_str(),
+    return MessageBoxW(owner, WideFromUtf8(text).c_str(), WideFromUtf8(LoadResourceString(IDS_APP_TITLE)).c_str(),
                        type);
 }
 

@@ -2,12 +2,12 @@
 
 #include <string>
 
-#include "ide/framework/frame_ids.h"
+#include "ide/framework/window_ids.h"
 #include "ide/framework/resources.h"
 
 void ReportHandlerFailure(HWND window, const char* what) {
     std::string text = "The command could not be completed";
     text += what != nullptr ? std::string(": ") + what : std::string(".");
-    MessageBoxA(IsWindow(window) ? window : nullptr, text.c_str(), LoadResourceString(AFX_IDS_APP_TITLE).c_str(),
+    MessageBoxA(IsWindow(window) ? window : nullptr, text.c_str(), LoadResourceString(IDS_APP_TITLE).c_str(),
                 MB_OK | MB_ICONERROR);
 }

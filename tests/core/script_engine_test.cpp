@@ -229,7 +229,7 @@ CScriptEngine* g_expectedOwner = nullptr;
 // is the owning one with the run's bookkeeping.
 int CheckOwner(lua_State* L) {
     CScriptStack s(L);
-    bool same = &s.Engine() == g_expectedOwner && s.Engine().GetFrameWindow() == reinterpret_cast<void*>(0x1234) &&
+    bool same = &s.Engine() == g_expectedOwner && s.Engine().GetOwnerWindow() == reinterpret_cast<void*>(0x1234) &&
                 s.Engine().IsRunning();
     s.PushBoolean(same);
     return 1;
@@ -237,7 +237,7 @@ int CheckOwner(lua_State* L) {
 
 TEST_F(EngineTest, CoroutinesReachTheOwningEngine) {
     g_expectedOwner = &engine;
-    engine.SetFrameWindow(reinterpret_cast<void*>(0x1234));
+    engine.SetOwnerWindow(reinterpret_cast<void*>(0x1234));
     Stack().RegisterFunction("checkowner", CheckOwner);
     ASSERT_TRUE(Run("main = tostring(checkowner())\n"
                     "co = tostring(coroutine.wrap(function() return checkowner() end)())"));

@@ -1,5 +1,5 @@
-// The frame side of a run driven in-process: a message-only window stands in for the
-// frame and this thread for the user-interface thread.
+// The view side of a run driven in-process: a message-only window stands in for the
+// main window and this thread for the user-interface thread.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -24,10 +24,10 @@ public:
     bool ended = false;
 };
 
-const char kFrameClass[] = "TorvaleTestFrame";
+const char kViewClass[] = "TorvaleTestFrame";
 CRunController* g_controller = nullptr;
 
-LRESULT CALLBACK TestFrameProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+LRESULT CALLBACK TestViewProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     LRESULT result = 0;
     if (g_controller != nullptr && g_controller->HandleMessage(message, wParam, lParam, &result))
         return result;
@@ -37,17 +37,17 @@ LRESULT CALLBACK TestFrameProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lP
 class RunControllerTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        frame = CreateMessageFrame(kFrameClass, TestFrameProc);
-        ASSERT_NE(nullptr, frame);
+        messageWindow = CreateMessageWindow(kViewClass, TestViewProc);
+        ASSERT_NE(nullptr, messageWindow);
         g_controller = &controller;
-        controller.AttachFrame(frame, nullptr);
+        controller.AttachView(messageWindow, nullptr);
     }
     void TearDown() override {
-        controller.DetachFrame();
+        controller.DetachView();
         g_controller = nullptr;
-        DestroyMessageFrame(frame, kFrameClass);
+        DestroyMessageWindow(messageWindow, kViewClass);
     }
-    // Serves the frame's messages until the run has ended. The end message is sent, not
+    // Serves the view window's messages until the run has ended. The end message is sent, not
     // posted, so the wait must not block in GetMessage once it has been handled.
     void PumpUntilEnded() {
         MSG msg;
@@ -59,7 +59,7 @@ protected:
 
     RecordingView view;
     CRunController controller{view};
-    HWND frame = nullptr;
+    HWND messageWindow = nullptr;
 };
 
 TEST_F(RunControllerTest, NewRunWaitsForTheEndMessage) {
@@ -91,7 +91,7 @@ TEST_F(RunControllerTest, ErrorMarkerFollowsTheFailingLine) {
 TEST_F(RunControllerTest, ClosingTheFrameHaltsARunningScript) {
     ASSERT_EQ(CRunController::StartResult::Started, controller.Run("while true do end", "loop.lua"));
     while (!controller.Engine().IsRunning()) Sleep(1);
-    controller.DetachFrame();
+    controller.DetachView();
     EXPECT_FALSE(controller.IsBusy());
     EXPECT_EQ("HALT: User abort.", view.lastReport);
 }

@@ -94,9 +94,9 @@ void IdeTest::SetUp() {
 }
 
 void IdeTest::OpenFrame() {
-    frame = std::make_unique<CMainFrame>(dialogs);
+    frame = std::make_unique<CMainWindow>(dialogs);
     frame->SetScriptsFolder(TempFile("scripts"));
-    ASSERT_TRUE(frame->LoadFrame(IDR_MAINFRAME, WS_OVERLAPPEDWINDOW));
+    ASSERT_TRUE(frame->LoadWindow(IDR_MAIN_WINDOW, WS_OVERLAPPEDWINDOW));
     hwnd = frame->GetSafeHwnd();
     ShowWindow(hwnd, SW_SHOW);
     UpdateWindow(hwnd);

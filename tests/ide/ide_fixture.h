@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "ide/framework/user_dialogs.h"
-#include "ide/main_frame.h"
+#include "ide/main_window.h"
 
 // Answers the frame's questions from lists the test fills and records what was asked.
 // With no answer left, a message box is answered with its first button's "no" (OK,
@@ -92,7 +92,7 @@ protected:
     static std::string ClipboardText();
 
     ScriptedDialogs dialogs;
-    std::unique_ptr<CMainFrame> frame;
+    std::unique_ptr<CMainWindow> frame;
     HWND hwnd = nullptr;
 
 private:

@@ -45,7 +45,7 @@ TEST_F(IdeFrameTest, MenuAcceleratorsAndToolbarFollowTheCommandTable) {
         EXPECT_EQ(menus[i], seen);
     }
 
-    HACCEL table = LoadAcceleratorsA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(IDR_MAINFRAME));
+    HACCEL table = LoadAcceleratorsA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(IDR_MAIN_WINDOW));
     ACCEL keys[32];
     int count = CopyAcceleratorTableA(table, keys, 32);
     std::vector<std::string> accelerators;

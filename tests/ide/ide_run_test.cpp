@@ -291,7 +291,7 @@ TEST(IdeProgram, YesEndsTorvaleWhenItsScriptIsStuck) {
     std::string command = "\"" + TestDirectory() + "..\\ide\\torvale.exe\" --run \"" + script + "\"";
     PROCESS_INFORMATION pi = {};
     ASSERT_TRUE(CreateProcessA(nullptr, &command[0], nullptr, nullptr, TRUE, 0, nullptr, nullptr, &si, &pi));
-    HWND main = WaitForWindowOf(pi.dwProcessId, [](HWND hwnd) { return ClassOf(hwnd) == "TorvaleFrameWindow"; });
+    HWND main = WaitForWindowOf(pi.dwProcessId, [](HWND hwnd) { return ClassOf(hwnd) == "TorvaleMainWindow"; });
     EXPECT_NE(nullptr, main) << "no frame";
     if (main != nullptr) PostMessageA(main, WM_CLOSE, 0, 0);
     // A message box shows its text in item 0xFFFF.

@@ -274,19 +274,19 @@ public:
         si.cb = sizeof si;
         if (!CreateProcessW(nullptr, &command[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &m_process))
             return;
-        m_frame = WaitForWindowOf(m_process.dwProcessId,
-                                  [](HWND hwnd) { return ClassOf(hwnd) == "TorvaleFrameWindow"; });
+        m_mainWindow = WaitForWindowOf(m_process.dwProcessId,
+                                  [](HWND hwnd) { return ClassOf(hwnd) == "TorvaleMainWindow"; });
     }
     ~OtherInstance() { Kill(); }
 
-    bool Started() const { return m_frame != nullptr; }
+    bool Started() const { return m_mainWindow != nullptr; }
 
     // Typed into its editor, then run: the run copies the changes first. Returns once
     // `copy` holds `expected`.
     bool TypeAndRun(const std::string& text, const std::string& copy, const std::string& expected) {
-        HWND editor = GetDlgItem(m_frame, AFX_IDW_PANE_FIRST);
+        HWND editor = GetDlgItem(m_mainWindow, ID_WINDOW_PANE);
         for (char c : text) PostMessageA(editor, WM_CHAR, static_cast<unsigned char>(c), 0);
-        PostMessageA(m_frame, WM_COMMAND, ID_SCRIPT_RUN, 0);
+        PostMessageA(m_mainWindow, WM_COMMAND, ID_SCRIPT_RUN, 0);
         for (int i = 0; i < 2000; ++i) {
             if (PathExists(copy) && ReadAll(copy) == expected) return true;
             Sleep(10);
@@ -302,12 +302,12 @@ public:
         CloseHandle(m_process.hProcess);
         CloseHandle(m_process.hThread);
         m_process = {};
-        m_frame = nullptr;
+        m_mainWindow = nullptr;
     }
 
 private:
     PROCESS_INFORMATION m_process = {};
-    HWND m_frame = nullptr;
+    HWND m_mainWindow = nullptr;
 };
 
 // The real program, started from another folder with a script on its command line, runs

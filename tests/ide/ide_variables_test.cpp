@@ -15,7 +15,7 @@
 
 #include "ide/framework/dpi.h"
 #include "ide/resource.h"
-#include "ide/variables_bar.h"
+#include "ide/variables_window.h"
 #include "tests/ide/ide_fixture.h"
 #include "tests/real_input.h"
 
@@ -242,7 +242,7 @@ protected:
     }
 
     FakeSource source;
-    CVariablesBar bar;
+    CVariablesWindow bar;
     HWND owner = nullptr;
 };
 

@@ -142,9 +142,9 @@ TEST_F(QuestionWindowsTest, EveryWayOfClosingAPrompt) {
 }
 
 // The prompt's field lives on the script's thread, whose handlers may stop in the
-// debugger while the prompt is open: what it copies stays on the clipboard under the frame.
+// debugger while the prompt is open: what it copies stays on the clipboard under the main window.
 TEST_F(QuestionWindowsTest, ThePromptsFieldCopiesUnderTheFrame) {
-    PutOnClipboard(frame, L"before");
+    PutOnClipboard(messageWindow, L"before");
     std::wstring copied;
     bool ownedHere = false;
     Action copy = [&](HWND q) {

@@ -284,7 +284,7 @@ TEST_F(ControlsTest, EditBoxLimitsCountUtf16Units) {
 
 // An edit box lives on the script's thread, which stops answering while the script is
 // paused or busy; whoever empties the clipboard next would wait on its owner. So what the
-// box copies goes on the clipboard under the frame, whole, and its run ends with the frame
+// box copies goes on the clipboard under the main window, whole, and its run ends with the main window
 // still the owner.
 TEST_F(ControlsTest, EditBoxesCopyUnderTheFrame) {
     const struct {
@@ -327,7 +327,7 @@ TEST_F(ControlsTest, EditBoxesCopyUnderTheFrame) {
                                 "WM_CUT, WM_COPY, WM_KEYDOWN, EM_SETSEL = 0x300, 0x301, 0x100, 0xB1\n"
                                 "VK_SHIFT, VK_CONTROL, VK_INSERT, VK_DELETE = 16, 17, 45, 46\n";
     for (const auto& c : cases) {
-        PutOnClipboard(frame, L"before");
+        PutOnClipboard(messageWindow, L"before");
         ExpectPrinted(prelude, c.run);
         bool ownedHere = false;
         EXPECT_EQ(c.clipboard, ClipboardText(&ownedHere)) << c.run.name;

@@ -2,10 +2,10 @@
 // indicator panes and the strings it shows. Plain numbers, usable from resource scripts.
 #pragma once
 
-#define AFX_IDW_TOOLBAR 0xE800     // also the command that shows and hides the toolbar
-#define AFX_IDW_STATUS_BAR 0xE801  // also the command that shows and hides the status bar
-#define AFX_IDW_REBAR 0xE804
-#define AFX_IDW_PANE_FIRST 0xE900  // the client pane between the bars
+#define ID_WINDOW_TOOLBAR 0xE800     // also the command that shows and hides the toolbar
+#define ID_WINDOW_STATUS_BAR 0xE801  // also the command that shows and hides the status bar
+#define ID_WINDOW_REBAR 0xE804
+#define ID_WINDOW_PANE 0xE900  // the client pane between the bars
 
 #define ID_SEPARATOR 0  // the status bar's stretching message pane
 #define ID_INDICATOR_EXT 0xE700
@@ -15,8 +15,8 @@
 #define ID_INDICATOR_OVR 0xE704
 #define ID_INDICATOR_REC 0xE705
 
-#define AFX_IDS_APP_TITLE 0xE000     // caption of the program's message boxes
-#define AFX_IDS_IDLEMESSAGE 0xE001   // the message pane's text when nothing is pointed at
+#define IDS_APP_TITLE 0xE000     // caption of the program's message boxes
+#define IDS_IDLE_MESSAGE 0xE001   // the message pane's text when nothing is pointed at
 
 // Resource type of a toolbar layout, all WORDs: version (2), the number of image sets, then
 // per set the images' size (square, in pixels) and the id of its bitmap, the smallest set

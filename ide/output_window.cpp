@@ -1,4 +1,4 @@
-#include "ide/output_bar.h"
+#include "ide/output_window.h"
 
 #include <Scintilla.h>
 #include <windowsx.h>
@@ -14,20 +14,20 @@ const int kFontPoints = 9;
 
 }  // namespace
 
-COutputBar::COutputBar() : CDialog(IDD_OUTPUT) {}
+COutputWindow::COutputWindow() : CDialog(IDD_OUTPUT) {}
 
-bool COutputBar::Create(HWND frame) {
-    m_frame = frame;
+bool COutputWindow::Create(HWND frame) {
+    m_owner = frame;
     return CDialog::Create(frame);
 }
 
-HWND COutputBar::Text() const { return GetDlgItem(IDC_OUTPUT_TEXT); }
+HWND COutputWindow::Text() const { return GetDlgItem(IDC_OUTPUT_TEXT); }
 
-LRESULT COutputBar::SendText(UINT message, WPARAM wParam, LPARAM lParam) const {
+LRESULT COutputWindow::SendText(UINT message, WPARAM wParam, LPARAM lParam) const {
     return SendMessageA(Text(), message, wParam, lParam);
 }
 
-bool COutputBar::OnInitDialog() {
+bool COutputWindow::OnInitDialog() {
     // Printed text is UTF-8, as the editor's.
     SendText(SCI_SETCODEPAGE, SC_CP_UTF8);
     SendText(SCI_STYLESETFONT, STYLE_DEFAULT, reinterpret_cast<LPARAM>(kFontName));
@@ -46,17 +46,17 @@ bool COutputBar::OnInitDialog() {
     return true;
 }
 
-void COutputBar::ApplyFontSize() {
+void COutputWindow::ApplyFontSize() {
     SendText(SCI_STYLESETSIZEFRACTIONAL, STYLE_DEFAULT, ControlPointSize(Text(), kFontPoints));
     SendText(SCI_STYLECLEARALL);
 }
 
-void COutputBar::OnDpiChanged(UINT, UINT) {
+void COutputWindow::OnDpiChanged(UINT, UINT) {
     SendDpiToControl(Text());
     ApplyFontSize();
 }
 
-bool COutputBar::OnMessage(UINT message, WPARAM wParam, LPARAM lParam, INT_PTR& result) {
+bool COutputWindow::OnMessage(UINT message, WPARAM wParam, LPARAM lParam, INT_PTR& result) {
     result = 0;
     switch (message) {
         case WM_SIZE:
@@ -78,7 +78,7 @@ bool COutputBar::OnMessage(UINT message, WPARAM wParam, LPARAM lParam, INT_PTR& 
     return false;
 }
 
-std::string COutputBar::LineText(LRESULT line) const {
+std::string COutputWindow::LineText(LRESULT line) const {
     LRESULT start = SendText(SCI_POSITIONFROMLINE, line);
     LRESULT end = SendText(SCI_GETLINEENDPOSITION, line);
     if (start < 0 || end < start) return std::string();
@@ -90,7 +90,7 @@ std::string COutputBar::LineText(LRESULT line) const {
 }
 
 // At the pointer, or under the caret when the menu key asked for it.
-void COutputBar::ShowContextMenu(LPARAM screenPoint) {
+void COutputWindow::ShowContextMenu(LPARAM screenPoint) {
     POINT at = {GET_X_LPARAM(screenPoint), GET_Y_LPARAM(screenPoint)};
     if (at.x == -1 && at.y == -1) {
         LRESULT caret = SendText(SCI_GETCURRENTPOS);
@@ -109,7 +109,7 @@ void COutputBar::ShowContextMenu(LPARAM screenPoint) {
     DestroyMenu(menu);
 }
 
-bool COutputBar::OnCommand(UINT id) {
+bool COutputWindow::OnCommand(UINT id) {
     switch (id) {
         case ID_EDIT_COPY: SendText(SCI_COPY); return true;
         case ID_EDIT_SELECT_ALL: SendText(SCI_SELECTALL); return true;
@@ -118,7 +118,7 @@ bool COutputBar::OnCommand(UINT id) {
     return false;
 }
 
-bool COutputBar::PreTranslateMessage(MSG& msg) {
+bool COutputWindow::PreTranslateMessage(MSG& msg) {
     if (Text() == nullptr || msg.hwnd != Text()) return CDialog::PreTranslateMessage(msg);
     if (msg.message == WM_KEYDOWN && msg.wParam == VK_ESCAPE) {
         OnCancel();
@@ -134,13 +134,13 @@ bool COutputBar::PreTranslateMessage(MSG& msg) {
     return CDialog::PreTranslateMessage(msg);
 }
 
-void COutputBar::OnCancel() { RequestHide(); }
+void COutputWindow::OnCancel() { RequestHide(); }
 
 // The frame hides the window through its View Output command, which keeps the
 // command's check mark right.
-void COutputBar::RequestHide() { SendMessageA(m_frame, WM_COMMAND, ID_VIEW_OUTPUT, 0); }
+void COutputWindow::RequestHide() { SendMessageA(m_owner, WM_COMMAND, ID_VIEW_OUTPUT, 0); }
 
-void COutputBar::AppendText(const std::string& text) {
+void COutputWindow::AppendText(const std::string& text) {
     if (Text() == nullptr || text.empty()) return;
     std::string shown = ToOutputLineEnds(text);
     // Above where the view was left at the end, the user scrolled up to read; back at the
@@ -154,7 +154,7 @@ void COutputBar::AppendText(const std::string& text) {
     if (following) FollowEnd();
 }
 
-void COutputBar::FollowEnd() {
+void COutputWindow::FollowEnd() {
     if (Text() == nullptr) return;
     // Scintilla stops at the last line.
     SendText(SCI_SETFIRSTVISIBLELINE, SendText(SCI_VISIBLEFROMDOCLINE, SendText(SCI_GETLINECOUNT)) + 1);
@@ -162,7 +162,7 @@ void COutputBar::FollowEnd() {
     m_followedTop = SendText(SCI_GETFIRSTVISIBLELINE);
 }
 
-bool COutputBar::EndInSight() const {
+bool COutputWindow::EndInSight() const {
     LRESULT last = SendText(SCI_GETLINECOUNT) - 1;
     LRESULT end = SendText(SCI_VISIBLEFROMDOCLINE, last) + SendText(SCI_WRAPCOUNT, last);
     return SendText(SCI_GETFIRSTVISIBLELINE) + SendText(SCI_LINESONSCREEN) >= end;
@@ -170,7 +170,7 @@ bool COutputBar::EndInSight() const {
 
 // Called with the text writable. Keeps the newest three quarters of the limit, from the
 // start of a line, below the line that says how much went.
-void COutputBar::DropOldestLines() {
+void COutputWindow::DropOldestLines() {
     LRESULT length = SendText(SCI_GETLENGTH);
     LRESULT keepFrom = length - static_cast<LRESULT>(m_textLimit / 4 * 3);
     LRESULT firstKept = SendText(SCI_LINEFROMPOSITION, keepFrom) + 1;
@@ -189,7 +189,7 @@ void COutputBar::DropOldestLines() {
     SendText(SCI_REPLACETARGET, notice.size(), reinterpret_cast<LPARAM>(notice.data()));
 }
 
-void COutputBar::ClearText() {
+void COutputWindow::ClearText() {
     if (Text() == nullptr) return;
     m_droppedLines = 0;
     m_following = true;
@@ -199,7 +199,7 @@ void COutputBar::ClearText() {
     SendText(SCI_SETREADONLY, 1);
 }
 
-std::string COutputBar::GetText() {
+std::string COutputWindow::GetText() {
     LRESULT length = SendText(SCI_GETLENGTH);
     std::string text(static_cast<size_t>(length) + 1, '\0');
     SendText(SCI_GETTEXT, text.size(), reinterpret_cast<LPARAM>(&text[0]));

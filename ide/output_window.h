@@ -18,12 +18,12 @@
 
 #include "ide/framework/dialog.h"
 
-class COutputBar : public CDialog {
+class COutputWindow : public CDialog {
 public:
     // The text the window keeps unless told otherwise, in bytes.
     static constexpr size_t kDefaultTextLimit = 8 << 20;
 
-    COutputBar();
+    COutputWindow();
 
     // Creates the window from its template, owned by `frame`, which also receives the
     // command that hides it.
@@ -62,7 +62,7 @@ private:
     void ShowContextMenu(LPARAM screenPoint);
     bool OnCommand(UINT id);
 
-    HWND m_frame = nullptr;
+    HWND m_owner = nullptr;
     size_t m_textLimit = kDefaultTextLimit;
     // Lines dropped since the window was last cleared; the first line says so when not 0.
     long long m_droppedLines = 0;

@@ -1,4 +1,4 @@
-#include "ide/main_frame.h"
+#include "ide/main_window.h"
 
 #include <Scintilla.h>
 
@@ -22,7 +22,7 @@ const int kFirstHeight = 600;
 
 }  // namespace
 
-const CommandEntry<CMainFrame> CMainFrame::kCommands[] = {
+const CommandEntry<CMainWindow> CMainWindow::kCommands[] = {
 #define TORVALE_POPUP(title)
 #define TORVALE_POPUP_END
 #define TORVALE_MENU_SEPARATOR
@@ -33,16 +33,16 @@ const CommandEntry<CMainFrame> CMainFrame::kCommands[] = {
 #include "ide/commands.def"
 };
 
-CMainFrame::CMainFrame(IUserDialogs& dialogs)
+CMainWindow::CMainWindow(IUserDialogs& dialogs)
     : m_dialogs(dialogs), m_run(*this), m_editorSettings(DefaultEditorSettings()), m_find(*this) {}
 
-CMainFrame::~CMainFrame() {
+CMainWindow::~CMainWindow() {
     if (m_hwnd != nullptr) DestroyWindow(m_hwnd);
 }
 
 // The table holds the first recent file's command and the first example's; the others are
 // added beside them in the menu, and take the same way.
-bool CMainFrame::OnCommandId(UINT id) {
+bool CMainWindow::OnCommandId(UINT id) {
     if (m_closing) return false;
     int recent = RecentFileIndex(id);
     int example = ExampleIndex(id);
@@ -55,7 +55,7 @@ bool CMainFrame::OnCommandId(UINT id) {
     return true;
 }
 
-void CMainFrame::UpdateCommandUI(CCmdUI& ui) {
+void CMainWindow::UpdateCommandUI(CCmdUI& ui) {
     int recent = RecentFileIndex(ui.Id());
     int example = ExampleIndex(ui.Id());
     if (recent > 0)
@@ -66,17 +66,17 @@ void CMainFrame::UpdateCommandUI(CCmdUI& ui) {
         UpdateCommand(*this, kCommands, ui);
 }
 
-bool CMainFrame::PreTranslateMessage(MSG& msg) {
+bool CMainWindow::PreTranslateMessage(MSG& msg) {
     m_editor.PreTranslateMessage(msg);
-    return CFrameWindow::PreTranslateMessage(msg) || m_output.PreTranslateMessage(msg) ||
+    return CAppWindow::PreTranslateMessage(msg) || m_output.PreTranslateMessage(msg) ||
            m_variables.PreTranslateMessage(msg) || m_find.PreTranslateMessage(msg);
 }
 
-LRESULT CMainFrame::SendEditor(UINT message, WPARAM wParam, LPARAM lParam) const {
+LRESULT CMainWindow::SendEditor(UINT message, WPARAM wParam, LPARAM lParam) const {
     return SendMessageA(m_editor.GetSafeHwnd(), message, wParam, lParam);
 }
 
-LRESULT CMainFrame::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+LRESULT CMainWindow::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     LRESULT result = 0;
     if (m_run.HandleMessage(message, wParam, lParam, &result)) return result;
     switch (message) {
@@ -98,11 +98,11 @@ LRESULT CMainFrame::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
             return Default(message, wParam, lParam);
         }
     }
-    return CFrameWindow::WindowProc(message, wParam, lParam);
+    return CAppWindow::WindowProc(message, wParam, lParam);
 }
 
-int CMainFrame::OnCreate(const CREATESTRUCTW&) {
-    if (!m_editor.Create(m_hwnd, AFX_IDW_PANE_FIRST, m_editorSettings)) return -1;
+int CMainWindow::OnCreate(const CREATESTRUCTW&) {
+    if (!m_editor.Create(m_hwnd, ID_WINDOW_PANE, m_editorSettings)) return -1;
     m_modified = false;
     SendEditor(SCI_SETSAVEPOINT);
     UpdateTitle();
@@ -119,26 +119,26 @@ int CMainFrame::OnCreate(const CREATESTRUCTW&) {
     SetTimer(m_hwnd, kRecoveryTimer, m_recoveryPeriod, nullptr);
     DragAcceptFiles(m_hwnd, TRUE);
     // Script windows and questions show the IDE's icon.
-    m_run.AttachFrame(m_hwnd, LoadIconA(reinterpret_cast<HINSTANCE>(GetWindowLongPtrA(m_hwnd, GWLP_HINSTANCE)),
-                                        MAKEINTRESOURCEA(IDR_MAINFRAME)));
+    m_run.AttachView(m_hwnd, LoadIconA(reinterpret_cast<HINSTANCE>(GetWindowLongPtrA(m_hwnd, GWLP_HINSTANCE)),
+                                        MAKEINTRESOURCEA(IDR_MAIN_WINDOW)));
     return 0;
 }
 
-bool CMainFrame::CreateBars() {
+bool CMainWindow::CreateBars() {
     if (!m_toolBar.Create(m_hwnd,
                           WS_CHILD | WS_VISIBLE | TBSTYLE_FLAT | TBSTYLE_TOOLTIPS | CCS_NODIVIDER | CCS_NORESIZE |
                               CCS_NOPARENTALIGN,
-                          AFX_IDW_TOOLBAR) ||
-        !m_toolBar.LoadToolBar(IDR_MAINFRAME))
+                          ID_WINDOW_TOOLBAR) ||
+        !m_toolBar.LoadToolBar(IDR_MAIN_WINDOW))
         return false;
     if (!m_reBar.Create(m_hwnd, WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN | RBS_BANDBORDERS | CCS_TOP,
-                        AFX_IDW_REBAR) ||
+                        ID_WINDOW_REBAR) ||
         !m_reBar.AddBar(m_toolBar.GetSafeHwnd(), m_toolBar.GetIdealSize(), RBBS_FIXEDBMP | RBBS_CHILDEDGE))
         return false;
     // Inside the rebar the toolbar still reports its commands, tooltips and hot buttons
     // to the frame.
     m_toolBar.SetOwner(m_hwnd);
-    if (!m_statusBar.Create(m_hwnd, WS_CHILD | WS_VISIBLE | CCS_BOTTOM, AFX_IDW_STATUS_BAR) ||
+    if (!m_statusBar.Create(m_hwnd, WS_CHILD | WS_VISIBLE | CCS_BOTTOM, ID_WINDOW_STATUS_BAR) ||
         !m_statusBar.SetIndicators(kStatusIndicators, sizeof kStatusIndicators / sizeof kStatusIndicators[0]))
         return false;
     RecalcLayout();
@@ -148,7 +148,7 @@ bool CMainFrame::CreateBars() {
 // At first the Output window lies below the frame, at its right (the Variables window goes
 // beside it when first made): never over the code. A frame too tall for that on
 // its screen gives up height to them, down to half its own.
-void CMainFrame::PlaceToolWindows() {
+void CMainWindow::PlaceToolWindows() {
     RECT frame, output;
     GetWindowRect(m_hwnd, &frame);
     GetWindowRect(m_output.GetSafeHwnd(), &output);
@@ -171,7 +171,7 @@ void CMainFrame::PlaceToolWindows() {
     SetWindowPos(m_output.GetSafeHwnd(), nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
-CVariablesBar& CMainFrame::VariablesWindow() {
+CVariablesWindow& CMainWindow::VariablesWindow() {
     if (m_variables.GetSafeHwnd() != nullptr || m_hwnd == nullptr || !m_variables.Create(m_hwnd, *this))
         return m_variables;
     // It goes beside the Output window, as tall as it, narrower when the frame has no room
@@ -187,7 +187,7 @@ CVariablesBar& CMainFrame::VariablesWindow() {
     return m_variables;
 }
 
-std::vector<RECT> CMainFrame::ToolWindowRects() const {
+std::vector<RECT> CMainWindow::ToolWindowRects() const {
     std::vector<RECT> rects;
     for (HWND window : {m_output.GetSafeHwnd(), m_variables.GetSafeHwnd(), m_find.GetSafeHwnd()}) {
         RECT rect;
@@ -196,21 +196,21 @@ std::vector<RECT> CMainFrame::ToolWindowRects() const {
     return rects;
 }
 
-void CMainFrame::ShowLineInSight(int line) { m_editor.ShowLine(line, ToolWindowRects()); }
+void CMainWindow::ShowLineInSight(int line) { m_editor.ShowLine(line, ToolWindowRects()); }
 
-void CMainFrame::OnDpiChanged(UINT, UINT) { m_editor.UpdateDpi(); }
+void CMainWindow::OnDpiChanged(UINT, UINT) { m_editor.UpdateDpi(); }
 
-void CMainFrame::OnSize(UINT, int, int) {
+void CMainWindow::OnSize(UINT, int, int) {
     SendEditor(SCI_SETSCROLLWIDTH, 1);
     SendEditor(SCI_SETSCROLLWIDTHTRACKING, TRUE);
 }
 
-void CMainFrame::SetRecoveryPeriod(UINT ms) {
+void CMainWindow::SetRecoveryPeriod(UINT ms) {
     m_recoveryPeriod = ms;
     if (m_hwnd != nullptr) SetTimer(m_hwnd, kRecoveryTimer, m_recoveryPeriod, nullptr);
 }
 
-void CMainFrame::OnTimer(UINT_PTR id) {
+void CMainWindow::OnTimer(UINT_PTR id) {
     if (id == kRecoveryTimer) {
         WriteRecovery();
         return;
@@ -233,7 +233,7 @@ void CMainFrame::OnTimer(UINT_PTR id) {
                             overtype ? LoadResourceString(ID_INDICATOR_OVR) : std::string());
 }
 
-void CMainFrame::OnEditorNotify(const SCNotification& notification) {
+void CMainWindow::OnEditorNotify(const SCNotification& notification) {
     m_editor.OnNotify(notification);
     OnDebugEditorNotify(notification);
     if (notification.nmhdr.code == SCN_SAVEPOINTREACHED) {
@@ -253,20 +253,20 @@ void CMainFrame::OnEditorNotify(const SCNotification& notification) {
     }
 }
 
-void CMainFrame::OnClose() {
+void CMainWindow::OnClose() {
     if (m_closing) return;
     // The save prompt of New decides: cancelled or not saved, the frame stays.
     if (!NewDocument() || m_modified) return;
     m_closing = true;
     SaveIdeSettings(CurrentSettings());
     // A script still running is halted, and its end awaited, before the library stops.
-    m_run.DetachFrame();
+    m_run.DetachView();
     DestroyWindow(m_hwnd);
 }
 
-void CMainFrame::OnDestroy() {
+void CMainWindow::OnDestroy() {
     m_closing = true;
-    m_run.DetachFrame();
+    m_run.DetachView();
     KillTimer(m_hwnd, kOvertypeTimer);
     KillTimer(m_hwnd, kRecoveryTimer);
     KillTimer(m_hwnd, kSyntaxTimer);
@@ -274,29 +274,29 @@ void CMainFrame::OnDestroy() {
 }
 
 // A tool window shows without taking the focus from where the user types.
-void CMainFrame::ShowToolWindow(HWND window, bool show) {
+void CMainWindow::ShowToolWindow(HWND window, bool show) {
     HWND focus = GetFocus();
     ShowWindow(window, show ? SW_SHOWNOACTIVATE : SW_HIDE);
     if (show && focus != nullptr) SetFocus(focus);
 }
 
-void CMainFrame::OnViewOutput() {
+void CMainWindow::OnViewOutput() {
     HWND output = m_output.GetSafeHwnd();
     ShowToolWindow(output, !IsWindowVisible(output));
 }
 
-void CMainFrame::OnUpdateViewOutput(CCmdUI& ui) { ui.SetCheck(IsWindowVisible(m_output.GetSafeHwnd()) != FALSE); }
+void CMainWindow::OnUpdateViewOutput(CCmdUI& ui) { ui.SetCheck(IsWindowVisible(m_output.GetSafeHwnd()) != FALSE); }
 
-void CMainFrame::OnViewVariables() {
+void CMainWindow::OnViewVariables() {
     HWND variables = VariablesWindow().GetSafeHwnd();
     ShowToolWindow(variables, !IsWindowVisible(variables));
 }
 
-void CMainFrame::OnUpdateViewVariables(CCmdUI& ui) {
+void CMainWindow::OnUpdateViewVariables(CCmdUI& ui) {
     ui.SetCheck(IsWindowVisible(m_variables.GetSafeHwnd()) != FALSE);
 }
 
-void CMainFrame::OnAppAbout() {
+void CMainWindow::OnAppAbout() {
     CAboutDlg about;
     about.DoModal(m_hwnd);
 }

@@ -3,7 +3,7 @@
 // and the values shown when the pointer rests on a name.
 #include <Scintilla.h>
 
-#include "ide/main_frame.h"
+#include "ide/main_window.h"
 #include "ide/resource.h"
 
 namespace {
@@ -39,7 +39,7 @@ std::string BreakpointsOffHint(HWND frame) {
 
 // A run knows its lines as they were when it started; a breakpoint on a line typed since
 // stops nowhere.
-void CMainFrame::HandBreakpoints() {
+void CMainWindow::HandBreakpoints() {
     std::vector<int> lines = m_editor.Breakpoints();
     if (m_run.IsBusy()) {
         std::vector<int> running;
@@ -50,13 +50,13 @@ void CMainFrame::HandBreakpoints() {
     m_run.SetBreakpoints(lines, m_breakpointsEnabled);
 }
 
-void CMainFrame::BreakAt(const std::vector<int>& lines) {
+void CMainWindow::BreakAt(const std::vector<int>& lines) {
     for (int line : lines)
         if (!m_editor.HasBreakpoint(line)) m_editor.ToggleBreakpoint(line);
     SetBreakpointsEnabled(true);
 }
 
-void CMainFrame::SetBreakpointsEnabled(bool enabled) {
+void CMainWindow::SetBreakpointsEnabled(bool enabled) {
     m_breakpointsEnabled = enabled;
     m_editor.ShowBreakpointsEnabled(enabled);
     // The hint of a breakpoint set while they were off has done its work.
@@ -64,40 +64,40 @@ void CMainFrame::SetBreakpointsEnabled(bool enabled) {
     HandBreakpoints();
 }
 
-void CMainFrame::HintBreakpointsOff(int line) {
+void CMainWindow::HintBreakpointsOff(int line) {
     if (m_breakpointsEnabled || !m_editor.HasBreakpoint(line)) return;
     m_statusBar.SetPaneText(0, BreakpointsOffHint(m_hwnd));
 }
 
-void CMainFrame::OnBreakpointsEnable() { SetBreakpointsEnabled(!m_breakpointsEnabled); }
+void CMainWindow::OnBreakpointsEnable() { SetBreakpointsEnabled(!m_breakpointsEnabled); }
 
-void CMainFrame::OnUpdateBreakpointsEnable(CCmdUI& ui) { ui.SetCheck(m_breakpointsEnabled); }
+void CMainWindow::OnUpdateBreakpointsEnable(CCmdUI& ui) { ui.SetCheck(m_breakpointsEnabled); }
 
-void CMainFrame::OnBreakpointToggle() {
+void CMainWindow::OnBreakpointToggle() {
     int line = m_editor.CurrentLine();
     m_editor.ToggleBreakpoint(line);
     HandBreakpoints();
     HintBreakpointsOff(line);
 }
 
-void CMainFrame::OnBreakpointsRemoveAll() {
+void CMainWindow::OnBreakpointsRemoveAll() {
     m_editor.RemoveAllBreakpoints();
     HandBreakpoints();
 }
 
-void CMainFrame::OnDebugContinue() { ResumeScript(CScriptDebugger::Step::None); }
-void CMainFrame::OnDebugStepOver() { ResumeScript(CScriptDebugger::Step::Over); }
-void CMainFrame::OnDebugStepInto() { ResumeScript(CScriptDebugger::Step::Into); }
-void CMainFrame::OnDebugStepOut() { ResumeScript(CScriptDebugger::Step::Out); }
+void CMainWindow::OnDebugContinue() { ResumeScript(CScriptDebugger::Step::None); }
+void CMainWindow::OnDebugStepOver() { ResumeScript(CScriptDebugger::Step::Over); }
+void CMainWindow::OnDebugStepInto() { ResumeScript(CScriptDebugger::Step::Into); }
+void CMainWindow::OnDebugStepOut() { ResumeScript(CScriptDebugger::Step::Out); }
 
-void CMainFrame::OnUpdateDebugPaused(CCmdUI& ui) { ui.Enable(m_run.IsBusy() && m_run.Engine().Debugger().IsPaused()); }
+void CMainWindow::OnUpdateDebugPaused(CCmdUI& ui) { ui.Enable(m_run.IsBusy() && m_run.Engine().Debugger().IsPaused()); }
 
-void CMainFrame::ResumeScript(CScriptDebugger::Step step) {
+void CMainWindow::ResumeScript(CScriptDebugger::Step step) {
     ClearPause();
     m_run.Engine().Debugger().Resume(step);
 }
 
-void CMainFrame::OnPaused(int line) {
+void CMainWindow::OnPaused(int line) {
     m_pausedLine = line;
     int shown = EditorLine(line);
     m_editor.SetLevelLine(0);
@@ -114,12 +114,12 @@ void CMainFrame::OnPaused(int line) {
 
 // The editor's number of the line the script waits at; the running one when the text
 // that held it was replaced.
-void CMainFrame::ShowPauseMessage() {
+void CMainWindow::ShowPauseMessage() {
     int shown = EditorLine(m_pausedLine);
     SetIdleMessage("Paused at line " + std::to_string(shown > 0 ? shown : m_pausedLine));
 }
 
-void CMainFrame::ClearPause() {
+void CMainWindow::ClearPause() {
     if (m_valueTipShown) SendEditor(SCI_CALLTIPCANCEL);
     m_valueTipShown = false;
     m_pausedLine = 0;
@@ -129,20 +129,20 @@ void CMainFrame::ClearPause() {
     SetIdleMessage(m_runningMessage);
 }
 
-std::vector<DebugFrame> CMainFrame::CallStack() {
+std::vector<DebugFrame> CMainWindow::CallStack() {
     std::vector<DebugFrame> frames;
     m_run.Engine().Debugger().Inspect([&frames](CScriptInspector& inspector) { frames = inspector.CallStack(); });
     return frames;
 }
 
-std::vector<DebugValue> CMainFrame::Variables(int level) {
+std::vector<DebugValue> CMainWindow::Variables(int level) {
     std::vector<DebugValue> values;
     m_run.Engine().Debugger().Inspect(
         [&values, level](CScriptInspector& inspector) { values = inspector.Variables(level); });
     return values;
 }
 
-DebugEntries CMainFrame::Entries(DebugNode node, size_t first) {
+DebugEntries CMainWindow::Entries(DebugNode node, size_t first) {
     DebugEntries entries;
     m_run.Engine().Debugger().Inspect(
         [&entries, node, first](CScriptInspector& inspector) { entries = inspector.Entries(node, first); });
@@ -150,15 +150,15 @@ DebugEntries CMainFrame::Entries(DebugNode node, size_t first) {
 }
 
 // The chosen level's line gets the green arrow, unless it is the line the script waits at.
-void CMainFrame::OnLevelChosen(int level, const DebugFrame& frame) {
+void CMainWindow::OnLevelChosen(int level, const DebugFrame& frame) {
     int shown = EditorLine(frame.line);
     m_editor.SetLevelLine(level > 0 ? shown : 0);
     if (shown > 0) ShowLineInSight(shown);
 }
 
-int CMainFrame::EditorLine(int line) { return m_editor.EditorLine(line); }
+int CMainWindow::EditorLine(int line) { return m_editor.EditorLine(line); }
 
-void CMainFrame::OnDebugEditorNotify(const SCNotification& notification) {
+void CMainWindow::OnDebugEditorNotify(const SCNotification& notification) {
     switch (notification.nmhdr.code) {
         case SCN_MARGINCLICK:
             HandBreakpoints();
@@ -180,7 +180,7 @@ void CMainFrame::OnDebugEditorNotify(const SCNotification& notification) {
     }
 }
 
-void CMainFrame::ShowValueTip(LRESULT position) {
+void CMainWindow::ShowValueTip(LRESULT position) {
     if (m_pausedLine == 0 || SendEditor(SCI_CALLTIPACTIVE)) return;
     std::string name = m_editor.NameAt(position);
     if (name.empty()) return;

@@ -3,26 +3,26 @@
 #include <Scintilla.h>
 
 #include "ide/goto_line_dialog.h"
-#include "ide/main_frame.h"
+#include "ide/main_window.h"
 
-void CMainFrame::OnEditUndo() { SendEditor(SCI_UNDO); }
+void CMainWindow::OnEditUndo() { SendEditor(SCI_UNDO); }
 
-void CMainFrame::OnEditRedo() { SendEditor(SCI_REDO); }
+void CMainWindow::OnEditRedo() { SendEditor(SCI_REDO); }
 
-void CMainFrame::OnEditCut() { SendEditor(SCI_CUT); }
+void CMainWindow::OnEditCut() { SendEditor(SCI_CUT); }
 
-void CMainFrame::OnEditCopy() { SendEditor(SCI_COPY); }
+void CMainWindow::OnEditCopy() { SendEditor(SCI_COPY); }
 
-void CMainFrame::OnEditPaste() { SendEditor(SCI_PASTE); }
+void CMainWindow::OnEditPaste() { SendEditor(SCI_PASTE); }
 
-void CMainFrame::OnUpdateEditUndo(CCmdUI& ui) { ui.Enable(SendEditor(SCI_CANUNDO) != 0); }
+void CMainWindow::OnUpdateEditUndo(CCmdUI& ui) { ui.Enable(SendEditor(SCI_CANUNDO) != 0); }
 
-void CMainFrame::OnUpdateEditRedo(CCmdUI& ui) { ui.Enable(SendEditor(SCI_CANREDO) != 0); }
+void CMainWindow::OnUpdateEditRedo(CCmdUI& ui) { ui.Enable(SendEditor(SCI_CANREDO) != 0); }
 
-void CMainFrame::OnUpdateEditPaste(CCmdUI& ui) { ui.Enable(SendEditor(SCI_CANPASTE) != 0); }
+void CMainWindow::OnUpdateEditPaste(CCmdUI& ui) { ui.Enable(SendEditor(SCI_CANPASTE) != 0); }
 
 // The text with the keyboard focus: a field of a dialog, the Output window's or the editor's.
-void CMainFrame::OnEditSelectAll() {
+void CMainWindow::OnEditSelectAll() {
     HWND focus = GetFocus();
     char type[16] = {};
     if (focus != nullptr) GetClassNameA(focus, type, sizeof type);
@@ -32,26 +32,26 @@ void CMainFrame::OnEditSelectAll() {
         SendMessageA(lstrcmpA(type, "Scintilla") == 0 ? focus : m_editor.GetSafeHwnd(), SCI_SELECTALL, 0, 0);
 }
 
-void CMainFrame::OnEditFind() { m_find.Show(m_hwnd, m_editor.SearchSuggestion(), false); }
+void CMainWindow::OnEditFind() { m_find.Show(m_hwnd, m_editor.SearchSuggestion(), false); }
 
-void CMainFrame::OnEditReplace() { m_find.Show(m_hwnd, m_editor.SearchSuggestion(), true); }
+void CMainWindow::OnEditReplace() { m_find.Show(m_hwnd, m_editor.SearchSuggestion(), true); }
 
 // With nothing to find yet, Find Next and Find Previous ask for it.
-void CMainFrame::OnEditFindNext() {
+void CMainWindow::OnEditFindNext() {
     if (m_find.Options().text.empty())
         OnEditFind();
     else
         OnFindAction(FindAction::Next);
 }
 
-void CMainFrame::OnEditFindPrevious() {
+void CMainWindow::OnEditFindPrevious() {
     if (m_find.Options().text.empty())
         OnEditFind();
     else
         OnFindAction(FindAction::Previous);
 }
 
-void CMainFrame::OnFindAction(FindAction action) {
+void CMainWindow::OnFindAction(FindAction action) {
     SearchOptions options = m_find.Options();
     if (options.text.empty()) {
         m_statusBar.SetPaneText(0, "Type the text to find.");
@@ -78,7 +78,7 @@ void CMainFrame::OnFindAction(FindAction action) {
     }
 }
 
-void CMainFrame::OnEditGoToLine() {
+void CMainWindow::OnEditGoToLine() {
     CGoToLineDialog dialog(m_dialogs, m_editor.CurrentLine(), m_editor.LineCount());
     if (dialog.DoModal(m_hwnd) == IDOK) {
         m_editor.GoToLine(dialog.Line());
@@ -86,19 +86,19 @@ void CMainFrame::OnEditGoToLine() {
     }
 }
 
-void CMainFrame::OnEditToggleComment() { m_editor.ToggleLineComments(); }
+void CMainWindow::OnEditToggleComment() { m_editor.ToggleLineComments(); }
 
-void CMainFrame::OnViewZoomIn() { m_editor.SetZoom(m_editor.GetZoom() + 1); }
+void CMainWindow::OnViewZoomIn() { m_editor.SetZoom(m_editor.GetZoom() + 1); }
 
-void CMainFrame::OnViewZoomOut() { m_editor.SetZoom(m_editor.GetZoom() - 1); }
+void CMainWindow::OnViewZoomOut() { m_editor.SetZoom(m_editor.GetZoom() - 1); }
 
-void CMainFrame::OnViewZoomNormal() { m_editor.SetZoom(0); }
+void CMainWindow::OnViewZoomNormal() { m_editor.SetZoom(0); }
 
-void CMainFrame::StartSyntaxCheck() {
+void CMainWindow::StartSyntaxCheck() {
     m_syntaxChecker.Check(m_hwnd, WM_SYNTAX_CHECKED, GetEditorText(m_editor.GetSafeHwnd()), m_textVersion);
 }
 
-void CMainFrame::ShowSyntaxResult(bool waited) {
+void CMainWindow::ShowSyntaxResult(bool waited) {
     CSyntaxChecker::Result result = m_syntaxChecker.LastResult();
     if (result.version != m_textVersion) return;
     const SyntaxProblem& problem = result.problem;

@@ -2,9 +2,9 @@
 #include <Scintilla.h>
 
 #include "ide/framework/dpi.h"
-#include "ide/main_frame.h"
+#include "ide/main_window.h"
 
-void CMainFrame::ApplySettings(const IdeSettings& settings) {
+void CMainWindow::ApplySettings(const IdeSettings& settings) {
     if (settings.hasFramePlacement) {
         // Placed while still hidden; the app shows the frame maximized when it was left so.
         WINDOWPLACEMENT frame = settings.frame;
@@ -31,7 +31,7 @@ void CMainFrame::ApplySettings(const IdeSettings& settings) {
     UpdateRecentMenu();
 }
 
-IdeSettings CMainFrame::CurrentSettings() {
+IdeSettings CMainWindow::CurrentSettings() {
     IdeSettings settings;
     settings.frame.length = sizeof settings.frame;
     settings.hasFramePlacement = GetWindowPlacement(m_hwnd, &settings.frame) != FALSE;

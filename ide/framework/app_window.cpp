@@ -1,10 +1,10 @@
-#include "ide/framework/frame_window.h"
+#include "ide/framework/app_window.h"
 
 #include <algorithm>
 
 #include "core/wide_text.h"
 #include "ide/framework/dpi.h"
-#include "ide/framework/frame_ids.h"
+#include "ide/framework/window_ids.h"
 #include "ide/framework/resources.h"
 #include "ide/framework/status_text.h"
 #include "ide/framework/window_guard.h"
@@ -12,7 +12,7 @@
 namespace {
 
 // A wide window, so its title keeps a file name in any language.
-const wchar_t kFrameClass[] = L"TorvaleFrameWindow";
+const wchar_t kMainClass[] = L"TorvaleMainWindow";
 // Owned windows belong above their owner, but Wine may stack a frame that becomes
 // active over them a moment after the activation. Idle time puts them back, looking at
 // most this often (the look asks the window manager for every top-level window).
@@ -35,7 +35,7 @@ bool IsShown(HWND bar) { return bar != nullptr && (GetWindowLongPtrW(bar, GWL_ST
 
 }  // namespace
 
-CFrameWindow::~CFrameWindow() {
+CAppWindow::~CAppWindow() {
     // The derived part is gone: the window's last messages go to the default procedure.
     if (m_hwnd != nullptr) {
         SetWindowLongPtrA(m_hwnd, GWLP_USERDATA, 0);
@@ -46,22 +46,22 @@ CFrameWindow::~CFrameWindow() {
         if (icon != nullptr) DestroyIcon(icon);
 }
 
-bool CFrameWindow::LoadFrame(UINT resourceId, DWORD style) {
+bool CAppWindow::LoadWindow(UINT resourceId, DWORD style) {
     HINSTANCE instance = ResourceInstance();
     WNDCLASSW existing;
-    if (!GetClassInfoW(instance, kFrameClass, &existing)) {
+    if (!GetClassInfoW(instance, kMainClass, &existing)) {
         WNDCLASSW wc = {};
-        wc.lpfnWndProc = &CFrameWindow::StaticWindowProc;
+        wc.lpfnWndProc = &CAppWindow::StaticWindowProc;
         wc.hInstance = instance;
         wc.hCursor = LoadCursor(nullptr, IDC_ARROW);
-        wc.lpszClassName = kFrameClass;
+        wc.lpszClassName = kMainClass;
         if (RegisterClassW(&wc) == 0) return false;
     }
     m_resourceId = resourceId;
     HMENU menu = LoadMenuA(instance, MAKEINTRESOURCEA(resourceId));
     m_accelerators = LoadAcceleratorsA(instance, MAKEINTRESOURCEA(resourceId));
     std::wstring title = WideFromUtf8(LoadResourceString(resourceId));
-    HWND hwnd = CreateWindowExW(0, kFrameClass, title.c_str(), style, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT,
+    HWND hwnd = CreateWindowExW(0, kMainClass, title.c_str(), style, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT,
                                 CW_USEDEFAULT, nullptr, menu, instance, this);
     if (hwnd == nullptr) {
         if (menu != nullptr) DestroyMenu(menu);
@@ -71,7 +71,7 @@ bool CFrameWindow::LoadFrame(UINT resourceId, DWORD style) {
     return true;
 }
 
-void CFrameWindow::UpdateIcons() {
+void CAppWindow::UpdateIcons() {
     UINT dpi = WindowDpi(m_hwnd);
     const struct {
         WPARAM which;
@@ -93,7 +93,7 @@ void CFrameWindow::UpdateIcons() {
     }
 }
 
-void CFrameWindow::SetFirstSize(int width, int height) {
+void CAppWindow::SetFirstSize(int width, int height) {
     UINT dpi = WindowDpi(m_hwnd);
     MONITORINFO monitor = {};
     monitor.cbSize = sizeof monitor;
@@ -108,7 +108,7 @@ void CFrameWindow::SetFirstSize(int width, int height) {
     SetWindowPos(m_hwnd, nullptr, x, y, w, h, SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
-void CFrameWindow::HandleDpiChanged(WPARAM wParam, const RECT& suggested) {
+void CAppWindow::HandleDpiChanged(WPARAM wParam, const RECT& suggested) {
     UINT before = TakeDpiChange(m_hwnd, wParam);
     UINT dpi = WindowDpi(m_hwnd);
     if (dpi != before) {
@@ -123,14 +123,14 @@ void CFrameWindow::HandleDpiChanged(WPARAM wParam, const RECT& suggested) {
     RecalcLayout();
 }
 
-LRESULT CALLBACK CFrameWindow::StaticWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-    CFrameWindow* self = nullptr;
+LRESULT CALLBACK CAppWindow::StaticWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    CAppWindow* self = nullptr;
     if (message == WM_NCCREATE) {
-        self = static_cast<CFrameWindow*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
+        self = static_cast<CAppWindow*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
         self->m_hwnd = hwnd;
         SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
     } else {
-        self = reinterpret_cast<CFrameWindow*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+        self = reinterpret_cast<CAppWindow*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
     }
     if (self == nullptr) return DefWindowProcW(hwnd, message, wParam, lParam);
     LRESULT result = GuardedDispatch(hwnd, [&] { return self->WindowProc(message, wParam, lParam); },
@@ -143,11 +143,11 @@ LRESULT CALLBACK CFrameWindow::StaticWindowProc(HWND hwnd, UINT message, WPARAM 
     return result;
 }
 
-LRESULT CFrameWindow::Default(UINT message, WPARAM wParam, LPARAM lParam) {
+LRESULT CAppWindow::Default(UINT message, WPARAM wParam, LPARAM lParam) {
     return DefWindowProcW(m_hwnd, message, wParam, lParam);
 }
 
-LRESULT CFrameWindow::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+LRESULT CAppWindow::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
         case WM_CREATE: return OnCreate(*reinterpret_cast<CREATESTRUCTW*>(lParam));
         case WM_SIZE:
@@ -177,14 +177,14 @@ LRESULT CFrameWindow::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     return Default(message, wParam, lParam);
 }
 
-bool CFrameWindow::PreTranslateMessage(MSG& msg) {
+bool CAppWindow::PreTranslateMessage(MSG& msg) {
     if (m_accelerators == nullptr || m_hwnd == nullptr || msg.hwnd == nullptr) return false;
     if (msg.message < WM_KEYFIRST || msg.message > WM_KEYLAST) return false;
     if (GetAncestor(msg.hwnd, GA_ROOTOWNER) != m_hwnd) return false;
     return TranslateAcceleratorA(m_hwnd, m_accelerators, &msg) != 0;
 }
 
-void CFrameWindow::OnIdle() {
+void CAppWindow::OnIdle() {
     HWND toolbar = m_toolBar.GetSafeHwnd();
     if (toolbar != nullptr && IsWindowVisible(toolbar)) {
         for (int i = 0, n = m_toolBar.GetButtonCount(); i < n; ++i) {
@@ -202,18 +202,18 @@ void CFrameWindow::OnIdle() {
     }
 }
 
-bool CFrameWindow::IsCommandEnabled(UINT id) {
+bool CAppWindow::IsCommandEnabled(UINT id) {
     CCmdUI ui = CCmdUI::ForQuery(id);
     UpdateCommandUI(ui);
     return ui.IsEnabled();
 }
 
 // The bar at the top: the rebar when the toolbar sits in one, else the toolbar.
-HWND CFrameWindow::TopBar() const {
+HWND CAppWindow::TopBar() const {
     return m_reBar.GetSafeHwnd() != nullptr ? m_reBar.GetSafeHwnd() : m_toolBar.GetSafeHwnd();
 }
 
-void CFrameWindow::RecalcLayout() {
+void CAppWindow::RecalcLayout() {
     if (m_hwnd == nullptr) return;
     RECT client;
     GetClientRect(m_hwnd, &client);
@@ -236,13 +236,13 @@ void CFrameWindow::RecalcLayout() {
         bottom -= bar.bottom - bar.top;
         m_statusBar.RecalcPanes();
     }
-    HWND pane = GetDlgItem(m_hwnd, AFX_IDW_PANE_FIRST);
+    HWND pane = GetDlgItem(m_hwnd, ID_WINDOW_PANE);
     if (pane != nullptr)
         SetWindowPos(pane, nullptr, 0, top, client.right, bottom > top ? bottom - top : 0,
                      SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
-void CFrameWindow::OnCommand(WPARAM wParam, LPARAM lParam) {
+void CAppWindow::OnCommand(WPARAM wParam, LPARAM lParam) {
     // Controls report other events with a notification code; only code 0 from a control
     // (a toolbar button) is a command, like those from menus (0) and accelerators (1).
     if (lParam != 0 && HIWORD(wParam) != 0) return;
@@ -251,7 +251,7 @@ void CFrameWindow::OnCommand(WPARAM wParam, LPARAM lParam) {
     OnCommandId(id);
 }
 
-void CFrameWindow::OnInitMenuPopup(HMENU menu) {
+void CAppWindow::OnInitMenuPopup(HMENU menu) {
     for (int i = 0, n = GetMenuItemCount(menu); i < n; ++i) {
         UINT id = GetMenuItemID(menu, i);
         if (id == 0 || id == static_cast<UINT>(-1)) continue;  // separators and submenus
@@ -260,7 +260,7 @@ void CFrameWindow::OnInitMenuPopup(HMENU menu) {
     }
 }
 
-void CFrameWindow::OnMenuSelect(UINT item, UINT flags, HMENU menu) {
+void CAppWindow::OnMenuSelect(UINT item, UINT flags, HMENU menu) {
     if (flags == 0xFFFF && menu == nullptr)
         ShowIdleMessage();
     else if (flags & (MF_POPUP | MF_SEPARATOR | MF_SYSMENU))
@@ -269,18 +269,18 @@ void CFrameWindow::OnMenuSelect(UINT item, UINT flags, HMENU menu) {
         ShowCommandPrompt(item);
 }
 
-void CFrameWindow::ShowCommandPrompt(UINT id) { m_statusBar.SetPaneText(0, PromptPart(LoadResourceString(id))); }
+void CAppWindow::ShowCommandPrompt(UINT id) { m_statusBar.SetPaneText(0, PromptPart(LoadResourceString(id))); }
 
-void CFrameWindow::SetIdleMessage(const std::string& message) {
+void CAppWindow::SetIdleMessage(const std::string& message) {
     m_idleMessage = message;
     ShowIdleMessage();
 }
 
-void CFrameWindow::ShowIdleMessage() {
-    m_statusBar.SetPaneText(0, m_idleMessage.empty() ? LoadResourceString(AFX_IDS_IDLEMESSAGE) : m_idleMessage);
+void CAppWindow::ShowIdleMessage() {
+    m_statusBar.SetPaneText(0, m_idleMessage.empty() ? LoadResourceString(IDS_IDLE_MESSAGE) : m_idleMessage);
 }
 
-bool CFrameWindow::OnBarNotify(NMHDR* header, LRESULT& result) {
+bool CAppWindow::OnBarNotify(NMHDR* header, LRESULT& result) {
     result = 0;
     if (header->code == TTN_GETDISPINFOA) {
         auto* info = reinterpret_cast<NMTTDISPINFOA*>(header);
@@ -310,34 +310,34 @@ bool CFrameWindow::OnBarNotify(NMHDR* header, LRESULT& result) {
     return false;
 }
 
-void CFrameWindow::OnClose() { DestroyWindow(m_hwnd); }
+void CAppWindow::OnClose() { DestroyWindow(m_hwnd); }
 
-void CFrameWindow::OnAppExit() { PostMessageA(m_hwnd, WM_CLOSE, 0, 0); }
+void CAppWindow::OnAppExit() { PostMessageA(m_hwnd, WM_CLOSE, 0, 0); }
 
-void CFrameWindow::ShowBar(HWND bar, bool show) {
+void CAppWindow::ShowBar(HWND bar, bool show) {
     if (bar == nullptr) return;
     ShowWindow(bar, show ? SW_SHOW : SW_HIDE);
     RecalcLayout();
 }
 
-bool CFrameWindow::IsToolBarShown() const { return IsShown(TopBar()); }
+bool CAppWindow::IsToolBarShown() const { return IsShown(TopBar()); }
 
-void CFrameWindow::ShowToolBar(bool show) { ShowBar(TopBar(), show); }
+void CAppWindow::ShowToolBar(bool show) { ShowBar(TopBar(), show); }
 
-bool CFrameWindow::IsStatusBarShown() const { return IsShown(m_statusBar.GetSafeHwnd()); }
+bool CAppWindow::IsStatusBarShown() const { return IsShown(m_statusBar.GetSafeHwnd()); }
 
-void CFrameWindow::ShowStatusBar(bool show) { ShowBar(m_statusBar.GetSafeHwnd(), show); }
+void CAppWindow::ShowStatusBar(bool show) { ShowBar(m_statusBar.GetSafeHwnd(), show); }
 
-void CFrameWindow::OnViewToolbar() { ShowToolBar(!IsToolBarShown()); }
+void CAppWindow::OnViewToolbar() { ShowToolBar(!IsToolBarShown()); }
 
-void CFrameWindow::OnViewStatusBar() { ShowStatusBar(!IsStatusBarShown()); }
+void CAppWindow::OnViewStatusBar() { ShowStatusBar(!IsStatusBarShown()); }
 
-void CFrameWindow::OnUpdateViewToolbar(CCmdUI& ui) {
+void CAppWindow::OnUpdateViewToolbar(CCmdUI& ui) {
     ui.Enable(TopBar() != nullptr);
     ui.SetCheck(TopBar() != nullptr && IsWindowVisible(TopBar()));
 }
 
-void CFrameWindow::OnUpdateViewStatusBar(CCmdUI& ui) {
+void CAppWindow::OnUpdateViewStatusBar(CCmdUI& ui) {
     HWND bar = m_statusBar.GetSafeHwnd();
     ui.Enable(bar != nullptr);
     ui.SetCheck(bar != nullptr && IsWindowVisible(bar));

@@ -32,9 +32,9 @@ public:
     virtual int EditorLine(int line) { return line; }
 };
 
-class CVariablesBar : public CDialog {
+class CVariablesWindow : public CDialog {
 public:
-    CVariablesBar();
+    CVariablesWindow();
 
     // Creates the window from its template, hidden, owned by `frame`, which also
     // receives the command that hides it (ID_VIEW_VARIABLES).
@@ -107,7 +107,7 @@ private:
 
     Columns m_stackColumns;
     Columns m_variableColumns;
-    HWND m_frame = nullptr;
+    HWND m_owner = nullptr;
     IDebugSource* m_source = nullptr;
     std::vector<DebugFrame> m_frames;
     std::vector<Row> m_rows;

@@ -1,6 +1,6 @@
 // A main frame window: its menu and accelerators from the resources, a toolbar in a
 // rebar at the top, a status bar at the bottom and a client pane (the child with id
-// AFX_IDW_PANE_FIRST) between them. The frame routes commands from menus, accelerators
+// ID_WINDOW_PANE) between them. The frame routes commands from menus, accelerators
 // and toolbar buttons to its derived class, asks it for the enabled and checked state of
 // menu items (when a menu opens) and toolbar buttons (when the message queue is empty),
 // and shows each command's prompt in the status bar and its tooltip over the toolbar.
@@ -15,16 +15,16 @@
 #include "ide/framework/command_ui.h"
 #include "ide/framework/control_bars.h"
 
-class CFrameWindow {
+class CAppWindow {
 public:
-    CFrameWindow() = default;
-    virtual ~CFrameWindow();
-    CFrameWindow(const CFrameWindow&) = delete;
-    CFrameWindow& operator=(const CFrameWindow&) = delete;
+    CAppWindow() = default;
+    virtual ~CAppWindow();
+    CAppWindow(const CAppWindow&) = delete;
+    CAppWindow& operator=(const CAppWindow&) = delete;
 
     // Creates the window with menu, accelerators and icon `resourceId` and the string of
     // that id as its title.
-    bool LoadFrame(UINT resourceId, DWORD style);
+    bool LoadWindow(UINT resourceId, DWORD style);
     HWND GetSafeHwnd() const { return m_hwnd; }
     // The frame ends the program's message loop when its window is destroyed.
     void SetQuitOnDestroy(bool quit) { m_quitOnDestroy = quit; }

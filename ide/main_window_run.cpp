@@ -4,9 +4,9 @@
 
 #include "core/run_text.h"
 #include "core/wide_text.h"
-#include "ide/main_frame.h"
+#include "ide/main_window.h"
 
-void CMainFrame::OnScriptRun() {
+void CMainWindow::OnScriptRun() {
     // Busy covers the whole run, from its start to the frame's handling of its end, so
     // no run can begin on an engine the previous one still holds.
     if (m_run.IsBusy()) {
@@ -28,7 +28,7 @@ void CMainFrame::OnScriptRun() {
     m_run.Run(GetEditorText(m_editor.GetSafeHwnd()), m_title);
 }
 
-void CMainFrame::GoToOutputLine(const std::string& line) {
+void CMainWindow::GoToOutputLine(const std::string& line) {
     int number = ScriptLineOf(line, m_run.RunChunkId());
     if (number > 0) {
         // The run's lines may have moved since; in a text opened since, they are taken as they are.
@@ -44,23 +44,23 @@ void CMainFrame::GoToOutputLine(const std::string& line) {
     SetFocus(m_editor.GetSafeHwnd());
 }
 
-void CMainFrame::OnScriptHalt() { m_run.Halt("User abort."); }
+void CMainWindow::OnScriptHalt() { m_run.Halt("User abort."); }
 
-void CMainFrame::OnUpdateScriptHalt(CCmdUI& ui) { ui.Enable(m_run.Engine().IsRunning()); }
+void CMainWindow::OnUpdateScriptHalt(CCmdUI& ui) { ui.Enable(m_run.Engine().IsRunning()); }
 
-void CMainFrame::AppendText(const std::string& text, Text) { m_output.AppendText(text); }
+void CMainWindow::AppendText(const std::string& text, Text) { m_output.AppendText(text); }
 
-void CMainFrame::ClearText() { m_output.ClearText(); }
+void CMainWindow::ClearText() { m_output.ClearText(); }
 
 // A run names lines of its own text, which may have moved since. The caret stays; the
 // failing line is scrolled only where a tool window hid it, or out of sight.
-void CMainFrame::SetErrorMarker(int line) {
+void CMainWindow::SetErrorMarker(int line) {
     int shown = line > 0 ? EditorLine(line) : line;
     m_editor.SetErrorMarker(shown);
     if (shown > 0) ShowLineInSight(shown);
 }
 
-void CMainFrame::OnRunEnded(bool, const std::string&) {
+void CMainWindow::OnRunEnded(bool, const std::string&) {
     ClearPause();
     m_runningMessage.clear();
     SetIdleMessage(std::string());
@@ -72,7 +72,7 @@ void CMainFrame::OnRunEnded(bool, const std::string&) {
     OnIdle();
 }
 
-bool CMainFrame::EndProgramForStuckRun() {
+bool CMainWindow::EndProgramForStuckRun() {
     return m_dialogs.ShowMessage(m_hwnd,
                                  "The script does not stop: it is waiting in a call that does not return. "
                                  "End Torvale anyway?",

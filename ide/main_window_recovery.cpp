@@ -8,10 +8,10 @@
 #include <utility>
 
 #include "core/script_file.h"
-#include "ide/main_frame.h"
+#include "ide/main_window.h"
 #include "ide/recovery_file.h"
 
-void CMainFrame::WriteRecovery() {
+void CMainWindow::WriteRecovery() {
     if (!m_modified) return;
     std::string text = GetEditorText(m_editor.GetSafeHwnd());
     if (!m_recoveryFile.empty() && m_recoveryScript == m_path) {
@@ -29,14 +29,14 @@ void CMainFrame::WriteRecovery() {
     m_recoveryScript = m_path;
 }
 
-void CMainFrame::DropRecovery() {
+void CMainWindow::DropRecovery() {
     DeleteFileAt(m_recoveryFile);
     m_recoveryFile.clear();
     m_recoveryLock.Release();
     m_recoveryScript.clear();
 }
 
-std::string CMainFrame::RecoveryQuestion(const std::string& copy) const {
+std::string CMainWindow::RecoveryQuestion(const std::string& copy) const {
     if (m_path.empty())
         return "Torvale kept a copy of an untitled script whose changes were never saved. Restore it?";
     // The user decides even when the file changed since (a pull, another editor): the
@@ -47,7 +47,7 @@ std::string CMainFrame::RecoveryQuestion(const std::string& copy) const {
     return "Torvale kept a copy of " + m_title + " with changes that were not saved. " + newer + " Restore the copy?";
 }
 
-void CMainFrame::OfferRecovery() {
+void CMainWindow::OfferRecovery() {
     // A copy only comes into a document that has no changes of its own.
     if (m_modified || !m_recoveryFile.empty()) return;
     std::string current = GetEditorText(m_editor.GetSafeHwnd());

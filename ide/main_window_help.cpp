@@ -9,7 +9,7 @@
 #include "catalogue/library_catalogue.h"
 #include "core/script_file.h"
 #include "core/wide_text.h"
-#include "ide/main_frame.h"
+#include "ide/main_window.h"
 #include "ide/recovery_file.h"
 #include "ide/resource.h"
 
@@ -34,29 +34,29 @@ std::string AnchorOf(const std::string& name) {
 
 }  // namespace
 
-void CMainFrame::SetProgramFolder(const std::string& folder) {
+void CMainWindow::SetProgramFolder(const std::string& folder) {
     m_programFolder = folder;
     if (m_hwnd != nullptr) UpdateExamplesMenu();
 }
 
-std::string CMainFrame::ShippedPath(const std::string& name) const {
+std::string CMainWindow::ShippedPath(const std::string& name) const {
     std::string folder = m_programFolder.empty() ? ProgramFolder() : m_programFolder;
     for (const std::string& place : {folder + "\\" + name, folder + "\\..\\" + name})
         if (PathExists(place)) return place;
     return std::string();
 }
 
-void CMainFrame::OnHelpGuide() { OpenHelpPage("guide.html", "The user guide", std::string()); }
+void CMainWindow::OnHelpGuide() { OpenHelpPage("guide.html", "The user guide", std::string()); }
 
-void CMainFrame::OnHelpReference() { OpenHelpPage("reference.html", "The library reference", std::string()); }
+void CMainWindow::OnHelpReference() { OpenHelpPage("reference.html", "The library reference", std::string()); }
 
 // Any other word opens the reference at its beginning, whose contents list everything.
-void CMainFrame::OnHelpWord() {
+void CMainWindow::OnHelpWord() {
     std::string name = m_editor.LibraryNameAt(SendEditor(SCI_GETCURRENTPOS));
     OpenHelpPage("reference.html", "The library reference", AnchorOf(name));
 }
 
-void CMainFrame::OpenHelpPage(const std::string& file, const std::string& what, const std::string& anchor) {
+void CMainWindow::OpenHelpPage(const std::string& file, const std::string& what, const std::string& anchor) {
     std::string page = ShippedPath("docs\\" + file);
     if (page.empty()) {
         m_dialogs.ShowMessage(m_hwnd, what + " is missing: docs\\" + file + " should be beside torvale.exe.", MB_OK);

@@ -9,7 +9,7 @@
 #include "core/script_file.h"
 #include "core/utf8.h"
 #include "core/wide_text.h"
-#include "ide/main_frame.h"
+#include "ide/main_window.h"
 #include "ide/recent_files.h"
 #include "ide/recovery_file.h"
 #include "ide/resource.h"
@@ -89,7 +89,7 @@ std::wstring MenuText(const std::string& text) {
 
 }  // namespace
 
-std::string CMainFrame::ScriptsFolder() {
+std::string CMainWindow::ScriptsFolder() {
     if (m_scriptsFolder.empty()) {
         PWSTR documents = nullptr;
         if (SUCCEEDED(SHGetKnownFolderPath(FOLDERID_Documents, KF_FLAG_CREATE, nullptr, &documents)))
@@ -100,20 +100,20 @@ std::string CMainFrame::ScriptsFolder() {
     return m_scriptsFolder;
 }
 
-std::string CMainFrame::RunFolder() {
+std::string CMainWindow::RunFolder() {
     if (!m_path.empty()) return FolderPart(m_path);
     if (!m_exampleFolder.empty()) return m_exampleFolder;
     return ScriptsFolder();
 }
 
-void CMainFrame::UpdateTitle() {
+void CMainWindow::UpdateTitle() {
     std::string text = "Torvale - " + m_title + (m_modified ? " *" : "");
     SetWindowTextW(m_hwnd, WideFromUtf8(text).c_str());
 }
 
 // Gives the editor a new document: its text, a save point and no undo history. The
 // document it replaces takes its recovery copy along.
-void CMainFrame::ResetDocument(const std::string& path, const std::string& title, const std::string& text) {
+void CMainWindow::ResetDocument(const std::string& path, const std::string& title, const std::string& text) {
     DropRecovery();
     m_path = path;
     m_title = title;
@@ -132,7 +132,7 @@ void CMainFrame::ResetDocument(const std::string& path, const std::string& title
 
 // True when the editor holds a new empty document afterwards; false when the user
 // cancelled the save prompt or the changes could not be saved.
-bool CMainFrame::NewDocument() {
+bool CMainWindow::NewDocument() {
     if (m_modified) {
         int answer = m_dialogs.ShowMessage(m_hwnd, "Save changes to " + m_title + "?", MB_YESNOCANCEL);
         if (answer == IDCANCEL) return false;
@@ -143,11 +143,11 @@ bool CMainFrame::NewDocument() {
 }
 
 // An empty document can take in what a crashed instance left of an untitled script.
-void CMainFrame::OnFileNew() {
+void CMainWindow::OnFileNew() {
     if (NewDocument()) OfferRecovery();
 }
 
-void CMainFrame::OnFileOpen() {
+void CMainWindow::OnFileOpen() {
     FileDialogRequest request;
     request.filter = kScriptFilter;
     request.initialFolder = m_lastFolder;
@@ -156,7 +156,7 @@ void CMainFrame::OnFileOpen() {
     if (m_dialogs.ChooseFile(m_hwnd, request, path)) OpenDocument(path);
 }
 
-bool CMainFrame::OpenDocument(const std::string& path) {
+bool CMainWindow::OpenDocument(const std::string& path) {
     if (!NewDocument()) return false;
     // The document only takes the file's name once its text is in: a file that cannot
     // be read leaves an Untitled document, which Save cannot write over the file.
@@ -176,14 +176,14 @@ bool CMainFrame::OpenDocument(const std::string& path) {
 
 // The text stays as it was read until the user saves it, in UTF-8 then; what could not be
 // read is said too, since saving would keep only what the editor shows.
-void CMainFrame::ShowLegacyFileMessage(const ScriptFileText& file) {
+void CMainWindow::ShowLegacyFileMessage(const ScriptFileText& file) {
     std::string message = "The file is not UTF-8: it was read in code page " + std::to_string(file.legacyCodePage) +
                           " and will be saved as UTF-8.";
     if (file.unreadable) message += " Some of its bytes are no text in that code page: others stand in their place.";
     m_statusBar.SetPaneText(0, message);
 }
 
-bool CMainFrame::OpenLoadedFile(const std::string& name) {
+bool CMainWindow::OpenLoadedFile(const std::string& name) {
     std::wstring path = WideFromUtf8(name);
     if (IsRelativePath(path)) path = WideFromUtf8(m_runFolder) + L"\\" + path;
     path = FullPath(path);
@@ -192,9 +192,9 @@ bool CMainFrame::OpenLoadedFile(const std::string& name) {
     return PathExists(Utf8FromWide(path)) && OpenDocument(Utf8FromWide(path));
 }
 
-void CMainFrame::OnFileSave() { SaveDocument(); }
+void CMainWindow::OnFileSave() { SaveDocument(); }
 
-bool CMainFrame::SaveDocument() {
+bool CMainWindow::SaveDocument() {
     if (m_path.empty()) return SaveDocumentAs();
     std::string text = GetEditorText(m_editor.GetSafeHwnd());
     if (!WriteScriptFile(m_path, m_byteOrderMark ? kUtf8ByteOrderMark + text : text)) {
@@ -209,11 +209,11 @@ bool CMainFrame::SaveDocument() {
     return true;
 }
 
-void CMainFrame::OnFileSaveAs() { SaveDocumentAs(); }
+void CMainWindow::OnFileSaveAs() { SaveDocumentAs(); }
 
 // A new script (an example's copy too) is proposed for the user's scripts folder, never
 // the program's own; a file that is there already is replaced only when the user says so.
-bool CMainFrame::SaveDocumentAs() {
+bool CMainWindow::SaveDocumentAs() {
     FileDialogRequest request;
     request.save = true;
     request.filter = kScriptFilter;
@@ -236,7 +236,7 @@ bool CMainFrame::SaveDocumentAs() {
 }
 
 // Only the first Lua script of a drop is opened, as if chosen in the Open dialog.
-void CMainFrame::OnDropFiles(HDROP drop) {
+void CMainWindow::OnDropFiles(HDROP drop) {
     std::string script;
     UINT count = DragQueryFileW(drop, 0xFFFFFFFF, nullptr, 0);
     for (UINT i = 0; i < count && script.empty(); ++i) {
@@ -252,7 +252,7 @@ void CMainFrame::OnDropFiles(HDROP drop) {
     OpenDocument(script);
 }
 
-int CMainFrame::RecentFileIndex(UINT id) const {
+int CMainWindow::RecentFileIndex(UINT id) const {
     return id >= ID_FILE_MRU_FIRST && id < ID_FILE_MRU_FIRST + IdeSettings::kRecentFiles
                ? static_cast<int>(id - ID_FILE_MRU_FIRST)
                : -1;
@@ -260,24 +260,24 @@ int CMainFrame::RecentFileIndex(UINT id) const {
 
 // A file opened or saved goes to the top of the list, and its folder is where the file
 // dialogs start next.
-void CMainFrame::RememberFile(const std::string& path) {
+void CMainWindow::RememberFile(const std::string& path) {
     AddRecentFile(m_recentFiles, path, IdeSettings::kRecentFiles);
     m_lastFolder = FolderPart(path);
     UpdateRecentMenu();
 }
 
-void CMainFrame::UpdateRecentMenu() {
+void CMainWindow::UpdateRecentMenu() {
     std::vector<std::wstring> items;
     for (size_t i = 0; i < m_recentFiles.size(); ++i)
         items.push_back(L"&" + std::to_wstring(i + 1) + L" " + MenuText(m_recentFiles[i]));
     FillMenuList(GetMenu(m_hwnd), ID_FILE_MRU_FIRST, IdeSettings::kRecentFiles, items, m_recentPlaceholder);
 }
 
-void CMainFrame::OnFileRecent() { OpenRecentFile(0); }
+void CMainWindow::OnFileRecent() { OpenRecentFile(0); }
 
-void CMainFrame::OnUpdateFileRecent(CCmdUI& ui) { ui.Enable(!m_recentFiles.empty()); }
+void CMainWindow::OnUpdateFileRecent(CCmdUI& ui) { ui.Enable(!m_recentFiles.empty()); }
 
-void CMainFrame::OpenRecentFile(size_t index) {
+void CMainWindow::OpenRecentFile(size_t index) {
     if (index >= m_recentFiles.size()) return;
     std::string path = m_recentFiles[index];
     if (!PathExists(path)) {
@@ -290,7 +290,7 @@ void CMainFrame::OpenRecentFile(size_t index) {
     OpenDocument(path);
 }
 
-int CMainFrame::ExampleIndex(UINT id) const {
+int CMainWindow::ExampleIndex(UINT id) const {
     return id >= ID_FILE_EXAMPLE_FIRST && id < ID_FILE_EXAMPLE_FIRST + kMaxExamples
                ? static_cast<int>(id - ID_FILE_EXAMPLE_FIRST)
                : -1;
@@ -298,7 +298,7 @@ int CMainFrame::ExampleIndex(UINT id) const {
 
 // The examples are listed by title, each with its file name beside it; those without a
 // title come first, by file name.
-void CMainFrame::UpdateExamplesMenu() {
+void CMainWindow::UpdateExamplesMenu() {
     struct Example {
         std::string title, path;
     };
@@ -330,14 +330,14 @@ void CMainFrame::UpdateExamplesMenu() {
     FillMenuList(GetMenu(m_hwnd), ID_FILE_EXAMPLE_FIRST, kMaxExamples, items, m_examplesPlaceholder);
 }
 
-void CMainFrame::OnFileExample() { OpenExample(0); }
+void CMainWindow::OnFileExample() { OpenExample(0); }
 
-void CMainFrame::OnUpdateFileExample(CCmdUI& ui) { ui.Enable(!m_examples.empty()); }
+void CMainWindow::OnUpdateFileExample(CCmdUI& ui) { ui.Enable(!m_examples.empty()); }
 
 // A copy to try out and change: untitled, so Save asks where to put it and the shipped
 // file stays as it was. Its runs start in the example's folder, where the pictures it
 // loads by relative names lie.
-void CMainFrame::OpenExample(size_t index) {
+void CMainWindow::OpenExample(size_t index) {
     if (index >= m_examples.size()) return;
     std::string path = m_examples[index];
     std::string bytes;

@@ -16,17 +16,17 @@
 #include "host/run_controller.h"
 #include "ide/editor.h"
 #include "ide/find_dialog.h"
-#include "ide/framework/frame_window.h"
+#include "ide/framework/app_window.h"
 #include "ide/framework/user_dialogs.h"
 #include "ide/ide_settings.h"
-#include "ide/output_bar.h"
+#include "ide/output_window.h"
 #include "ide/recovery_file.h"
 #include "ide/syntax_checker.h"
-#include "ide/variables_bar.h"
+#include "ide/variables_window.h"
 
 struct SCNotification;
 
-class CMainFrame : public CFrameWindow, public IRunView, public IFindListener, public IDebugSource {
+class CMainWindow : public CAppWindow, public IRunView, public IFindListener, public IDebugSource {
 public:
     // The File menu's Examples list at most this many.
     static constexpr size_t kMaxExamples = 50;
@@ -41,8 +41,8 @@ public:
     // Posted by the syntax checker's thread when its result is in.
     static constexpr UINT WM_SYNTAX_CHECKED = WM_APP + 1;
 
-    explicit CMainFrame(IUserDialogs& dialogs);
-    ~CMainFrame() override;
+    explicit CMainWindow(IUserDialogs& dialogs);
+    ~CMainWindow() override;
 
     bool PreTranslateMessage(MSG& msg) override;
 
@@ -79,8 +79,8 @@ public:
     HWND GetEditor() const { return m_editor.GetSafeHwnd(); }
     CEditor& GetEditorControl() { return m_editor; }
     CFindDialog& GetFindDialog() { return m_find; }
-    COutputBar& GetOutput() { return m_output; }
-    CVariablesBar& GetVariables() { return VariablesWindow(); }
+    COutputWindow& GetOutput() { return m_output; }
+    CVariablesWindow& GetVariables() { return VariablesWindow(); }
     CRunController& GetRunController() { return m_run; }
     const std::string& GetDocumentPath() const { return m_path; }
     bool IsModified() const { return m_modified; }
@@ -105,7 +105,7 @@ public:
     void OnFindAction(FindAction action) override;
 
 private:
-    static const CommandEntry<CMainFrame> kCommands[];
+    static const CommandEntry<CMainWindow> kCommands[];
 
     // Command handlers, reached through the command table.
     void OnFileNew();
@@ -172,7 +172,7 @@ private:
     void ShowLineInSight(int line);
     // The Variables window, made when first asked for: most sessions never pause, and
     // making it would slow every start.
-    CVariablesBar& VariablesWindow();
+    CVariablesWindow& VariablesWindow();
     void ShowToolWindow(HWND window, bool show);
     void OnTimer(UINT_PTR id);
     void OnEditorNotify(const SCNotification& notification);
@@ -187,7 +187,7 @@ private:
     void GoToOutputLine(const std::string& line);
     LRESULT SendEditor(UINT message, WPARAM wParam = 0, LPARAM lParam = 0) const;
 
-    // The debugger (main_frame_debug.cpp).
+    // The debugger (main_window_debug.cpp).
     // The breakpoints as the editor keeps them go to the run controller, during a run
     // as lines of the running text.
     void HandBreakpoints();
@@ -220,7 +220,7 @@ private:
     void UpdateRecentMenu();
     void OpenRecentFile(size_t index);
 
-    // Help and examples (main_frame_help.cpp).
+    // Help and examples (main_window_help.cpp).
     // `name` in the program's folder or the one above it; empty when in neither.
     std::string ShippedPath(const std::string& name) const;
     // Opens docs\`file` at `anchor` in the browser, or says that it is not there.
@@ -229,11 +229,11 @@ private:
     int ExampleIndex(UINT id) const;
     void OpenExample(size_t index);
 
-    // Settings (main_frame_settings.cpp): applied when the frame is made, kept when it closes.
+    // Settings (main_window_settings.cpp): applied when the frame is made, kept when it closes.
     void ApplySettings(const IdeSettings& settings);
     IdeSettings CurrentSettings();
 
-    // Recovery copies (main_frame_recovery.cpp).
+    // Recovery copies (main_window_recovery.cpp).
     void WriteRecovery();
     void DropRecovery();
     std::string RecoveryQuestion(const std::string& copy) const;
@@ -267,8 +267,8 @@ private:
     std::string m_recoveryScript;
     UINT m_recoveryPeriod = 60000;
     EditorSettings m_editorSettings;
-    COutputBar m_output;
-    CVariablesBar m_variables;
+    COutputWindow m_output;
+    CVariablesWindow m_variables;
     // What the status bar says while a run goes on; empty between runs.
     std::string m_runningMessage;
     // The running line the paused script waits at (0 when none).

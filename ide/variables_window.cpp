@@ -1,4 +1,4 @@
-#include "ide/variables_bar.h"
+#include "ide/variables_window.h"
 
 #include <windowsx.h>
 
@@ -119,19 +119,19 @@ void PutOnClipboard(HWND owner, const std::string& text) {
 
 }  // namespace
 
-CVariablesBar::CVariablesBar() : CDialog(IDD_VARIABLES) {}
+CVariablesWindow::CVariablesWindow() : CDialog(IDD_VARIABLES) {}
 
-bool CVariablesBar::Create(HWND frame, IDebugSource& source) {
-    m_frame = frame;
+bool CVariablesWindow::Create(HWND frame, IDebugSource& source) {
+    m_owner = frame;
     m_source = &source;
     return CDialog::Create(frame);
 }
 
-HWND CVariablesBar::CallStack() const { return GetDlgItem(IDC_CALL_STACK); }
+HWND CVariablesWindow::CallStack() const { return GetDlgItem(IDC_CALL_STACK); }
 
-HWND CVariablesBar::Variables() const { return GetDlgItem(IDC_VARIABLES); }
+HWND CVariablesWindow::Variables() const { return GetDlgItem(IDC_VARIABLES); }
 
-bool CVariablesBar::OnInitDialog() {
+bool CVariablesWindow::OnInitDialog() {
     // A narrow and a wide column, in dialog units, so that they follow the font.
     RECT widths = {40, 0, 90, 0};
     MapDialogRect(GetSafeHwnd(), &widths);
@@ -154,7 +154,7 @@ bool CVariablesBar::OnInitDialog() {
 }
 
 // The call stack above, a third of the height; the variables below.
-void CVariablesBar::Layout(int width, int height) {
+void CVariablesWindow::Layout(int width, int height) {
     if (CallStack() == nullptr) return;
     int gap = ScaleForDpi(kListGap, WindowDpi(GetSafeHwnd()));
     int stackHeight = height / 3;
@@ -165,7 +165,7 @@ void CVariablesBar::Layout(int width, int height) {
 
 // Each list's columns fill its width, so that no column lies out of sight. A width the
 // user dragged a column to is the one it keeps.
-void CVariablesBar::FitColumns() {
+void CVariablesWindow::FitColumns() {
     for (auto [list, columns] : {std::pair<HWND, Columns*>{CallStack(), &m_stackColumns},
                                  std::pair<HWND, Columns*>{Variables(), &m_variableColumns}}) {
         const std::vector<int>& given = columns->given;
@@ -180,7 +180,7 @@ void CVariablesBar::FitColumns() {
 
 // The others keep their widths while the column that takes the rest gets at least half,
 // and shrink in proportion when it would not. True when the list's width changed meanwhile.
-bool CVariablesBar::FitListColumns(HWND list, Columns& columns) {
+bool CVariablesWindow::FitListColumns(HWND list, Columns& columns) {
     RECT client;
     GetClientRect(list, &client);
     const int width = client.right;
@@ -205,7 +205,7 @@ bool CVariablesBar::FitListColumns(HWND list, Columns& columns) {
 }
 
 // The columns keep their widths in proportion; the glyphs are drawn again at their new size.
-void CVariablesBar::OnDpiChanged(UINT before, UINT dpi) {
+void CVariablesWindow::OnDpiChanged(UINT before, UINT dpi) {
     for (Columns* columns : {&m_stackColumns, &m_variableColumns}) {
         for (int& width : columns->preferred) width = ScaleBetweenDpis(width, before, dpi);
         columns->given.clear();
@@ -216,7 +216,7 @@ void CVariablesBar::OnDpiChanged(UINT before, UINT dpi) {
     if (old != nullptr) ImageList_Destroy(old);
 }
 
-bool CVariablesBar::OnMessage(UINT message, WPARAM wParam, LPARAM lParam, INT_PTR& result) {
+bool CVariablesWindow::OnMessage(UINT message, WPARAM wParam, LPARAM lParam, INT_PTR& result) {
     result = 0;
     switch (message) {
         case WM_SIZE: Layout(LOWORD(lParam), HIWORD(lParam)); return true;
@@ -235,7 +235,7 @@ bool CVariablesBar::OnMessage(UINT message, WPARAM wParam, LPARAM lParam, INT_PT
 }
 
 // The dialog is an ANSI window, so the lists ask in ANSI.
-bool CVariablesBar::OnNotify(NMHDR& header) {
+bool CVariablesWindow::OnNotify(NMHDR& header) {
     if (header.hwndFrom == CallStack()) {
         if (header.code == LVN_GETDISPINFOA) {
             DescribeFrame(reinterpret_cast<NMLVDISPINFOA&>(header).item);
@@ -272,7 +272,7 @@ bool CVariablesBar::OnNotify(NMHDR& header) {
     return false;
 }
 
-void CVariablesBar::DescribeFrame(LVITEMA& item) const {
+void CVariablesWindow::DescribeFrame(LVITEMA& item) const {
     if (item.iItem < 0 || static_cast<size_t>(item.iItem) >= m_frames.size() || !(item.mask & LVIF_TEXT)) return;
     const DebugFrame& frame = m_frames[item.iItem];
     if (item.iSubItem == 0) {
@@ -283,7 +283,7 @@ void CVariablesBar::DescribeFrame(LVITEMA& item) const {
     ShowText(item, line > 0 ? "line " + std::to_string(line) : std::string());
 }
 
-void CVariablesBar::DescribeRow(LVITEMA& item) const {
+void CVariablesWindow::DescribeRow(LVITEMA& item) const {
     if (item.iItem < 0 || static_cast<size_t>(item.iItem) >= m_rows.size()) return;
     const Row& row = m_rows[item.iItem];
     if (item.mask & LVIF_TEXT) {
@@ -299,7 +299,7 @@ void CVariablesBar::DescribeRow(LVITEMA& item) const {
     if (item.mask & LVIF_INDENT) item.iIndent = row.depth;
 }
 
-void CVariablesBar::ShowPause() {
+void CVariablesWindow::ShowPause() {
     Clear();
     if (GetSafeHwnd() == nullptr) return;
     m_frames = m_source->CallStack();
@@ -312,7 +312,7 @@ void CVariablesBar::ShowPause() {
     ChooseRow(CallStack(), 0);
 }
 
-void CVariablesBar::Clear() {
+void CVariablesWindow::Clear() {
     // Rows are gone already when the frame clears twice (at a step, then at the pause).
     if (m_level == 0 && !m_rows.empty()) m_openPaths = OpenPaths();
     m_frames.clear();
@@ -323,19 +323,19 @@ void CVariablesBar::Clear() {
     SetRowCount(Variables(), 0);
 }
 
-void CVariablesBar::ShowLinesMoved() {
+void CVariablesWindow::ShowLinesMoved() {
     if (GetSafeHwnd() != nullptr && !m_frames.empty()) InvalidateRect(CallStack(), nullptr, TRUE);
 }
 
-int CVariablesBar::SelectedLevel() const { return m_level; }
+int CVariablesWindow::SelectedLevel() const { return m_level; }
 
-void CVariablesBar::ChooseLevel(int level) {
+void CVariablesWindow::ChooseLevel(int level) {
     if (level == m_level || level < 0 || static_cast<size_t>(level) >= m_frames.size()) return;
     ShowVariables(level);
     m_source->OnLevelChosen(level, m_frames[static_cast<size_t>(level)]);
 }
 
-void CVariablesBar::ShowVariables(int level) {
+void CVariablesWindow::ShowVariables(int level) {
     m_level = level;
     m_rows.clear();
     for (DebugValue& value : m_source->Variables(level)) {
@@ -345,13 +345,13 @@ void CVariablesBar::ShowVariables(int level) {
     RowsChanged(-1);
 }
 
-bool CVariablesBar::PreTranslateMessage(MSG& msg) {
+bool CVariablesWindow::PreTranslateMessage(MSG& msg) {
     if (msg.message == WM_KEYDOWN && msg.hwnd != nullptr && msg.hwnd == Variables() && OnVariablesKey(msg.wParam))
         return true;
     return CDialog::PreTranslateMessage(msg);
 }
 
-bool CVariablesBar::OnVariablesKey(WPARAM key) {
+bool CVariablesWindow::OnVariablesKey(WPARAM key) {
     int row = ChosenRow(Variables());
     switch (key) {
         case VK_RETURN: Activate(row); return true;
@@ -362,7 +362,7 @@ bool CVariablesBar::OnVariablesKey(WPARAM key) {
 }
 
 // Only a value that opens shows a glyph.
-bool CVariablesBar::OnGlyph(const NMITEMACTIVATE& click) const {
+bool CVariablesWindow::OnGlyph(const NMITEMACTIVATE& click) const {
     RECT glyph;
     if (!RowPart(Variables(), click.iItem, LVIR_ICON, glyph) || !PtInRect(&glyph, click.ptAction)) return false;
     const Row& row = m_rows[click.iItem];
@@ -371,7 +371,7 @@ bool CVariablesBar::OnGlyph(const NMITEMACTIVATE& click) const {
 
 // Enter and a double click: a "more" line loads the next entries, a value with entries
 // opens or closes.
-void CVariablesBar::Activate(int row) {
+void CVariablesWindow::Activate(int row) {
     if (row < 0 || static_cast<size_t>(row) >= m_rows.size()) return;
     if (m_rows[row].more > 0)
         LoadMore(row);
@@ -382,7 +382,7 @@ void CVariablesBar::Activate(int row) {
 }
 
 // Right, as in a tree: opens a closed value, or goes to the first entry of an open one.
-void CVariablesBar::Open(int row) {
+void CVariablesWindow::Open(int row) {
     if (row < 0 || static_cast<size_t>(row) >= m_rows.size()) return;
     if (m_rows[row].expanded)
         ChooseRow(Variables(), row + 1);
@@ -391,7 +391,7 @@ void CVariablesBar::Open(int row) {
 }
 
 // Left, as in a tree: closes an open value, or goes to the value the line belongs to.
-void CVariablesBar::Close(int row) {
+void CVariablesWindow::Close(int row) {
     if (row < 0 || static_cast<size_t>(row) >= m_rows.size()) return;
     if (m_rows[row].expanded) {
         Collapse(row);
@@ -402,14 +402,14 @@ void CVariablesBar::Close(int row) {
     if (parent >= 0) ChooseRow(Variables(), parent);
 }
 
-void CVariablesBar::Expand(int row) {
+void CVariablesWindow::Expand(int row) {
     Row& opened = m_rows[row];
     opened.expanded = true;
     InsertEntries(row + 1, opened.value.node, 0, opened.depth + 1);
     RowsChanged(row);
 }
 
-void CVariablesBar::Collapse(int row) {
+void CVariablesWindow::Collapse(int row) {
     m_rows[row].expanded = false;
     size_t end = row + 1;
     while (end < m_rows.size() && m_rows[end].depth > m_rows[row].depth) ++end;
@@ -419,14 +419,14 @@ void CVariablesBar::Collapse(int row) {
 
 // The "more" line gives way to the next entries, and to a "more" line of its own when
 // some still follow.
-void CVariablesBar::LoadMore(int row) {
+void CVariablesWindow::LoadMore(int row) {
     Row more = m_rows[row];
     m_rows.erase(m_rows.begin() + row);
     InsertEntries(row, more.value.node, more.shown, more.depth);
     RowsChanged(row);
 }
 
-void CVariablesBar::InsertEntries(size_t at, DebugNode table, size_t shownBefore, int depth) {
+void CVariablesWindow::InsertEntries(size_t at, DebugNode table, size_t shownBefore, int depth) {
     DebugEntries entries = m_source->Entries(table, shownBefore);
     std::vector<Row> rows(entries.values.size() + (entries.more > 0 ? 1 : 0));
     for (size_t i = 0; i < entries.values.size(); ++i) {
@@ -445,7 +445,7 @@ void CVariablesBar::InsertEntries(size_t at, DebugNode table, size_t shownBefore
 
 // The rows below `chosen` changed (all of them when it is -1); it stays the chosen one,
 // where it was on the screen.
-std::set<std::vector<std::string>> CVariablesBar::OpenPaths() const {
+std::set<std::vector<std::string>> CVariablesWindow::OpenPaths() const {
     std::set<std::vector<std::string>> paths;
     std::vector<std::string> path;
     for (const Row& row : m_rows) {
@@ -458,7 +458,7 @@ std::set<std::vector<std::string>> CVariablesBar::OpenPaths() const {
 }
 
 // Rows opened here are walked in turn, so values open below them open too.
-void CVariablesBar::Reopen(const std::set<std::vector<std::string>>& paths) {
+void CVariablesWindow::Reopen(const std::set<std::vector<std::string>>& paths) {
     if (paths.empty()) return;
     std::vector<std::string> path;
     for (size_t row = 0; row < m_rows.size(); ++row) {
@@ -473,14 +473,14 @@ void CVariablesBar::Reopen(const std::set<std::vector<std::string>>& paths) {
     RowsChanged(-1);
 }
 
-void CVariablesBar::RowsChanged(int chosen) {
+void CVariablesWindow::RowsChanged(int chosen) {
     SetRowCount(Variables(), m_rows.size());
     FitColumns();
     if (chosen >= 0 && static_cast<size_t>(chosen) < m_rows.size()) ChooseRow(Variables(), chosen);
 }
 
 // At the pointer, or below the chosen line when the menu key asked for it.
-void CVariablesBar::ShowContextMenu(LPARAM screenPoint) {
+void CVariablesWindow::ShowContextMenu(LPARAM screenPoint) {
     int row = ChosenRow(Variables());
     POINT at = {GET_X_LPARAM(screenPoint), GET_Y_LPARAM(screenPoint)};
     if (at.x == -1 && at.y == -1) {
@@ -497,13 +497,13 @@ void CVariablesBar::ShowContextMenu(LPARAM screenPoint) {
     DestroyMenu(menu);
 }
 
-void CVariablesBar::CopyValue(int row) {
+void CVariablesWindow::CopyValue(int row) {
     if (row < 0 || static_cast<size_t>(row) >= m_rows.size() || m_rows[row].more > 0) return;
     PutOnClipboard(GetSafeHwnd(), m_rows[row].value.text);
 }
 
-void CVariablesBar::OnCancel() { RequestHide(); }
+void CVariablesWindow::OnCancel() { RequestHide(); }
 
 // The frame hides the window through its View Variables command, which keeps the
 // command's check mark right.
-void CVariablesBar::RequestHide() { SendMessageA(m_frame, WM_COMMAND, ID_VIEW_VARIABLES, 0); }
+void CVariablesWindow::RequestHide() { SendMessageA(m_owner, WM_COMMAND, ID_VIEW_VARIABLES, 0); }
