@@ -316,6 +316,40 @@ TEST(Debugger, BreakpointsCostOnlyTheLineHook) {
     EXPECT_EQ(nullptr, lua_gethook(engine.GetState())) << "switched off again";
 }
 
+TEST(ChunkPlaces, ASourceNamesTheScriptAFileOrNeither) {
+#ifdef _WIN32
+    const std::string folder = "C:\\run";
+#else
+    const std::string folder = "/run";
+#endif
+    const struct {
+        const char* source;
+        bool script;
+        const char* file;  // from the folder; "" for none
+        const char* why;
+    } kCases[] = {
+        {"test.lua", true, "", "the script's chunk name"},
+        {"@./enemies.lua", false, "enemies.lua", "a module as require names it"},
+        {"@lib/helpers.lua", false, "lib/helpers.lua", "dofile of a subfolder's file"},
+        {"@test.lua", false, "test.lua", "a file of the script's name is a file"},
+        {"=stdin", false, "", "no file"},
+        {"@", false, "", "an empty name"},
+        {"local a = 1", false, "", "a string's chunk"},
+    };
+    CChunkPlaces places;
+    places.Prepare("test.lua", folder);
+    for (int round = 0; round < 2; ++round) {
+        for (const auto& c : kCases) {
+            SCOPED_TRACE(c.why);
+            const ChunkPlace& place = places.Of(c.source);
+            EXPECT_EQ(c.script, place.script);
+            EXPECT_EQ(*c.file != '\0' ? FullPathIn(folder, c.file) : std::string(), place.file);
+            EXPECT_EQ(&place, &places.Of(c.source)) << "resolved once";
+        }
+    }
+    EXPECT_FALSE(places.Of(nullptr).IsShown());
+}
+
 // A script's files in a fresh folder, which is the current one (the run's) while the
 // test runs: the script's name for a file, and the full path the front end knows.
 class LoadedFiles : public ::testing::Test {
