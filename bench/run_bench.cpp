@@ -3,7 +3,8 @@
 // and a game's frame loop with a window, `run-bench PAINT.lua`, timed by the script
 // itself, as a run has it (no hook) and with an empty hook of the shape every run once
 // carried on its main thread, where the loop and its handlers run; and a loop busy in Lua
-// with breakpoints off and on (the line hook at every line, no breakpoint reached). A
+// with breakpoints off and on (the line hook at every line, no breakpoint reached), and
+// with a breakpoint at its line number in a file it never loads (the slow path). A
 // halt figure is the best of three runs; the loops', whose drawing under Wine varies
 // more, of five.
 #include <windows.h>
@@ -125,6 +126,8 @@ const char kDebuggedLoop[] =
     "  print('never')\n"
     "end\n";
 const int kNeverRunLine = 8;
+const int kLoopLine = 4;
+const char kUnloadedFile[] = "C:\\torvale-bench-never-loaded.lua";
 
 struct HaltCase {
     const char* name;
@@ -207,16 +210,23 @@ int main(int argc, char** argv) {
                 plain, hooked, plain > 0 && hooked > 0 ? plain / hooked : 0.0);
 
     controller.SetRegistrationHook(nullptr);
-    double off = 0, on = 0;
+    double off = 0, on = 0, shared = 0;
     for (int i = 0; i < 5; ++i) {
         for (bool enabled : {false, true}) {
             controller.SetBreakpoints({kNeverRunLine}, enabled);
             KeepBest(enabled ? on : off, RunSeconds(controller, view, kDebuggedLoop), i == 0);
         }
+        // A file the loop never loads has a breakpoint at the loop's line: every turn
+        // takes the slow path, which finds the line in another file.
+        controller.SetFileBreakpoints(kUnloadedFile, {kLoopLine});
+        KeepBest(shared, RunSeconds(controller, view, kDebuggedLoop), i == 0);
+        controller.SetFileBreakpoints(kUnloadedFile, {});
     }
     controller.SetBreakpoints({}, false);
     std::printf("loop of 10 million turns: %.3fs with breakpoints off, %.3fs on (none reached): %.3fx\n", off, on,
                 off > 0 && on > 0 ? on / off : 0.0);
+    std::printf("the same with a breakpoint at the loop's line in a file it never loads: %.3fs: %.3fx\n", shared,
+                off > 0 && shared > 0 ? shared / off : 0.0);
 
     controller.DetachView();
     g_controller = nullptr;
