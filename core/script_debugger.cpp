@@ -116,13 +116,6 @@ void CScriptDebugger::SetFileBreakpoints(const std::string& path, const std::vec
     FillLineSet();
 }
 
-std::vector<int> CScriptDebugger::FileBreakpoints(const std::string& path) const {
-    std::lock_guard<std::mutex> lock(m_breakpointLock);
-    for (const BreakpointFile& file : m_files)
-        if (SameFile(file.path, path)) return file.lines;
-    return {};
-}
-
 // A slot that stays set is never cleared on the way, so a running script cannot slip
 // past its line while the set changes.
 void CScriptDebugger::FillLineSet() {

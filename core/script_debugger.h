@@ -57,7 +57,6 @@ public:
     // The lines that stop the script in the file at the full path `path`, whatever name
     // the script loads it by (two paths of one file name one set).
     void SetFileBreakpoints(const std::string& path, const std::vector<int>& lines);
-    std::vector<int> FileBreakpoints(const std::string& path) const;
     bool IsPaused() const { return m_paused.load(std::memory_order_acquire); }
     // The line the script is paused at; 0 while it runs. PausedFile: the loaded file
     // that holds it (its full path), empty for the script's own chunk.
@@ -128,7 +127,7 @@ private:
     // The exact breakpoints, which the worker reads under the lock on the slow path; the
     // front end changes them under it. A file whose breakpoints all go keeps its place,
     // so the worker's note of which file a chunk is stays right.
-    mutable std::mutex m_breakpointLock;
+    std::mutex m_breakpointLock;
     std::vector<int> m_breakpoints;
     std::vector<BreakpointFile> m_files;
     // A power of two of slots, as many as the script has lines at least.

@@ -517,7 +517,6 @@ TEST_F(LoadedFiles, AFilesBreakpointsChangeWhilePaused) {
     DebuggedRun run(kGame, {}, true, {{enemies, {3}}});
     EXPECT_EQ(3, run.NextPause());
     run.Engine().Debugger().SetFileBreakpoints(enemies, {4});
-    EXPECT_EQ((std::vector<int>{4}), run.Engine().Debugger().FileBreakpoints(enemies));
     EXPECT_EQ(4, run.Go(Step::None));
     run.Engine().Debugger().SetFileBreakpoints(enemies, {});
     run.Engine().Debugger().SetBreakpoints({5});
