@@ -2,8 +2,11 @@
 // them. How soon a halt ends a run busy in Lua, from the request to the run's report;
 // and a game's frame loop with a window, `run-bench PAINT.lua`, timed by the script
 // itself, as a run has it (no hook) and with an empty hook of the shape every run once
-// carried on its main thread, where the loop and its handlers run. A halt figure is the
-// best of three runs; the loop's, whose drawing under Wine varies more, of five.
+// carried on its main thread, where the loop and its handlers run; and a loop busy in Lua
+// with breakpoints off and on (the line hook at every line, no breakpoint reached), and
+// with a breakpoint at its line number in a file it never loads (the slow path). A
+// halt figure is the best of three runs; the loops', whose drawing under Wine varies
+// more, of five.
 #include <windows.h>
 
 #include <algorithm>
@@ -90,20 +93,41 @@ double HaltLatency(CRunController& controller, CBenchView& view, const char* scr
 
 void SetEmptyHookAtRegistration(CScriptStack& s) { SetEmptyHook(s.State()); }
 
-// The seconds the script printed, or -1 when it did not finish.
-double ScriptSeconds(CRunController& controller, CBenchView& view, const std::string& script, bool hooked) {
+// The seconds a run of `script` printed, or -1 when it did not finish.
+double RunSeconds(CRunController& controller, CBenchView& view, const std::string& script) {
     view.Clear();
-    controller.SetRegistrationHook(hooked ? &SetEmptyHookAtRegistration : nullptr);
-    if (controller.Run(script, "paint.lua") != CRunController::StartResult::Started) return -1;
+    if (controller.Run(script, "bench.lua") != CRunController::StartResult::Started) return -1;
     Serve(controller, NowMs() + 60000);
     if (controller.IsBusy() || view.Report() != "Script finished.") return -1;
     return std::atof(view.Printed().c_str());
+}
+
+// The seconds the paint loop printed, with or without the old hook; -1 when it did not finish.
+double ScriptSeconds(CRunController& controller, CBenchView& view, const std::string& script, bool hooked) {
+    controller.SetRegistrationHook(hooked ? &SetEmptyHookAtRegistration : nullptr);
+    return RunSeconds(controller, view, script);
 }
 
 // The best figure of a case so far: the smallest, or -1 once a run of it has failed.
 void KeepBest(double& best, double figure, bool first) {
     if (first || figure < 0 || (best >= 0 && figure < best)) best = figure;
 }
+
+// A loop of two lines run ten million times: two line events a turn while breakpoints
+// are on. The breakpoint is on a line that never runs.
+const char kDebuggedLoop[] =
+    "local t = os.clock()\n"
+    "local x = 0\n"
+    "for i = 1, 1e7 do\n"
+    "  x = x + i\n"
+    "end\n"
+    "print(string.format('%.4f', os.clock() - t))\n"
+    "if x < 0 then\n"
+    "  print('never')\n"
+    "end\n";
+const int kNeverRunLine = 8;
+const int kLoopLine = 4;
+const char kUnloadedFile[] = "C:\\torvale-bench-never-loaded.lua";
 
 struct HaltCase {
     const char* name;
@@ -184,6 +208,25 @@ int main(int argc, char** argv) {
             KeepBest(hook ? hooked : plain, ScriptSeconds(controller, view, paint, hook), i == 0);
     std::printf("window and paint loop: %.3fs as a run has it, %.3fs with an empty hook of the old shape: %.3fx\n",
                 plain, hooked, plain > 0 && hooked > 0 ? plain / hooked : 0.0);
+
+    controller.SetRegistrationHook(nullptr);
+    double off = 0, on = 0, shared = 0;
+    for (int i = 0; i < 5; ++i) {
+        for (bool enabled : {false, true}) {
+            controller.SetBreakpoints({kNeverRunLine}, enabled);
+            KeepBest(enabled ? on : off, RunSeconds(controller, view, kDebuggedLoop), i == 0);
+        }
+        // A file the loop never loads has a breakpoint at the loop's line: every turn
+        // takes the slow path, which finds the line in another file.
+        controller.SetFileBreakpoints(kUnloadedFile, {kLoopLine});
+        KeepBest(shared, RunSeconds(controller, view, kDebuggedLoop), i == 0);
+        controller.SetFileBreakpoints(kUnloadedFile, {});
+    }
+    controller.SetBreakpoints({}, false);
+    std::printf("loop of 10 million turns: %.3fs with breakpoints off, %.3fs on (none reached): %.3fx\n", off, on,
+                off > 0 && on > 0 ? on / off : 0.0);
+    std::printf("the same with a breakpoint at the loop's line in a file it never loads: %.3fs: %.3fx\n", shared,
+                off > 0 && shared > 0 ? shared / off : 0.0);
 
     controller.DetachView();
     g_controller = nullptr;

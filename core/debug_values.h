@@ -17,9 +17,11 @@ struct DebugFrame {
     // "main chunk", the function's name ("onTimer", "window.create"), or
     // "function <line 12>" for one without a name; C functions are "[C] name".
     std::string function;
-    // The script line the level is at; 0 when it is not in the script (a C function, a
-    // chunk loaded by the script).
+    // The line the level is at, of the script or of the file `file`; 0 when it is in
+    // neither (a C function, a string the script loaded).
     int line = 0;
+    // The full path of the loaded file the level is in; empty for the script's own chunk.
+    std::string file;
 };
 
 // A variable or a table entry.

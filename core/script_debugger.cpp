@@ -2,11 +2,16 @@
 #include "core/script_debugger.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstring>
 
 #include "core/script_engine.h"
+#include "core/script_file.h"
 
 namespace {
+
+// The fewest slots of the line set: a short script's files have lines of their own.
+constexpr unsigned kMinLineSlots = 1024;
 
 // The number of levels on `thread`'s stack. lua_getstack walks down from the top, so
 // the deepest level is found in a logarithmic number of probes.
@@ -39,23 +44,37 @@ CScriptDebugger& DebuggerOf(lua_State* L) { return CScriptEngine::FromState(L)->
 
 }  // namespace
 
-CScriptDebugger::CScriptDebugger(const std::atomic<bool>& haltRequested) : m_haltRequested(haltRequested) {}
+CScriptDebugger::CScriptDebugger(const std::atomic<bool>& haltRequested) : m_haltRequested(haltRequested) {
+    PrepareRun(std::string(), std::string());
+}
 
 void CScriptDebugger::PrepareRun(const std::string& script, const std::string& chunkName) {
-    m_chunkName = chunkName;
-    m_lineCount = static_cast<int>(std::count(script.begin(), script.end(), '\n')) + 2;
-    m_lineSet.reset(new std::atomic<uint8_t>[static_cast<size_t>(m_lineCount)]);
-    for (int i = 0; i < m_lineCount; ++i) m_lineSet[i].store(0, std::memory_order_relaxed);
-    SetBreakpoints(std::vector<int>(m_breakpoints));
+    m_places.Prepare(chunkName, FullPathIn(std::string(), "."));
+    size_t lines = static_cast<size_t>(std::count(script.begin(), script.end(), '\n')) + 2;
+    unsigned slots = kMinLineSlots;
+    while (slots < lines && slots <= UINT_MAX / 2) slots *= 2;
+    m_lineSet.reset(new std::atomic<uint8_t>[slots]);
+    for (unsigned i = 0; i < slots; ++i) m_lineSet[i].store(0, std::memory_order_relaxed);
+    m_lineMask = slots - 1;
+    {
+        std::lock_guard<std::mutex> lock(m_breakpointLock);
+        FillLineSet();
+    }
     m_step.store(Step::None);
 }
 
 void CScriptDebugger::Reset() {
-    SetBreakpoints({});
+    {
+        std::lock_guard<std::mutex> lock(m_breakpointLock);
+        m_breakpoints.clear();
+        m_files.clear();
+        FillLineSet();
+    }
     m_enabled.store(false);
     m_step.store(Step::None);
     m_paused.store(false);
     m_pausedLine.store(0);
+    m_pausedFile.clear();
     m_command = Command::None;
     std::lock_guard<std::mutex> lock(m_resumedLock);
     m_resumed.clear();
@@ -64,19 +83,67 @@ void CScriptDebugger::Reset() {
 
 void CScriptDebugger::Enable(bool enabled) { m_enabled.store(enabled); }
 
-void CScriptDebugger::SetBreakpoints(const std::vector<int>& lines) {
+namespace {
+
+// The lines of a breakpoint list: in the order given, without duplicates or lines that
+// cannot run.
+std::vector<int> BreakpointLines(const std::vector<int>& lines) {
     std::vector<int> kept;
     for (int line : lines)
-        if (std::find(kept.begin(), kept.end(), line) == kept.end()) kept.push_back(line);
-    // Lines that stay set are never cleared on the way, so a running script cannot
-    // slip past one while the set changes.
-    auto inRange = [this](int line) { return line > 0 && line < m_lineCount; };
-    for (int line : kept)
-        if (inRange(line)) m_lineSet[line].store(1, std::memory_order_relaxed);
-    for (int line : m_breakpoints)
-        if (inRange(line) && std::find(kept.begin(), kept.end(), line) == kept.end())
-            m_lineSet[line].store(0, std::memory_order_relaxed);
-    m_breakpoints = std::move(kept);
+        if (line > 0 && std::find(kept.begin(), kept.end(), line) == kept.end()) kept.push_back(line);
+    return kept;
+}
+
+bool HasLine(const std::vector<int>& lines, int line) { return std::find(lines.begin(), lines.end(), line) != lines.end(); }
+
+}  // namespace
+
+void CScriptDebugger::SetBreakpoints(const std::vector<int>& lines) {
+    std::lock_guard<std::mutex> lock(m_breakpointLock);
+    m_breakpoints = BreakpointLines(lines);
+    FillLineSet();
+}
+
+void CScriptDebugger::SetFileBreakpoints(const std::string& path, const std::vector<int>& lines) {
+    std::lock_guard<std::mutex> lock(m_breakpointLock);
+    auto file = std::find_if(m_files.begin(), m_files.end(),
+                             [&path](const BreakpointFile& f) { return SameFile(f.path, path); });
+    if (file == m_files.end()) {
+        if (lines.empty()) return;
+        file = m_files.insert(m_files.end(), BreakpointFile{path, {}});
+    }
+    file->lines = BreakpointLines(lines);
+    FillLineSet();
+}
+
+// A slot that stays set is never cleared on the way, so a running script cannot slip
+// past its line while the set changes.
+void CScriptDebugger::FillLineSet() {
+    std::vector<uint8_t> wanted(size_t(m_lineMask) + 1, 0);
+    auto want = [&](const std::vector<int>& lines) {
+        for (int line : lines) wanted[static_cast<unsigned>(line) & m_lineMask] = 1;
+    };
+    want(m_breakpoints);
+    for (const BreakpointFile& file : m_files) want(file.lines);
+    for (size_t slot = 0; slot < wanted.size(); ++slot)
+        if (wanted[slot] != 0) m_lineSet[slot].store(1, std::memory_order_relaxed);
+    for (size_t slot = 0; slot < wanted.size(); ++slot)
+        if (wanted[slot] == 0) m_lineSet[slot].store(0, std::memory_order_relaxed);
+}
+
+bool CScriptDebugger::IsBreakpoint(ChunkPlace& place, int line) {
+    std::lock_guard<std::mutex> lock(m_breakpointLock);
+    if (place.script) return HasLine(m_breakpoints, line);
+    // Files given breakpoints since the chunk was last matched are matched now.
+    for (size_t i = place.filesMatched; place.breakpointFile < 0 && i < m_files.size(); ++i)
+        if (SameFile(m_files[i].path, place.file)) place.breakpointFile = static_cast<int>(i);
+    place.filesMatched = m_files.size();
+    return place.breakpointFile >= 0 && HasLine(m_files[static_cast<size_t>(place.breakpointFile)].lines, line);
+}
+
+std::string CScriptDebugger::PausedFile() const {
+    std::lock_guard<std::mutex> lock(m_lock);
+    return m_pausedFile;
 }
 
 bool CScriptDebugger::Inspect(const std::function<void(CScriptInspector&)>& job) {
@@ -121,30 +188,36 @@ std::vector<lua_State*> CScriptDebugger::ChainTo(lua_State* L) const {
 void CScriptDebugger::OnLine(lua_State* L, lua_Debug* ar) {
     int line = ar->currentline;
     Step step = m_step.load(std::memory_order_relaxed);
-    bool breakpoint = IsBreakpoint(line);
+    bool mayBreak = MayBreakAt(line);
+    if (!mayBreak && step == Step::None) return;
+    // Only lines that can be shown count: the script's and its files', not those of a
+    // string it loads.
+    if (!lua_getinfo(L, "S", ar)) return;
+    ChunkPlace& place = m_places.Of(ar->source);
+    if (!place.IsShown()) return;
+    bool breakpoint = mayBreak && IsBreakpoint(place, line);
     if (!breakpoint && step == Step::None) return;
-    // Only the script's own lines count: not those of chunks it loads itself.
-    if (!lua_getinfo(L, "S", ar) || ar->source == nullptr || m_chunkName != ar->source) return;
     if (!breakpoint && step != Step::Into) {
         int depth = ChainDepth(ChainTo(L));
         if (step == Step::Over ? depth > m_stepDepth : depth >= m_stepDepth) return;
     }
-    Pause(L, line);
+    Pause(L, place, line);
 }
 
-void CScriptDebugger::Pause(lua_State* L, int line) {
+void CScriptDebugger::Pause(lua_State* L, const ChunkPlace& place, int line) {
     std::vector<lua_State*> chain = ChainTo(L);
     int depth = ChainDepth(chain);
     std::reverse(chain.begin(), chain.end());
-    m_inspector.Pause(chain, m_chunkName);
+    m_inspector.Pause(chain, m_places);
     m_step.store(Step::None);
     {
         std::lock_guard<std::mutex> lock(m_lock);
         m_command = Command::None;
         m_pausedLine.store(line);
+        m_pausedFile = place.file;
         m_paused.store(true, std::memory_order_release);
     }
-    if (m_listener != nullptr) m_listener->OnPaused(line);
+    if (m_listener != nullptr) m_listener->OnPaused(place.file, line);
     std::unique_lock<std::mutex> lock(m_lock);
     for (;;) {
         m_wake.wait(lock, [this] { return m_command != Command::None || m_haltRequested.load(); });
@@ -160,6 +233,7 @@ void CScriptDebugger::Pause(lua_State* L, int line) {
     m_command = Command::None;
     m_paused.store(false, std::memory_order_release);
     m_pausedLine.store(0);
+    m_pausedFile.clear();
     m_done.notify_all();
     lock.unlock();
     m_stepDepth = depth;

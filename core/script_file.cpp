@@ -1,8 +1,10 @@
 #include "core/script_file.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <cstdio>
+#include <vector>
 
 #ifdef _WIN32
 // Paths are UTF-8 and become wide for the platform; the rest of this file is the same
@@ -208,6 +210,42 @@ std::string FileNamePart(const std::string& path) {
     size_t separator = path.find_last_of("\\/:");
     return separator == std::string::npos ? path : path.substr(separator + 1);
 }
+
+#ifdef _WIN32
+std::string FullPathIn(const std::string& folder, const std::string& name) {
+    // Rooted ("\\x", "/x") or with a drive ("C:x"): not the folder's.
+    bool own = !name.empty() && (name[0] == '\\' || name[0] == '/');
+    own = own || (name.size() >= 2 && name[1] == ':') || folder.empty();
+    return Utf8FromWide(FullPath(WideFromUtf8(own ? name : folder + "\\" + name)));
+}
+
+bool SameFile(const std::string& a, const std::string& b) { return SamePath(WideFromUtf8(a), WideFromUtf8(b)); }
+#else
+std::string FullPathIn(const std::string& folder, const std::string& name) {
+    std::string from = folder;
+    if (from.empty()) {
+        char current[4096];
+        from = getcwd(current, sizeof current) != nullptr ? current : "/";
+    }
+    std::string joined = !name.empty() && name[0] == '/' ? name : from + "/" + name;
+    std::vector<std::string> parts;
+    for (size_t at = 0; at <= joined.size();) {
+        size_t end = std::min(joined.find('/', at), joined.size());
+        std::string part = joined.substr(at, end - at);
+        if (part == "..") {
+            if (!parts.empty()) parts.pop_back();
+        } else if (!part.empty() && part != ".") {
+            parts.push_back(part);
+        }
+        at = end + 1;
+    }
+    std::string full;
+    for (const std::string& part : parts) full += "/" + part;
+    return full.empty() ? "/" : full;
+}
+
+bool SameFile(const std::string& a, const std::string& b) { return a == b; }
+#endif
 
 std::string ScriptTitle(const std::string& text) {
     size_t at = text.compare(0, 3, "\xEF\xBB\xBF") == 0 ? 3 : 0;

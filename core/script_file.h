@@ -36,6 +36,12 @@ ScriptFileApi SystemScriptFileApi();
 void SetScriptFileApi(const ScriptFileApi& api);
 // The file name part of a path, extension included.
 std::string FileNamePart(const std::string& path);
+// The full path of the file `name` names from the folder `folder` (the current one when
+// empty; a full name stays as it is), its "." and ".." parts resolved: one text for two
+// names of one file, as far as names tell (links aside). SameFile compares two of them
+// as the file system compares names: case aside on Windows.
+std::string FullPathIn(const std::string& folder, const std::string& name);
+bool SameFile(const std::string& a, const std::string& b);
 // A script's title: its first comment line up to the first colon or full stop ("Clock"
 // of "-- Clock: an analogue clock..."), the whole line when it has neither; empty when no
 // line before the first line of code is a comment. A long comment's brackets are no part of it.

@@ -189,9 +189,9 @@ void CScriptInspector::NoteLibraryGlobals(lua_State* L) {
     ForEachGlobal(L, [&](const std::string& name, size_t) { m_libraryGlobals[name] = IdentityOf(L, -1); });
 }
 
-void CScriptInspector::Pause(const std::vector<lua_State*>& chain, const std::string& source) {
+void CScriptInspector::Pause(const std::vector<lua_State*>& chain, CChunkPlaces& places) {
     m_chain = chain;
-    m_source = source;
+    m_chunks = &places;
     m_places.clear();
     m_nodes.clear();
     m_depths.clear();
@@ -217,7 +217,7 @@ bool CScriptInspector::FindLevel(int level, lua_State*& thread, lua_Debug& ar) c
     return false;
 }
 
-bool CScriptInspector::IsScript(const lua_Debug& ar) const { return ar.source != nullptr && m_source == ar.source; }
+bool CScriptInspector::IsScript(const lua_Debug& ar) const { return m_chunks->Of(ar.source).script; }
 
 // A Lua function by where it is written; one of another chunk names that chunk.
 std::string CScriptInspector::FunctionPlace(const lua_Debug& ar) const {
@@ -235,7 +235,11 @@ DebugFrame CScriptInspector::FrameOf(const lua_Debug& ar) const {
         frame.function = std::string("[C] ") + (ar.name != nullptr ? ar.name : "function");
     } else {
         frame.function = ar.name != nullptr ? ar.name : FunctionPlace(ar);
-        if (IsScript(ar)) frame.line = ar.currentline;
+        const ChunkPlace& place = m_chunks->Of(ar.source);
+        if (place.IsShown()) {
+            frame.line = ar.currentline;
+            frame.file = place.file;
+        }
     }
     return frame;
 }

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "core/chunk_places.h"
 #include "core/debug_values.h"
 #include "core/lua.hpp"
 
@@ -23,9 +24,9 @@ public:
     void NoteLibraryGlobals(lua_State* L);
 
     // The script paused on `chain.front()`; each later thread resumed the one before it,
-    // and the last is the main thread. Nodes read before are forgotten. Only lines of
-    // the chunk named `source` (as the loader was given it) count as script lines.
-    void Pause(const std::vector<lua_State*>& chain, const std::string& source);
+    // and the last is the main thread. Nodes read before are forgotten. `places` tells
+    // the script's own chunk and the files it loaded from other chunks.
+    void Pause(const std::vector<lua_State*>& chain, CChunkPlaces& places);
 
     // Every level of every thread of the chain, innermost first.
     std::vector<DebugFrame> CallStack();
@@ -85,7 +86,7 @@ private:
     // The paused thread first, then the threads that resumed it; and the levels of each.
     std::vector<lua_State*> m_chain;
     std::vector<int> m_depths;
-    std::string m_source;
+    CChunkPlaces* m_chunks = nullptr;
     // Node n is m_places[n - 1]; a place read again keeps its node.
     std::vector<Place> m_places;
     std::map<Place, DebugNode> m_nodes;

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/run_text.h"
+#include "core/script_file.h"
 #include "host/script_library.h"
 
 namespace {
@@ -96,6 +97,7 @@ CRunController::StartResult CRunController::Run(const std::string& text, const s
     m_engine.SetScript(text, title);
     m_engine.Debugger().SetListener(this);
     m_engine.Debugger().SetBreakpoints(m_breakpoints);
+    for (const auto& file : m_fileBreakpoints) m_engine.Debugger().SetFileBreakpoints(file.first, file.second);
     m_engine.EnableBreakpoints(m_breakpointsEnabled);
     m_output.Reset();
     m_finished = false;
@@ -123,7 +125,11 @@ void CRunController::Clear() {
     if (m_output.AppendClear()) PostMessageA(m_window, WM_SCRIPT_OUTPUT, 0, 0);
 }
 
-void CRunController::OnPaused(int line) { PostMessageA(m_window, WM_SCRIPT_PAUSED, static_cast<WPARAM>(line), 0); }
+// The view reads the place from the debugger once the message arrives: the script may
+// have gone on by then.
+void CRunController::OnPaused(const std::string&, int line) {
+    PostMessageA(m_window, WM_SCRIPT_PAUSED, static_cast<WPARAM>(line), 0);
+}
 
 void CRunController::SetBreakpoints(const std::vector<int>& lines, bool enabled) {
     m_breakpoints = lines;
@@ -131,6 +137,16 @@ void CRunController::SetBreakpoints(const std::vector<int>& lines, bool enabled)
     if (!m_busy) return;
     m_engine.Debugger().SetBreakpoints(lines);
     m_engine.EnableBreakpoints(enabled);
+}
+
+void CRunController::SetFileBreakpoints(const std::string& path, const std::vector<int>& lines) {
+    auto file = std::find_if(m_fileBreakpoints.begin(), m_fileBreakpoints.end(),
+                             [&path](const auto& f) { return SameFile(f.first, path); });
+    if (file != m_fileBreakpoints.end())
+        file->second = lines;
+    else if (!lines.empty())
+        m_fileBreakpoints.emplace_back(path, lines);
+    if (m_busy) m_engine.Debugger().SetFileBreakpoints(path, lines);
 }
 
 void CRunController::Halt(const std::string& reason) { m_engine.Halt(reason); }
@@ -153,7 +169,8 @@ bool CRunController::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam, L
         case WM_SCRIPT_OUTPUT: ShowOutput(); return true;
         case WM_SCRIPT_PAUSED:
             // The run may have gone on or ended since the worker posted this.
-            if (m_busy && m_engine.Debugger().IsPaused()) m_view.OnPaused(m_engine.Debugger().PausedLine());
+            if (m_busy && m_engine.Debugger().IsPaused())
+                m_view.OnPaused(m_engine.Debugger().PausedFile(), m_engine.Debugger().PausedLine());
             return true;
         case WM_TIMER:
             if (wParam != kOutputTimer) return false;

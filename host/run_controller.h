@@ -8,6 +8,7 @@
 
 #include <chrono>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "run_library/output_queue.h"
@@ -41,8 +42,9 @@ public:
     // seconds (stuck in a call that never returns), and again as long as that lasts.
     // True ends the whole program at once; by default the view keeps waiting.
     virtual bool EndProgramForStuckRun() { return false; }
-    // The script stopped at `line` and waits; the engine's debugger lets it go on.
-    virtual void OnPaused(int line) {}
+    // The script stopped at `line` of `file` (empty for the script's own text, else the
+    // full path of a file it loaded) and waits; the engine's debugger lets it go on.
+    virtual void OnPaused(const std::string& file, int line) {}
 };
 
 // A hidden message-only window of a class of its own whose messages go to `proc`: the
@@ -78,8 +80,13 @@ public:
     CScriptEngine& Engine() { return m_engine; }
     // Breakpoints as the front end keeps them: handed to each run as it starts, and to
     // the running one when they change. They are lines of the text the run started with:
-    // a front end whose text moves meanwhile hands them in that numbering.
+    // a front end whose text moves meanwhile hands them in that numbering. `enabled`
+    // switches them all, the files' too.
     void SetBreakpoints(const std::vector<int>& lines, bool enabled);
+    // The breakpoints of the file at the full path `path`, which the script may load
+    // (require, dofile, loadfile) under any name of it; none forgets the file. Lines as
+    // the file had them when the run loaded it, as for the script's.
+    void SetFileBreakpoints(const std::string& path, const std::vector<int>& lines);
     // Registers more functions after the script library at every run (tests use it
     // to give scripts ways to drive their windows).
     void SetRegistrationHook(void (*hook)(CScriptStack&)) { m_registrationHook = hook; }
@@ -95,7 +102,7 @@ private:
     void Print(const std::string& text) override;
     void Clear() override;
     // The worker's side of a pause: the view is told, and the worker waits.
-    void OnPaused(int line) override;
+    void OnPaused(const std::string& file, int line) override;
 
     static DWORD WINAPI WorkerProc(LPVOID parameter);
     void OnScriptFinished(bool succeeded);
@@ -119,6 +126,8 @@ private:
     Clock::time_point m_nextShow;
     void (*m_registrationHook)(CScriptStack&) = nullptr;
     std::vector<int> m_breakpoints;
+    // By file, each path once as the file system compares names.
+    std::vector<std::pair<std::string, std::vector<int>>> m_fileBreakpoints;
     bool m_breakpointsEnabled = false;
     std::string m_chunkId;
 };

@@ -92,7 +92,7 @@ public:
     void SetErrorMarker(int line) override;
     void OnRunEnded(bool finished, const std::string& report) override;
     bool EndProgramForStuckRun() override;
-    void OnPaused(int line) override;
+    void OnPaused(const std::string& file, int line) override;
 
     // IDebugSource: what the Variables window shows, read from the paused script.
     std::vector<DebugFrame> CallStack() override;

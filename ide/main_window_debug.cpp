@@ -3,6 +3,7 @@
 // and the values shown when the pointer rests on a name.
 #include <Scintilla.h>
 
+#include "core/script_file.h"
 #include "ide/main_window.h"
 #include "ide/resource.h"
 
@@ -97,9 +98,10 @@ void CMainWindow::ResumeScript(CScriptDebugger::Step step) {
     m_run.Engine().Debugger().Resume(step);
 }
 
-void CMainWindow::OnPaused(int line) {
+// This window shows the script alone: a stop in a file it loaded is named, not marked.
+void CMainWindow::OnPaused(const std::string& file, int line) {
     m_pausedLine = line;
-    int shown = EditorLine(line);
+    int shown = file.empty() ? EditorLine(line) : 0;
     m_editor.SetLevelLine(0);
     m_editor.SetPausedLine(shown);
     ShowPauseMessage();
@@ -115,6 +117,11 @@ void CMainWindow::OnPaused(int line) {
 // The editor's number of the line the script waits at; the running one when the text
 // that held it was replaced.
 void CMainWindow::ShowPauseMessage() {
+    std::string file = m_run.Engine().Debugger().PausedFile();
+    if (!file.empty()) {
+        SetIdleMessage("Paused at line " + std::to_string(m_pausedLine) + " of " + FileNamePart(file));
+        return;
+    }
     int shown = EditorLine(m_pausedLine);
     SetIdleMessage("Paused at line " + std::to_string(shown > 0 ? shown : m_pausedLine));
 }
@@ -151,7 +158,7 @@ DebugEntries CMainWindow::Entries(DebugNode node, size_t first) {
 
 // The chosen level's line gets the green arrow, unless it is the line the script waits at.
 void CMainWindow::OnLevelChosen(int level, const DebugFrame& frame) {
-    int shown = EditorLine(frame.line);
+    int shown = frame.file.empty() ? EditorLine(frame.line) : 0;
     m_editor.SetLevelLine(level > 0 ? shown : 0);
     if (shown > 0) ShowLineInSight(shown);
 }

@@ -279,7 +279,8 @@ void CVariablesWindow::DescribeFrame(LVITEMA& item) const {
         ShowText(item, frame.function);
         return;
     }
-    int line = frame.line > 0 ? m_source->EditorLine(frame.line) : 0;
+    // Only the script's own lines are shown: a loaded file's are not this editor's.
+    int line = frame.line > 0 && frame.file.empty() ? m_source->EditorLine(frame.line) : 0;
     ShowText(item, line > 0 ? "line " + std::to_string(line) : std::string());
 }
 

@@ -203,4 +203,48 @@ TEST(ScriptFile, TitleIsTheFirstCommentLinesHead) {
     for (const auto& c : cases) EXPECT_EQ(c.title, ScriptTitle(c.text)) << c.why;
 }
 
+TEST(ScriptFile, FullPathInResolvesANameFromItsFolder) {
+    const struct {
+        const char* folder;
+        const char* name;
+        const char* full;
+        const char* why;
+    } cases[] = {
+#ifdef _WIN32
+        {"C:\\run", "enemies.lua", "C:\\run\\enemies.lua", "a bare name is the folder's"},
+        {"C:\\run", ".\\enemies.lua", "C:\\run\\enemies.lua", "as require finds a module"},
+        {"C:\\run", "lib/helpers.lua", "C:\\run\\lib\\helpers.lua", "a subfolder, with a forward slash"},
+        {"C:\\run\\game", "..\\lib\\..\\x.lua", "C:\\run\\x.lua", "parent folders resolved"},
+        {"C:\\run", "D:\\other\\x.lua", "D:\\other\\x.lua", "a full name stays"},
+#else
+        {"/run", "enemies.lua", "/run/enemies.lua", "a bare name is the folder's"},
+        {"/run", "./enemies.lua", "/run/enemies.lua", "as require finds a module"},
+        {"/run/", "lib//helpers.lua", "/run/lib/helpers.lua", "doubled slashes"},
+        {"/run/game", "../lib/../x.lua", "/run/x.lua", "parent folders resolved"},
+        {"/run", "/other/x.lua", "/other/x.lua", "a full name stays"},
+        {"/", "../x.lua", "/x.lua", "nothing above the root"},
+#endif
+    };
+    for (const auto& c : cases) EXPECT_EQ(c.full, FullPathIn(c.folder, c.name)) << c.why;
+}
+
+TEST(ScriptFile, SameFileComparesAsTheFileSystem) {
+    const struct {
+        const char* a;
+        const char* b;
+        bool same;
+        const char* why;
+    } cases[] = {
+#ifdef _WIN32
+        {"C:\\run\\Enemies.lua", "c:\\RUN\\enemies.LUA", true, "names differ in case alone"},
+        {"C:\\run\\\xC3\x89t\xC3\xA9.lua", "C:\\run\\\xC3\xA9T\xC3\x89.lua", true, "beyond ASCII too"},
+#else
+        {"/run/Enemies.lua", "/run/enemies.lua", false, "names differ in case: two files"},
+#endif
+        {"/run/a.lua", "/run/a.lua", true, "one name"},
+        {"/run/a.lua", "/run/b.lua", false, "two names"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(c.same, SameFile(c.a, c.b)) << c.why;
+}
+
 }  // namespace

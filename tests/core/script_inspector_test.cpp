@@ -74,6 +74,7 @@ protected:
         luaL_openlibs(L);
         lua_register(L, "touched", Touched);
         inspector.NoteLibraryGlobals(L);
+        places.Prepare(kChunk, std::string());
         g_metamethodCalls = 0;
     }
 
@@ -119,7 +120,7 @@ protected:
         std::vector<int> tops;
         for (lua_State* t : chain) tops.push_back(lua_gettop(t));
         size_t allocations = test.m_allocations;
-        test.inspector.Pause(chain, kChunk);
+        test.inspector.Pause(chain, test.places);
         test.m_look();
         test.m_lookAllocations = test.m_allocations - allocations;
         for (size_t i = 0; i < chain.size(); ++i)
@@ -128,6 +129,7 @@ protected:
 
     lua_State* L = nullptr;
     CScriptInspector inspector;
+    CChunkPlaces places;
 
 private:
     static InspectorTest* s_running;
@@ -459,7 +461,7 @@ TEST_F(InspectorTest, NodesOpenLevelAfterLevelFromEveryKindOfVariable) {
         }
         none = inspector.Entries(0, 0);
         unknown = inspector.Entries(100000, 0);
-        inspector.Pause({L}, kChunk);
+        inspector.Pause({L}, places);
         afterPause = inspector.Entries(last, 0);
     });
     ASSERT_EQ(std::size(cases), reached.size());

@@ -2,9 +2,16 @@
 // main window and this thread for the user-interface thread.
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
 #include <string>
+#include <utility>
+#include <vector>
 
+#include "core/script_file.h"
 #include "host/run_controller.h"
+#include "tests/test_files.h"
 
 namespace {
 
@@ -18,7 +25,9 @@ public:
         lastReport = report;
         (void)finished;
     }
+    void OnPaused(const std::string& file, int line) override { pauses.push_back({file, line}); }
     std::string output;
+    std::vector<std::pair<std::string, int>> pauses;
     std::string lastReport;
     int marker = -2;
     bool ended = false;
@@ -47,11 +56,12 @@ protected:
         g_controller = nullptr;
         DestroyMessageWindow(messageWindow, kViewClass);
     }
-    // Serves the view window's messages until the run has ended. The end message is sent, not
+    // Serves the view window's messages until the run has ended or, with `pauses`, until
+    // the view has been told of that many pauses. The end message is sent, not
     // posted, so the wait must not block in GetMessage once it has been handled.
-    void PumpUntilEnded() {
+    void PumpUntilEnded(size_t pauses = SIZE_MAX) {
         MSG msg;
-        while (controller.IsBusy()) {
+        while (controller.IsBusy() && view.pauses.size() < pauses) {
             while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&msg);
             if (controller.IsBusy()) MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
         }
@@ -94,6 +104,45 @@ TEST_F(RunControllerTest, ClosingTheFrameHaltsARunningScript) {
     controller.DetachView();
     EXPECT_FALSE(controller.IsBusy());
     EXPECT_EQ("HALT: User abort.", view.lastReport);
+}
+
+TEST_F(RunControllerTest, APauseInALoadedFileNamesTheFile) {
+    // The run's folder holds the module; the view knows it by its full path.
+    namespace fs = std::filesystem;
+    fs::path before = fs::current_path();
+    fs::path folder = fs::path(TestDirectory()) / "controller-files-scratch";
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    fs::current_path(folder);
+    std::ofstream(folder / "enemies.lua") << "local M = {}\nfunction M.spawn(n)\n  return n * 10\nend\nreturn M\n";
+    std::string enemies = (fs::current_path() / "enemies.lua").u8string();
+
+    controller.SetFileBreakpoints(enemies, {3});
+    controller.SetBreakpoints({3}, true);
+    ASSERT_EQ(CRunController::StartResult::Started,
+              controller.Run("local enemies = require('enemies')\nlocal a = enemies.spawn(1)\nprint(a)\n", "game.lua"));
+    PumpUntilEnded(1);
+    // Handed while paused, as the view does when the file's text is edited.
+    controller.SetFileBreakpoints(enemies, {});
+    std::vector<DebugFrame> frames;
+    controller.Engine().Debugger().Inspect([&](CScriptInspector& i) { frames = i.CallStack(); });
+    controller.Engine().Debugger().Resume(CScriptDebugger::Step::None);
+    PumpUntilEnded(2);
+    controller.Engine().Debugger().Resume(CScriptDebugger::Step::None);
+    PumpUntilEnded();
+    fs::current_path(before);
+    fs::remove_all(folder);
+
+    ASSERT_EQ(2u, view.pauses.size());
+    EXPECT_TRUE(SameFile(enemies, view.pauses[0].first)) << view.pauses[0].first;
+    EXPECT_EQ(3, view.pauses[0].second);
+    EXPECT_EQ((std::pair<std::string, int>{"", 3}), view.pauses[1]) << "the script's own line 3";
+    ASSERT_EQ(2u, frames.size());
+    EXPECT_EQ(3, frames[0].line);
+    EXPECT_TRUE(SameFile(enemies, frames[0].file)) << frames[0].file;
+    EXPECT_EQ((std::pair<std::string, int>{"", 2}), (std::pair<std::string, int>{frames[1].file, frames[1].line}));
+    EXPECT_EQ("Script finished.", view.lastReport);
+    controller.SetBreakpoints({}, false);
 }
 
 }  // namespace

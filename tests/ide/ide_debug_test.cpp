@@ -5,6 +5,7 @@
 
 #include <functional>
 
+#include "core/wide_text.h"
 #include "ide/resource.h"
 #include "tests/ide/ide_fixture.h"
 
@@ -270,6 +271,24 @@ TEST_F(IdeDebugTest, ClosingTheFrameEndsAPausedRun) {
     EXPECT_FALSE(IsWindow(hwnd));
     EXPECT_FALSE(frame->GetRunController().IsBusy());
     EXPECT_EQ(std::vector<std::string>{"Save changes to Untitled?"}, dialogs.messages);
+}
+
+// The window shows its own script alone: a step into a file the script loaded stops there
+// and names the file, with no arrow on the script's lines; a step out comes back to them.
+TEST_F(IdeDebugTest, AStepIntoALoadedFileNamesTheFile) {
+    // An untitled script runs in the user's scripts folder, where it finds the file.
+    CreateDirectoryW(WideFromUtf8(TempFile("scripts")).c_str(), nullptr);
+    WriteFile(TempFile("scripts") + "\\helpers.lua", "function clamp(v)\n  if v > 25 then v = 25 end\n  return v\nend\n");
+    RunToBreakpoint("dofile('helpers.lua')\nlocal a = clamp(30)\nprint(a)\n", {2}, 2);
+    Command(ID_DEBUG_STEP_INTO);
+    ASSERT_TRUE(PumpUntil([&] { return StatusText() == "Paused at line 2 of helpers.lua"; })) << StatusText();
+    EXPECT_EQ(0, PausedLine()) << "no arrow on the script's lines";
+    PumpFor(50);
+    EXPECT_EQ((std::vector<std::string>{"clamp | ", "main chunk | line 2"}), Rows(IDC_CALL_STACK));
+    Step(ID_DEBUG_STEP_OUT, 3);
+    EXPECT_EQ("Paused at line 3", StatusText());
+    ContinueToEnd();
+    EXPECT_NE(std::string::npos, Output().find("25\r\n\r\nScript finished."));
 }
 
 const char kCalls[] =
