@@ -12,9 +12,6 @@ void CMainWindow::ApplyTheme() {
     m_output.ApplyTheme(theme);
     if (m_variables.GetSafeHwnd() != nullptr) m_variables.ApplyTheme(theme);
     ApplyTitleBarTheme(m_hwnd, theme.dark);
-    // The flat toolbar shows the rebar's fill.
-    SendMessageW(m_reBar.GetSafeHwnd(), RB_SETBKCOLOR, 0, theme.bars.background);
-    SendMessageW(m_reBar.GetSafeHwnd(), RB_SETTEXTCOLOR, 0, theme.bars.foreground);
     RedrawWindow(m_hwnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
 }
 

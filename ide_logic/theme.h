@@ -62,9 +62,8 @@ struct ThemePalette {
     ThemeText output;
     ThemeText list;
     ThemeText listHeader;
-    // The fill behind the tool windows' controls, and the bars' (toolbar, status bar).
+    // The fill behind the tool windows' controls.
     ThemeText window;
-    ThemeText bars;
 
     // The tab strip above the editor: its fill, the chosen tab and the others.
     uint32_t tabStrip;

@@ -115,7 +115,7 @@ TEST(Theme, TheRestOfTheWindowIsReadableInBothThemes) {
         } cases[] = {
             {theme->lineNumbers, "line numbers"}, {theme->output, "the Output window"},
             {theme->list, "the Variables lists"}, {theme->listHeader, "the lists' headers"},
-            {theme->window, "the tool windows"},  {theme->bars, "the bars"},
+            {theme->window, "the tool windows"},
             {theme->selectedTab, "the chosen tab"}, {theme->otherTab, "the other tabs"},
         };
         for (const auto& c : cases)
