@@ -180,7 +180,7 @@ void CMainWindow::PlaceToolWindows() {
 CVariablesWindow& CMainWindow::VariablesWindow() {
     if (m_variables.GetSafeHwnd() != nullptr || m_hwnd == nullptr || !m_variables.Create(m_hwnd, *this))
         return m_variables;
-    m_variables.ApplyTheme(CurrentTheme());
+    m_variables.ApplyTheme(*m_shownTheme);
     // It goes beside the Output window, as tall as it, narrower when the frame has no room
     // for all of it.
     RECT frame, output, variables;

@@ -236,7 +236,7 @@ private:
     IdeSettings CurrentSettings();
 
     // The theme (main_window_theme.cpp): the user's choice, or the system's app setting
-    // until there is one, on the editor, the tool windows, the bars and the title bar.
+    // until there is one, on the editor, the tool windows and the title bars.
     const ThemePalette& CurrentTheme() const;
     void ApplyTheme();
 
@@ -275,6 +275,8 @@ private:
     UINT m_recoveryPeriod = 60000;
     EditorSettings m_editorSettings;
     ThemeChoice m_themeChoice = ThemeChoice::kFollowSystem;
+    // The theme the windows show: the light one, as they are made, until another applies.
+    const ThemePalette* m_shownTheme = &LightTheme();
     COutputWindow m_output;
     CVariablesWindow m_variables;
     // What the status bar says while a run goes on; empty between runs.

@@ -6,6 +6,8 @@ const ThemePalette& CMainWindow::CurrentTheme() const { return ThemeFor(m_themeC
 
 void CMainWindow::ApplyTheme() {
     const ThemePalette& theme = CurrentTheme();
+    if (&theme == m_shownTheme) return;
+    m_shownTheme = &theme;
     m_editorSettings.theme = theme;
     m_editor.ApplyStyles(m_editorSettings);
     ApplyControlTheme(m_editor.GetSafeHwnd(), theme.dark);
@@ -20,4 +22,4 @@ void CMainWindow::OnViewDarkTheme() {
     ApplyTheme();
 }
 
-void CMainWindow::OnUpdateViewDarkTheme(CCmdUI& ui) { ui.SetCheck(CurrentTheme().dark); }
+void CMainWindow::OnUpdateViewDarkTheme(CCmdUI& ui) { ui.SetCheck(m_shownTheme->dark); }
