@@ -34,7 +34,7 @@ constexpr std::array<ThemeStyle, ThemePalette::kStyles> StyleTable(uint32_t page
 
 const uint32_t kBlack = Rgb(0, 0, 0);
 const uint32_t kWhite = Rgb(255, 255, 255);
-// The system's face colour, which the margins, lists' headers and bars have by default.
+// The system's face colour, which the margins and the lists' headers have by default.
 const uint32_t kFace = Rgb(240, 240, 240);
 
 // Black on white and the Lua colours of the first Torvale; around them, what the editor
@@ -42,31 +42,31 @@ const uint32_t kFace = Rgb(240, 240, 240);
 const ThemePalette kLight = {
     StyleTable(kWhite, kBlack, {kWhite, Rgb(255, 0, 0), false, false, "Script Errors"}, Rgb(127, 223, 127), kBlack,
                Rgb(0, 0, 255), Rgb(223, 0, 223), kBlack, Rgb(127, 127, 127), Rgb(0, 127, 191)),
-    kBlack,
-    std::nullopt,
-    Rgb(192, 192, 192),
-    std::nullopt,
-    {kBlack, kFace},
-    Rgb(255, 0, 0),
-    Rgb(220, 30, 30),
-    Rgb(128, 0, 0),
-    Rgb(120, 90, 0),
-    Rgb(255, 220, 0),
-    Rgb(255, 248, 190),
-    Rgb(0, 90, 0),
-    Rgb(90, 200, 90),
-    {Rgb(128, 128, 128), kWhite},
-    Rgb(0, 0, 128),
-    std::nullopt,
-    std::nullopt,
-    {kBlack, kWhite},
-    {kBlack, kWhite},
-    {kBlack, kFace},
-    {kBlack, kFace},
-    kFace,
-    {kBlack, kWhite},
-    {kBlack, kFace},
-    false,
+    kBlack,  // caret
+    std::nullopt,  // caretLine
+    Rgb(192, 192, 192),  // selection
+    std::nullopt,  // selectionText
+    {kBlack, kFace},  // lineNumbers
+    Rgb(255, 0, 0),  // syntaxErrorSquiggle
+    Rgb(220, 30, 30),  // breakpoint
+    Rgb(128, 0, 0),  // breakpointEdge
+    Rgb(120, 90, 0),  // pausedArrowEdge
+    Rgb(255, 220, 0),  // pausedArrow
+    Rgb(255, 248, 190),  // pausedLine
+    Rgb(0, 90, 0),  // levelArrowEdge
+    Rgb(90, 200, 90),  // levelArrow
+    {Rgb(128, 128, 128), kWhite},  // callTip
+    Rgb(0, 0, 128),  // callTipHighlight
+    std::nullopt,  // completions
+    std::nullopt,  // chosenCompletion
+    {kBlack, kWhite},  // output
+    {kBlack, kWhite},  // list
+    {kBlack, kFace},  // listHeader
+    {kBlack, kFace},  // window
+    kFace,  // tabStrip
+    {kBlack, kWhite},  // selectedTab
+    {kBlack, kFace},  // otherTab
+    false,  // dark
 };
 
 // Light text on a near-black page, each Lua colour at least 4.5 times as bright as the
@@ -78,31 +78,31 @@ const ThemePalette kDark = {
     StyleTable(kPage, kText, {kWhite, Rgb(190, 30, 30), false, false, "Script Errors"}, Rgb(106, 170, 100),
                Rgb(181, 206, 168), Rgb(86, 156, 214), Rgb(214, 130, 214), Rgb(200, 200, 200), Rgb(170, 170, 170),
                Rgb(78, 201, 230)),
-    Rgb(235, 235, 235),
-    Rgb(42, 42, 46),
-    Rgb(38, 79, 120),
-    kWhite,
-    {Rgb(150, 150, 150), Rgb(37, 37, 38)},
-    Rgb(255, 90, 90),
-    Rgb(220, 50, 50),
-    Rgb(255, 150, 150),
-    Rgb(255, 220, 0),
-    Rgb(200, 160, 0),
-    Rgb(50, 44, 0),
-    Rgb(160, 230, 160),
-    Rgb(60, 150, 60),
-    {Rgb(200, 200, 200), kChrome},
-    Rgb(120, 190, 255),
-    ThemeText{kText, kChrome},
-    ThemeText{kWhite, Rgb(38, 79, 120)},
-    {kText, kPage},
-    {kText, kPage},
-    {kText, kChrome},
-    {kText, kChrome},
-    Rgb(37, 37, 38),
-    {kWhite, kPage},
-    {Rgb(170, 170, 170), kChrome},
-    true,
+    Rgb(235, 235, 235),  // caret
+    Rgb(42, 42, 46),  // caretLine
+    Rgb(38, 79, 120),  // selection
+    kWhite,  // selectionText
+    {Rgb(150, 150, 150), Rgb(37, 37, 38)},  // lineNumbers
+    Rgb(255, 90, 90),  // syntaxErrorSquiggle
+    Rgb(220, 50, 50),  // breakpoint
+    Rgb(255, 150, 150),  // breakpointEdge
+    Rgb(255, 220, 0),  // pausedArrowEdge
+    Rgb(200, 160, 0),  // pausedArrow
+    Rgb(50, 44, 0),  // pausedLine
+    Rgb(160, 230, 160),  // levelArrowEdge
+    Rgb(60, 150, 60),  // levelArrow
+    {Rgb(200, 200, 200), kChrome},  // callTip
+    Rgb(120, 190, 255),  // callTipHighlight
+    ThemeText{kText, kChrome},  // completions
+    ThemeText{kWhite, Rgb(38, 79, 120)},  // chosenCompletion
+    {kText, kPage},  // output
+    {kText, kPage},  // list
+    {kText, kChrome},  // listHeader
+    {kText, kChrome},  // window
+    Rgb(37, 37, 38),  // tabStrip
+    {kWhite, kPage},  // selectedTab
+    {Rgb(170, 170, 170), kChrome},  // otherTab
+    true,  // dark
 };
 
 // sRGB's channel made linear.
