@@ -22,29 +22,11 @@ const LRESULT kCommentLength = 3;
 }  // namespace
 
 EditorSettings DefaultEditorSettings() {
-    const COLORREF black = RGB(0, 0, 0), white = RGB(255, 255, 255);
-    const COLORREF green = RGB(127, 223, 127), purple = RGB(223, 0, 223), library = RGB(0, 127, 191);
     EditorSettings settings;
     settings.fontName = "Lucida Console";
     settings.fontSize = 11;
     settings.tabWidth = 4;
-    settings.styles.fill({black, white, false, false, ""});
-    settings.styles[0] = {black, white, false, false, "Default"};
-    settings.styles[1] = {white, RGB(255, 0, 0), false, false, "Script Errors"};
-    settings.styles[2] = {green, white, true, false, "Comment"};
-    settings.styles[3] = {green, white, true, false, "Comment Line"};
-    settings.styles[4] = {green, white, true, false, "Comment Doc"};
-    settings.styles[5] = {black, white, false, false, "Number"};
-    settings.styles[6] = {RGB(0, 0, 255), white, false, false, "Word"};
-    settings.styles[7] = {purple, white, false, false, "String"};
-    settings.styles[8] = {purple, white, false, false, "Character"};
-    settings.styles[9] = {purple, white, false, false, "Literal String"};
-    settings.styles[10] = {black, white, false, false, "Preprocessor"};
-    settings.styles[11] = {black, white, false, false, "Operator"};
-    settings.styles[12] = {RGB(127, 127, 127), white, false, false, "Identifier"};
-    settings.styles[13] = {purple, white, false, false, "String EOL"};
-    settings.styles[14] = {library, white, false, false, "Lua Library"};
-    settings.styles[15] = {library, white, false, false, "Torvale Library"};
+    settings.theme = LightTheme();
     return settings;
 }
 
@@ -91,7 +73,8 @@ void CEditor::UpdateDpi() {
 
 void CEditor::ApplyStyles(const EditorSettings& settings) {
     m_settings = settings;
-    auto colours = [this](int style, const EditorStyle& entry) {
+    const auto& styles = settings.theme.styles;
+    auto colours = [this](int style, const ThemeStyle& entry) {
         Send(SCI_STYLESETFORE, style, entry.foreground);
         Send(SCI_STYLESETBACK, style, entry.background);
     };
@@ -100,25 +83,26 @@ void CEditor::ApplyStyles(const EditorSettings& settings) {
         Send(SCI_STYLESETFONT, style, Pointer(settings.fontName.c_str()));
     };
     Send(SCI_SETTABWIDTH, settings.tabWidth);
-    colours(STYLE_DEFAULT, settings.styles[0]);
+    colours(STYLE_DEFAULT, styles[0]);
     font(STYLE_DEFAULT);
     Send(SCI_STYLECLEARALL);
     DefineMarkers(settings);
-    colours(SCE_LUA_DEFAULT, settings.styles[0]);
+    colours(SCE_LUA_DEFAULT, styles[0]);
     font(SCE_LUA_DEFAULT);
-    for (int i = 2; i < static_cast<int>(settings.styles.size()); ++i) {
-        const EditorStyle& entry = settings.styles[static_cast<size_t>(i)];
+    for (int i = 2; i < static_cast<int>(styles.size()); ++i) {
+        const ThemeStyle& entry = styles[static_cast<size_t>(i)];
         colours(i - 1, entry);
         Send(SCI_STYLESETBOLD, i - 1, entry.bold);
         Send(SCI_STYLESETITALIC, i - 1, entry.italic);
     }
     // A bracket and its partner in the colour of Lua's keywords, one without in the
     // error marker's.
-    Send(SCI_INDICSETFORE, kBraceMatchIndicator, settings.styles[6].foreground);
-    Send(SCI_INDICSETFORE, kBraceBadIndicator, settings.styles[1].background);
-    // A syntax error in the error marker's colours.
-    Send(SCI_INDICSETFORE, kSyntaxErrorIndicator, settings.styles[1].background);
-    colours(kSyntaxErrorStyle, settings.styles[1]);
+    Send(SCI_INDICSETFORE, kBraceMatchIndicator, styles[6].foreground);
+    Send(SCI_INDICSETFORE, kBraceBadIndicator, styles[1].background);
+    // A syntax error: its squiggle, and its annotation in the error marker's colours.
+    Send(SCI_INDICSETFORE, kSyntaxErrorIndicator, settings.theme.syntaxErrorSquiggle);
+    colours(kSyntaxErrorStyle, styles[1]);
+    ApplySurroundings(settings.theme);
     // The line numbers are measured in the font they now have.
     UpdateMarginWidth(true);
 }

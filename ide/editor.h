@@ -3,36 +3,29 @@
 // the user types: new lines take the indentation of the line above, brackets show their
 // partner (or that they have none), the line-number margin is as wide as the line count
 // needs, library names complete and library functions show their calls. The library's
-// names come from catalogue/library_catalogue.h.
+// names come from catalogue/library_catalogue.h, its colours from the theme
+// (ide_logic/theme.h).
 #pragma once
 
 #include <windows.h>
 
-#include <array>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
-struct SCNotification;
+#include "ide_logic/theme.h"
 
-struct EditorStyle {
-    COLORREF foreground;
-    COLORREF background;
-    bool italic;
-    bool bold;
-    const char* name;  // kept with the entry, shown nowhere
-};
+struct SCNotification;
 
 struct EditorSettings {
     std::string fontName;
     int fontSize;  // points
     int tabWidth;
-    // Entry 0 is the default style, entry 1 the error marker's colours, entry i >= 2
-    // the lexer's style i - 1.
-    std::array<EditorStyle, 16> styles;
+    // The style table and the colours around the text.
+    ThemePalette theme;
 };
 
-// Lucida Console 11, tabs of 4, and the Lua colours.
+// Lucida Console 11, tabs of 4, and the light theme's Lua colours.
 EditorSettings DefaultEditorSettings();
 
 // What Find and Replace look for, and with what they replace it.
@@ -157,6 +150,7 @@ private:
 
     void UpdateMarginWidth(bool force);
     void DefineMarkers(const EditorSettings& settings);
+    void ApplySurroundings(const ThemePalette& theme);
     void OnCharAdded(int ch);
     void IndentNewLine();
     bool InCodeAt(LRESULT position);

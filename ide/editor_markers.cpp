@@ -18,9 +18,6 @@ enum Marker {
     kLevelMarker = 4,
     kRunLineMarker = 5,
 };
-// A breakpoint's dot, and its edge.
-const COLORREF kBreakpointColour = RGB(220, 30, 30);
-const COLORREF kBreakpointEdge = RGB(128, 0, 0);
 // The margin of the markers, beside the line numbers; its width at 96 DPI.
 const int kSymbolMargin = 1;
 const int kSymbolMarginWidth = 16;
@@ -28,17 +25,18 @@ const int kSymbolMarginWidth = 16;
 }  // namespace
 
 void CEditor::DefineMarkers(const EditorSettings& settings) {
+    const ThemePalette& theme = settings.theme;
     const struct {
         int marker;
         int symbol;
         COLORREF foreground;
         COLORREF background;
     } kMarkers[] = {
-        {kErrorMarker, SC_MARK_ROUNDRECT, settings.styles[1].foreground, settings.styles[1].background},
-        {kBreakpointMarker, SC_MARK_CIRCLE, kBreakpointEdge, kBreakpointColour},
-        {kPausedMarker, SC_MARK_SHORTARROW, RGB(120, 90, 0), RGB(255, 220, 0)},
-        {kPausedLineMarker, SC_MARK_BACKGROUND, RGB(0, 0, 0), RGB(255, 248, 190)},
-        {kLevelMarker, SC_MARK_SHORTARROW, RGB(0, 90, 0), RGB(90, 200, 90)},
+        {kErrorMarker, SC_MARK_ROUNDRECT, theme.styles[1].foreground, theme.styles[1].background},
+        {kBreakpointMarker, SC_MARK_CIRCLE, theme.breakpointEdge, theme.breakpoint},
+        {kPausedMarker, SC_MARK_SHORTARROW, theme.pausedArrowEdge, theme.pausedArrow},
+        {kPausedLineMarker, SC_MARK_BACKGROUND, RGB(0, 0, 0), theme.pausedLine},
+        {kLevelMarker, SC_MARK_SHORTARROW, theme.levelArrowEdge, theme.levelArrow},
         {kRunLineMarker, SC_MARK_EMPTY, RGB(0, 0, 0), RGB(255, 255, 255)},
     };
     for (const auto& m : kMarkers) {
@@ -91,9 +89,10 @@ void CEditor::ToggleBreakpoint(int line) {
 // takes the line numbers' background), so that the user sees why nothing stops there.
 void CEditor::ShowBreakpointsEnabled(bool enabled) {
     m_breakpointsEnabled = enabled;
-    Send(SCI_MARKERSETFORE, kBreakpointMarker, enabled ? kBreakpointEdge : kBreakpointColour);
+    const ThemePalette& theme = m_settings.theme;
+    Send(SCI_MARKERSETFORE, kBreakpointMarker, enabled ? theme.breakpointEdge : theme.breakpoint);
     Send(SCI_MARKERSETBACK, kBreakpointMarker,
-         enabled ? kBreakpointColour : static_cast<COLORREF>(Send(SCI_STYLEGETBACK, STYLE_LINENUMBER)));
+         enabled ? theme.breakpoint : theme.lineNumbers.background);
 }
 
 void CEditor::RemoveAllBreakpoints() { Send(SCI_MARKERDELETEALL, kBreakpointMarker); }

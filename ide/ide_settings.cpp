@@ -19,6 +19,8 @@ const wchar_t kBreakpoints[] = L"BreakpointsEnabled";
 const wchar_t kLastFolder[] = L"LastFolder";
 const wchar_t kMemoryLimit[] = L"MemoryLimitMB";
 const wchar_t kRecentPrefix[] = L"Recent";
+// 1 light, 2 dark; missing while the user has not chosen.
+const wchar_t kTheme[] = L"Theme";
 // Scintilla's own limits.
 const int kMinZoom = -10;
 const int kMaxZoom = 20;
@@ -116,6 +118,9 @@ IdeSettings LoadIdeSettings() {
     if (ReadString(key, kLastFolder, folder)) settings.lastFolder = folder;
     DWORD megabytes = 0;
     if (ReadDword(key, kMemoryLimit, megabytes) && megabytes >= 1) settings.memoryLimitMegabytes = megabytes;
+    DWORD theme = 0;
+    if (ReadDword(key, kTheme, theme) && (theme == 1 || theme == 2))
+        settings.theme = theme == 2 ? ThemeChoice::kDark : ThemeChoice::kLight;
     for (size_t i = 0; i < IdeSettings::kRecentFiles; ++i) {
         std::string path;
         if (ReadString(key, RecentName(i).c_str(), path)) settings.recentFiles.push_back(path);
@@ -139,6 +144,10 @@ bool SaveIdeSettings(const IdeSettings& settings) {
     ok = WriteDword(key, kZoom, static_cast<DWORD>(settings.zoom)) && ok;
     ok = WriteString(key, kLastFolder, settings.lastFolder) && ok;
     ok = WriteDword(key, kMemoryLimit, settings.memoryLimitMegabytes) && ok;
+    if (settings.theme == ThemeChoice::kFollowSystem)
+        RegDeleteValueW(key, kTheme);
+    else
+        ok = WriteDword(key, kTheme, settings.theme == ThemeChoice::kDark ? 2 : 1) && ok;
     for (size_t i = 0; i < IdeSettings::kRecentFiles; ++i) {
         if (i < settings.recentFiles.size()) {
             ok = WriteString(key, RecentName(i).c_str(), settings.recentFiles[i]) && ok;

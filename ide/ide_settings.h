@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "ide_logic/theme.h"
+
 // The key under HKEY_CURRENT_USER.
 extern const wchar_t kSettingsKey[];
 
@@ -31,6 +33,7 @@ struct IdeSettings {
     bool breakpointsEnabled = false;
     std::string lastFolder;  // UTF-8; empty for none
     DWORD memoryLimitMegabytes = 1024;  // what each run's Lua state may hold; 1 up
+    ThemeChoice theme = ThemeChoice::kFollowSystem;  // kept once the user chose
 };
 
 IdeSettings LoadIdeSettings();

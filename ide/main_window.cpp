@@ -91,6 +91,12 @@ LRESULT CMainWindow::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
             return 0;
         case WM_DROPFILES: OnDropFiles(reinterpret_cast<HDROP>(wParam)); return 0;
         case WM_SYNTAX_CHECKED: ShowSyntaxResult(); return 0;
+        case WM_SETTINGCHANGE:
+            // The system's app setting changed, which the theme follows until the user chooses.
+            if (lParam != 0 && lstrcmpW(reinterpret_cast<LPCWSTR>(lParam), L"ImmersiveColorSet") == 0 &&
+                m_themeChoice == ThemeChoice::kFollowSystem)
+                ApplyTheme();
+            break;
         case WM_NOTIFY: {
             const auto* header = reinterpret_cast<const NMHDR*>(lParam);
             if (m_editor.GetSafeHwnd() == nullptr || header->hwndFrom != m_editor.GetSafeHwnd()) break;
@@ -174,6 +180,7 @@ void CMainWindow::PlaceToolWindows() {
 CVariablesWindow& CMainWindow::VariablesWindow() {
     if (m_variables.GetSafeHwnd() != nullptr || m_hwnd == nullptr || !m_variables.Create(m_hwnd, *this))
         return m_variables;
+    m_variables.ApplyTheme(*m_shownTheme);
     // It goes beside the Output window, as tall as it, narrower when the frame has no room
     // for all of it.
     RECT frame, output, variables;

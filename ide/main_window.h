@@ -136,6 +136,8 @@ private:
     void OnUpdateViewOutput(CCmdUI& ui);
     void OnViewVariables();
     void OnUpdateViewVariables(CCmdUI& ui);
+    void OnViewDarkTheme();
+    void OnUpdateViewDarkTheme(CCmdUI& ui);
     void OnScriptRun();
     void OnScriptHalt();
     void OnUpdateScriptHalt(CCmdUI& ui);
@@ -233,6 +235,11 @@ private:
     void ApplySettings(const IdeSettings& settings);
     IdeSettings CurrentSettings();
 
+    // The theme (main_window_theme.cpp): the user's choice, or the system's app setting
+    // until there is one, on the editor, the tool windows and the title bars.
+    const ThemePalette& CurrentTheme() const;
+    void ApplyTheme();
+
     // Recovery copies (main_window_recovery.cpp).
     void WriteRecovery();
     void DropRecovery();
@@ -267,6 +274,9 @@ private:
     std::string m_recoveryScript;
     UINT m_recoveryPeriod = 60000;
     EditorSettings m_editorSettings;
+    ThemeChoice m_themeChoice = ThemeChoice::kFollowSystem;
+    // The theme the windows show: the light one, as they are made, until another applies.
+    const ThemePalette* m_shownTheme = &LightTheme();
     COutputWindow m_output;
     CVariablesWindow m_variables;
     // What the status bar says while a run goes on; empty between runs.

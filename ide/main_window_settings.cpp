@@ -28,6 +28,8 @@ void CMainWindow::ApplySettings(const IdeSettings& settings) {
     SetBreakpointsEnabled(settings.breakpointsEnabled);
     m_memoryLimitMegabytes = settings.memoryLimitMegabytes;
     m_run.Engine().SetMemoryLimit(CScriptEngine::MemoryLimitOf(m_memoryLimitMegabytes));
+    m_themeChoice = settings.theme;
+    ApplyTheme();
     UpdateRecentMenu();
 }
 
@@ -52,5 +54,6 @@ IdeSettings CMainWindow::CurrentSettings() {
     settings.breakpointsEnabled = m_breakpointsEnabled;
     settings.lastFolder = m_lastFolder;
     settings.memoryLimitMegabytes = m_memoryLimitMegabytes;
+    settings.theme = m_themeChoice;
     return settings;
 }

@@ -6,6 +6,7 @@
 #include "ide/framework/dpi.h"
 #include "ide/output_text.h"
 #include "ide/resource.h"
+#include "ide/window_theme.h"
 
 namespace {
 
@@ -49,6 +50,18 @@ bool COutputWindow::OnInitDialog() {
 void COutputWindow::ApplyFontSize() {
     SendText(SCI_STYLESETSIZEFRACTIONAL, STYLE_DEFAULT, ControlPointSize(Text(), kFontPoints));
     SendText(SCI_STYLECLEARALL);
+}
+
+void COutputWindow::ApplyTheme(const ThemePalette& theme) {
+    // The default style's colours reach every style as the font size is applied.
+    SendText(SCI_STYLESETFORE, STYLE_DEFAULT, theme.output.foreground);
+    SendText(SCI_STYLESETBACK, STYLE_DEFAULT, theme.output.background);
+    ApplyFontSize();
+    SendText(SCI_SETCARETFORE, theme.caret);
+    SendText(SCI_SETSELBACK, TRUE, theme.selection);
+    SendText(SCI_SETSELFORE, theme.selectionText.has_value(), theme.selectionText.value_or(0));
+    ApplyControlTheme(Text(), theme.dark);
+    ApplyTitleBarTheme(GetSafeHwnd(), theme.dark);
 }
 
 void COutputWindow::OnDpiChanged(UINT, UINT) {

@@ -17,6 +17,7 @@
 #include <string>
 
 #include "ide/framework/dialog.h"
+#include "ide_logic/theme.h"
 
 class COutputWindow : public CDialog {
 public:
@@ -32,6 +33,8 @@ public:
     // Shows the end of the text and follows it from now on: a new run's.
     void FollowEnd();
     void ClearText();
+    // The text, its fill, selection and title bar in the theme's colours.
+    void ApplyTheme(const ThemePalette& theme);
     // The control's whole text.
     std::string GetText();
     // Past `bytes` of text (line ends count two), the oldest lines go until a quarter of

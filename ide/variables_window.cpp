@@ -153,6 +153,14 @@ bool CVariablesWindow::OnInitDialog() {
     return true;
 }
 
+void CVariablesWindow::ApplyTheme(const ThemePalette& theme) {
+    ApplyListViewTheme(CallStack(), theme);
+    ApplyListViewTheme(Variables(), theme);
+    m_fill = theme.window.background;
+    ApplyTitleBarTheme(GetSafeHwnd(), theme.dark);
+    InvalidateRect(GetSafeHwnd(), nullptr, TRUE);
+}
+
 // The call stack above, a third of the height; the variables below.
 void CVariablesWindow::Layout(int width, int height) {
     if (CallStack() == nullptr) return;
@@ -220,6 +228,14 @@ bool CVariablesWindow::OnMessage(UINT message, WPARAM wParam, LPARAM lParam, INT
     result = 0;
     switch (message) {
         case WM_SIZE: Layout(LOWORD(lParam), HIWORD(lParam)); return true;
+        case WM_ERASEBKGND: {
+            // The gap between the lists.
+            RECT client;
+            GetClientRect(GetSafeHwnd(), &client);
+            FillRect(reinterpret_cast<HDC>(wParam), &client, m_fillBrush.Get(m_fill));
+            result = 1;
+            return true;
+        }
         case WM_CLOSE: RequestHide(); return true;
         case WM_NOTIFY: return OnNotify(*reinterpret_cast<NMHDR*>(lParam));
         case WM_CONTEXTMENU:

@@ -17,6 +17,7 @@
 
 #include "core/debug_values.h"
 #include "ide/framework/dialog.h"
+#include "ide/window_theme.h"
 
 class IDebugSource {
 public:
@@ -46,6 +47,8 @@ public:
     void Clear();
     // The editor's lines moved: the Call Stack list shows its lines where they are now.
     void ShowLinesMoved();
+    // The lists, the fill between them and the title bar in the theme's colours.
+    void ApplyTheme(const ThemePalette& theme);
     // The level chosen in the Call Stack list; 0 while none.
     int SelectedLevel() const;
     // The window's dialog keys (Escape hides it). Enter, Right and Left open and close the
@@ -113,4 +116,6 @@ private:
     std::vector<Row> m_rows;
     int m_level = 0;
     std::set<std::vector<std::string>> m_openPaths;
+    COLORREF m_fill = GetSysColor(COLOR_BTNFACE);
+    CThemeBrush m_fillBrush;
 };

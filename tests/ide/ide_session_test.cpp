@@ -280,6 +280,15 @@ public:
     ~OtherInstance() { Kill(); }
 
     bool Started() const { return m_mainWindow != nullptr; }
+    HWND MainWindow() const { return m_mainWindow; }
+
+    // Closes it as the user would; false when it did not end within 20 seconds.
+    bool Close() {
+        PostMessageA(m_mainWindow, WM_CLOSE, 0, 0);
+        if (WaitForSingleObject(m_process.hProcess, 20000) != WAIT_OBJECT_0) return false;
+        Kill();
+        return true;
+    }
 
     // Typed into its editor, then run: the run copies the changes first. Returns once
     // `copy` holds `expected`.
@@ -333,6 +342,28 @@ TEST_F(IdeSessionTest, AScriptFromTheCommandLineFindsThePictureBesideIt) {
     for (int i = 0; i < 2000 && !PathExists(result); ++i) Sleep(10);
     Sleep(100);
     EXPECT_EQ("found", ReadFile(result));
+}
+
+// What the editor of another instance shows as its page: the theme it has.
+COLORREF PageOf(HWND mainWindow) {
+    return static_cast<COLORREF>(
+        SendMessageA(GetDlgItem(mainWindow, ID_WINDOW_PANE), SCI_STYLEGETBACK, STYLE_DEFAULT, 0));
+}
+
+TEST_F(IdeSessionTest, TheChosenThemeComesBackWithTheProgram) {
+    const COLORREF light = LightTheme().styles[0].background, dark = DarkTheme().styles[0].background;
+    {
+        OtherInstance first("");
+        ASSERT_TRUE(first.Started()) << "no frame";
+        EXPECT_EQ(light, PageOf(first.MainWindow()));
+        PostMessageA(first.MainWindow(), WM_COMMAND, ID_VIEW_DARK_THEME, 0);
+        for (int i = 0; i < 2000 && PageOf(first.MainWindow()) != dark; ++i) Sleep(10);
+        EXPECT_EQ(dark, PageOf(first.MainWindow())) << "switched while it runs";
+        ASSERT_TRUE(first.Close());
+    }
+    OtherInstance second("");
+    ASSERT_TRUE(second.Started()) << "no frame";
+    EXPECT_EQ(dark, PageOf(second.MainWindow())) << "the choice came back";
 }
 
 TEST_F(IdeSessionTest, ChangesOfAKilledSessionAreOfferedBack) {
