@@ -167,13 +167,13 @@ private:
     bool CreateBars();
     void PlaceToolWindows();
     // The screen rectangles of the floating windows that are shown, which may lie over
-    // the editor; and a line brought into view where none of them hides it.
+    // the editor (docked ones never do); and a line brought into view where none of them
+    // hides it.
     std::vector<RECT> ToolWindowRects() const;
     void ShowLineInSight(int line);
     // The Variables window, made when first asked for: most sessions never pause, and
     // making it would slow every start.
     CVariablesWindow& VariablesWindow();
-    void ShowToolWindow(HWND window, bool show);
     void OnTimer(UINT_PTR id);
     void OnEditorNotify(const SCNotification& notification);
     // The syntax check: the text goes to be compiled (never run) on the checker's thread;

@@ -119,12 +119,11 @@ void PutOnClipboard(HWND owner, const std::string& text) {
 
 }  // namespace
 
-CVariablesWindow::CVariablesWindow() : CDialog(IDD_VARIABLES) {}
+CVariablesWindow::CVariablesWindow() : CToolWindow(IDD_VARIABLES, ID_VIEW_VARIABLES) {}
 
-bool CVariablesWindow::Create(HWND frame, IDebugSource& source) {
-    m_owner = frame;
+bool CVariablesWindow::Create(HWND owner, IDebugSource& source) {
     m_source = &source;
-    return CDialog::Create(frame);
+    return CToolWindow::Create(owner);
 }
 
 HWND CVariablesWindow::CallStack() const { return GetDlgItem(IDC_CALL_STACK); }
@@ -220,18 +219,17 @@ bool CVariablesWindow::OnMessage(UINT message, WPARAM wParam, LPARAM lParam, INT
     result = 0;
     switch (message) {
         case WM_SIZE: Layout(LOWORD(lParam), HIWORD(lParam)); return true;
-        case WM_CLOSE: RequestHide(); return true;
         case WM_NOTIFY: return OnNotify(*reinterpret_cast<NMHDR*>(lParam));
         case WM_CONTEXTMENU:
-            if (reinterpret_cast<HWND>(wParam) != Variables()) return false;
+            if (reinterpret_cast<HWND>(wParam) != Variables()) break;
             ShowContextMenu(lParam);
             return true;
         case WM_COMMAND:
-            if (HIWORD(wParam) != 0 || LOWORD(wParam) != ID_EDIT_COPY) return false;
+            if (HIWORD(wParam) != 0 || LOWORD(wParam) != ID_EDIT_COPY) break;
             CopyValue(ChosenRow(Variables()));
             return true;
     }
-    return false;
+    return CToolWindow::OnMessage(message, wParam, lParam, result);
 }
 
 // The dialog is an ANSI window, so the lists ask in ANSI.
@@ -348,7 +346,7 @@ void CVariablesWindow::ShowVariables(int level) {
 bool CVariablesWindow::PreTranslateMessage(MSG& msg) {
     if (msg.message == WM_KEYDOWN && msg.hwnd != nullptr && msg.hwnd == Variables() && OnVariablesKey(msg.wParam))
         return true;
-    return CDialog::PreTranslateMessage(msg);
+    return CToolWindow::PreTranslateMessage(msg);
 }
 
 bool CVariablesWindow::OnVariablesKey(WPARAM key) {
@@ -491,7 +489,7 @@ void CVariablesWindow::ShowContextMenu(LPARAM screenPoint) {
     }
     bool hasValue = row >= 0 && static_cast<size_t>(row) < m_rows.size() && m_rows[row].more == 0;
     HMENU menu = CreatePopupMenu();
-    AppendMenuA(menu, MF_STRING | (hasValue ? 0 : MF_GRAYED), ID_EDIT_COPY, "&Copy Value");
+    AppendMenuW(menu, MF_STRING | (hasValue ? 0 : MF_GRAYED), ID_EDIT_COPY, L"&Copy Value");
     // The chosen command comes back as WM_COMMAND once the menu has closed.
     TrackPopupMenu(menu, TPM_RIGHTBUTTON, at.x, at.y, 0, GetSafeHwnd(), nullptr);
     DestroyMenu(menu);
@@ -502,8 +500,3 @@ void CVariablesWindow::CopyValue(int row) {
     PutOnClipboard(GetSafeHwnd(), m_rows[row].value.text);
 }
 
-void CVariablesWindow::OnCancel() { RequestHide(); }
-
-// The frame hides the window through its View Variables command, which keeps the
-// command's check mark right.
-void CVariablesWindow::RequestHide() { SendMessageA(m_owner, WM_COMMAND, ID_VIEW_VARIABLES, 0); }

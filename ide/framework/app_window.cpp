@@ -7,6 +7,7 @@
 #include "ide/framework/window_ids.h"
 #include "ide/framework/resources.h"
 #include "ide/framework/status_text.h"
+#include "ide/framework/tool_window.h"
 #include "ide/framework/window_guard.h"
 
 namespace {
@@ -116,6 +117,7 @@ void CAppWindow::HandleDpiChanged(WPARAM wParam, const RECT& suggested) {
             m_reBar.SetBarSize(m_toolBar.GetSafeHwnd(), m_toolBar.GetIdealSize());
         if (m_statusBar.GetSafeHwnd() != nullptr) m_statusBar.UpdateDpi();
         UpdateIcons();
+        for (CToolWindow* window : m_toolWindows) window->OnHostDpiChanged(before, dpi);
         OnDpiChanged(before, dpi);
     }
     SetWindowPos(m_hwnd, nullptr, suggested.left, suggested.top, suggested.right - suggested.left,
@@ -179,9 +181,28 @@ LRESULT CAppWindow::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
 
 bool CAppWindow::PreTranslateMessage(MSG& msg) {
     if (m_accelerators == nullptr || m_hwnd == nullptr || msg.hwnd == nullptr) return false;
-    if (msg.message < WM_KEYFIRST || msg.message > WM_KEYLAST) return false;
     if (GetAncestor(msg.hwnd, GA_ROOTOWNER) != m_hwnd) return false;
-    return TranslateAcceleratorA(m_hwnd, m_accelerators, &msg) != 0;
+    if (msg.message >= WM_KEYFIRST && msg.message <= WM_KEYLAST &&
+        TranslateAcceleratorW(m_hwnd, m_accelerators, &msg) != 0)
+        return true;
+    for (CToolWindow* window : m_toolWindows)
+        if (window->PreTranslateMessage(msg)) return true;
+    return false;
+}
+
+CAppWindow* CAppWindow::FromHandle(HWND window) {
+    if (window == nullptr || GetClassLongPtrW(window, GCLP_WNDPROC) != reinterpret_cast<LONG_PTR>(&StaticWindowProc))
+        return nullptr;
+    return reinterpret_cast<CAppWindow*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+}
+
+void CAppWindow::AddToolWindow(CToolWindow& window) {
+    if (std::find(m_toolWindows.begin(), m_toolWindows.end(), &window) == m_toolWindows.end())
+        m_toolWindows.push_back(&window);
+}
+
+void CAppWindow::RemoveToolWindow(CToolWindow& window) {
+    m_toolWindows.erase(std::remove(m_toolWindows.begin(), m_toolWindows.end(), &window), m_toolWindows.end());
 }
 
 void CAppWindow::OnIdle() {
@@ -215,31 +236,38 @@ HWND CAppWindow::TopBar() const {
 
 void CAppWindow::RecalcLayout() {
     if (m_hwnd == nullptr) return;
-    RECT client;
-    GetClientRect(m_hwnd, &client);
-    int top = client.top;
-    int bottom = client.bottom;
+    RECT editor = PlaceDockedWindows();
+    HWND pane = GetDlgItem(m_hwnd, ID_WINDOW_PANE);
+    if (pane != nullptr)
+        SetWindowPos(pane, nullptr, editor.left, editor.top, editor.right - editor.left, editor.bottom - editor.top,
+                     SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+RECT CAppWindow::PlaceDockedWindows() {
+    RECT area = {};
+    if (m_hwnd == nullptr) return area;
+    GetClientRect(m_hwnd, &area);
     HWND topBar = TopBar();
     if (topBar != nullptr && IsWindowVisible(topBar)) {
         // Both controls place themselves along the top of their parent when told its size.
-        SendMessageA(topBar, WM_SIZE, 0, 0);
+        SendMessageW(topBar, WM_SIZE, 0, 0);
         RECT bar;
         GetWindowRect(topBar, &bar);
-        SetWindowPos(topBar, nullptr, 0, 0, client.right, bar.bottom - bar.top, SWP_NOZORDER | SWP_NOACTIVATE);
-        top += bar.bottom - bar.top;
+        SetWindowPos(topBar, nullptr, 0, 0, area.right, bar.bottom - bar.top, SWP_NOZORDER | SWP_NOACTIVATE);
+        area.top += bar.bottom - bar.top;
     }
     HWND statusBar = m_statusBar.GetSafeHwnd();
     if (statusBar != nullptr && IsWindowVisible(statusBar)) {
-        SendMessageA(statusBar, WM_SIZE, 0, 0);
+        SendMessageW(statusBar, WM_SIZE, 0, 0);
         RECT bar;
         GetWindowRect(statusBar, &bar);
-        bottom -= bar.bottom - bar.top;
+        area.bottom -= bar.bottom - bar.top;
         m_statusBar.RecalcPanes();
     }
-    HWND pane = GetDlgItem(m_hwnd, ID_WINDOW_PANE);
-    if (pane != nullptr)
-        SetWindowPos(pane, nullptr, 0, top, client.right, bottom > top ? bottom - top : 0,
-                     SWP_NOZORDER | SWP_NOACTIVATE);
+    area.bottom = std::max(area.top, area.bottom);
+    for (DockSide side : {DockSide::kBottom, DockSide::kLeft, DockSide::kRight})
+        for (CToolWindow* window : m_toolWindows) area = window->PlaceDocked(side, area);
+    return area;
 }
 
 void CAppWindow::OnCommand(WPARAM wParam, LPARAM lParam) {

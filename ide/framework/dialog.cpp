@@ -91,31 +91,33 @@ INT_PTR CDialog::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     return FALSE;
 }
 
-// Every control keeps its place in proportion and, where it had the dialog's font, takes
-// the new one.
 void CDialog::HandleDpiChanged(WPARAM wParam, const RECT& suggested) {
     UINT before = TakeDpiChange(m_hwnd, wParam);
     UINT dpi = WindowDpi(m_hwnd);
-    if (dpi != before) {
-        HFONT old = reinterpret_cast<HFONT>(SendMessageA(m_hwnd, WM_GETFONT, 0, 0));
-        HFONT font = CreateFontForDpi(old, before, dpi);
-        auto scale = [&](LONG value) { return ScaleBetweenDpis(value, before, dpi); };
-        for (HWND child = GetWindow(m_hwnd, GW_CHILD); child != nullptr; child = GetWindow(child, GW_HWNDNEXT)) {
-            RECT box;
-            GetWindowRect(child, &box);
-            MapWindowPoints(nullptr, m_hwnd, reinterpret_cast<POINT*>(&box), 2);
-            SetWindowPos(child, nullptr, scale(box.left), scale(box.top), scale(box.right) - scale(box.left),
-                         scale(box.bottom) - scale(box.top), SWP_NOZORDER | SWP_NOACTIVATE);
-            if (font != nullptr && reinterpret_cast<HFONT>(SendMessageA(child, WM_GETFONT, 0, 0)) == old)
-                SendMessageA(child, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
-        }
-        if (font != nullptr) {
-            if (m_font != nullptr) DeleteObject(m_font);
-            m_font = font;
-        }
-        OnDpiChanged(before, dpi);
-    }
+    if (dpi != before) ScaleContents(before, dpi);
     SetWindowPos(m_hwnd, nullptr, suggested.left, suggested.top, suggested.right - suggested.left,
                  suggested.bottom - suggested.top, SWP_NOZORDER | SWP_NOACTIVATE);
     InvalidateRect(m_hwnd, nullptr, TRUE);
+}
+
+// Every control keeps its place in proportion and, where it had the dialog's font, takes
+// the new one.
+void CDialog::ScaleContents(UINT before, UINT dpi) {
+    HFONT old = reinterpret_cast<HFONT>(SendMessageW(m_hwnd, WM_GETFONT, 0, 0));
+    HFONT font = CreateFontForDpi(old, before, dpi);
+    auto scale = [&](LONG value) { return ScaleBetweenDpis(value, before, dpi); };
+    for (HWND child = GetWindow(m_hwnd, GW_CHILD); child != nullptr; child = GetWindow(child, GW_HWNDNEXT)) {
+        RECT box;
+        GetWindowRect(child, &box);
+        MapWindowPoints(nullptr, m_hwnd, reinterpret_cast<POINT*>(&box), 2);
+        SetWindowPos(child, nullptr, scale(box.left), scale(box.top), scale(box.right) - scale(box.left),
+                     scale(box.bottom) - scale(box.top), SWP_NOZORDER | SWP_NOACTIVATE);
+        if (font != nullptr && reinterpret_cast<HFONT>(SendMessageW(child, WM_GETFONT, 0, 0)) == old)
+            SendMessageW(child, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+    }
+    if (font != nullptr) {
+        if (m_font != nullptr) DeleteObject(m_font);
+        m_font = font;
+    }
+    OnDpiChanged(before, dpi);
 }

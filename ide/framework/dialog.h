@@ -34,6 +34,8 @@ protected:
     virtual void OnOK() { EndDialog(IDOK); }
     virtual void OnCancel() { EndDialog(IDCANCEL); }
     void EndDialog(INT_PTR result);
+    // Scales the controls and the dialog's font from `before` to `dpi`, then OnDpiChanged.
+    void ScaleContents(UINT before, UINT dpi);
 
 private:
     static INT_PTR CALLBACK DialogProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
