@@ -82,6 +82,7 @@ public:
     COutputWindow& GetOutput() { return m_output; }
     CVariablesWindow& GetVariables() { return VariablesWindow(); }
     CRunController& GetRunController() { return m_run; }
+    IUserDialogs& Dialogs() { return m_dialogs; }
     const std::string& GetDocumentPath() const { return m_path; }
     bool IsModified() const { return m_modified; }
     const std::vector<std::string>& GetRecentFiles() const { return m_recentFiles; }
