@@ -81,8 +81,8 @@ private:
     void FitColumns();
     bool FitListColumns(HWND list, Columns& columns);
     bool OnNotify(NMHDR& header);
-    void DescribeFrame(LVITEMA& item) const;
-    void DescribeRow(LVITEMA& item) const;
+    void DescribeFrame(LVITEMW& item) const;
+    void DescribeRow(LVITEMW& item) const;
     void ChooseLevel(int level);
     void ShowVariables(int level);
     bool OnVariablesKey(WPARAM key);

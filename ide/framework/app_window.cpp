@@ -39,7 +39,7 @@ bool IsShown(HWND bar) { return bar != nullptr && (GetWindowLongPtrW(bar, GWL_ST
 CAppWindow::~CAppWindow() {
     // The derived part is gone: the window's last messages go to the default procedure.
     if (m_hwnd != nullptr) {
-        SetWindowLongPtrA(m_hwnd, GWLP_USERDATA, 0);
+        SetWindowLongPtrW(m_hwnd, GWLP_USERDATA, 0);
         ForgetDpiChange(m_hwnd);
         DestroyWindow(m_hwnd);
     }
@@ -54,13 +54,13 @@ bool CAppWindow::LoadWindow(UINT resourceId, DWORD style) {
         WNDCLASSW wc = {};
         wc.lpfnWndProc = &CAppWindow::StaticWindowProc;
         wc.hInstance = instance;
-        wc.hCursor = LoadCursor(nullptr, IDC_ARROW);
+        wc.hCursor = LoadCursorW(nullptr, MAKEINTRESOURCEW(32512));  // IDC_ARROW, whose macro is the ANSI one
         wc.lpszClassName = kMainClass;
         if (RegisterClassW(&wc) == 0) return false;
     }
     m_resourceId = resourceId;
-    HMENU menu = LoadMenuA(instance, MAKEINTRESOURCEA(resourceId));
-    m_accelerators = LoadAcceleratorsA(instance, MAKEINTRESOURCEA(resourceId));
+    HMENU menu = LoadMenuW(instance, MAKEINTRESOURCEW(resourceId));
+    m_accelerators = LoadAcceleratorsW(instance, MAKEINTRESOURCEW(resourceId));
     std::wstring title = WideFromUtf8(LoadResourceString(resourceId));
     HWND hwnd = CreateWindowExW(0, kMainClass, title.c_str(), style, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT,
                                 CW_USEDEFAULT, nullptr, menu, instance, this);
@@ -84,11 +84,11 @@ void CAppWindow::UpdateIcons() {
         {ICON_SMALL, SM_CXSMICON, SM_CYSMICON, &m_smallIcon},
     };
     for (const auto& icon : icons) {
-        HICON loaded = static_cast<HICON>(LoadImageA(ResourceInstance(), MAKEINTRESOURCEA(m_resourceId), IMAGE_ICON,
+        HICON loaded = static_cast<HICON>(LoadImageW(ResourceInstance(), MAKEINTRESOURCEW(m_resourceId), IMAGE_ICON,
                                                      SystemMetricForDpi(icon.width, dpi),
                                                      SystemMetricForDpi(icon.height, dpi), 0));
         if (loaded == nullptr) continue;
-        SendMessageA(m_hwnd, WM_SETICON, icon.which, reinterpret_cast<LPARAM>(loaded));
+        SendMessageW(m_hwnd, WM_SETICON, icon.which, reinterpret_cast<LPARAM>(loaded));
         if (*icon.kept != nullptr) DestroyIcon(*icon.kept);
         *icon.kept = loaded;
     }
@@ -310,14 +310,6 @@ void CAppWindow::ShowIdleMessage() {
 
 bool CAppWindow::OnBarNotify(NMHDR* header, LRESULT& result) {
     result = 0;
-    if (header->code == TTN_GETDISPINFOA) {
-        auto* info = reinterpret_cast<NMTTDISPINFOA*>(header);
-        if (info->uFlags & TTF_IDISHWND) return false;
-        m_tipText = TooltipPart(LoadResourceString(static_cast<UINT>(header->idFrom)));
-        info->lpszText = &m_tipText[0];
-        info->hinst = nullptr;
-        return true;
-    }
     if (header->code == TTN_GETDISPINFOW) {
         auto* info = reinterpret_cast<NMTTDISPINFOW*>(header);
         if (info->uFlags & TTF_IDISHWND) return false;
@@ -340,7 +332,7 @@ bool CAppWindow::OnBarNotify(NMHDR* header, LRESULT& result) {
 
 void CAppWindow::OnClose() { DestroyWindow(m_hwnd); }
 
-void CAppWindow::OnAppExit() { PostMessageA(m_hwnd, WM_CLOSE, 0, 0); }
+void CAppWindow::OnAppExit() { PostMessageW(m_hwnd, WM_CLOSE, 0, 0); }
 
 void CAppWindow::ShowBar(HWND bar, bool show) {
     if (bar == nullptr) return;

@@ -116,7 +116,6 @@ private:
     std::vector<CToolWindow*> m_toolWindows;
     bool m_quitOnDestroy = false;
     DWORD m_ownedWindowsChecked = 0;
-    std::string m_tipText;
     std::string m_idleMessage;
     std::wstring m_tipTextWide;
 };

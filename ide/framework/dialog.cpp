@@ -13,13 +13,13 @@ CDialog::~CDialog() {
 
 bool CDialog::Create(HWND owner) {
     m_modal = false;
-    return CreateDialogParamA(ResourceInstance(), MAKEINTRESOURCEA(m_templateId), owner, &CDialog::DialogProc,
+    return CreateDialogParamW(ResourceInstance(), MAKEINTRESOURCEW(m_templateId), owner, &CDialog::DialogProc,
                               reinterpret_cast<LPARAM>(this)) != nullptr;
 }
 
 INT_PTR CDialog::DoModal(HWND owner) {
     m_modal = true;
-    INT_PTR result = DialogBoxParamA(ResourceInstance(), MAKEINTRESOURCEA(m_templateId), owner, &CDialog::DialogProc,
+    INT_PTR result = DialogBoxParamW(ResourceInstance(), MAKEINTRESOURCEW(m_templateId), owner, &CDialog::DialogProc,
                                      reinterpret_cast<LPARAM>(this));
     m_modal = false;
     return result;
@@ -28,7 +28,7 @@ INT_PTR CDialog::DoModal(HWND owner) {
 bool CDialog::PreTranslateMessage(MSG& msg) {
     if (m_hwnd == nullptr || m_modal) return false;
     if (msg.hwnd != m_hwnd && !IsChild(m_hwnd, msg.hwnd)) return false;
-    return IsDialogMessageA(m_hwnd, &msg) != FALSE;
+    return IsDialogMessageW(m_hwnd, &msg) != FALSE;
 }
 
 void CDialog::EndDialog(INT_PTR result) {
@@ -43,14 +43,14 @@ INT_PTR CALLBACK CDialog::DialogProc(HWND hwnd, UINT message, WPARAM wParam, LPA
     if (message == WM_INITDIALOG) {
         self = reinterpret_cast<CDialog*>(lParam);
         self->m_hwnd = hwnd;
-        SetWindowLongPtrA(hwnd, DWLP_USER, reinterpret_cast<LONG_PTR>(self));
+        SetWindowLongPtrW(hwnd, DWLP_USER, reinterpret_cast<LONG_PTR>(self));
     } else {
-        self = reinterpret_cast<CDialog*>(GetWindowLongPtrA(hwnd, DWLP_USER));
+        self = reinterpret_cast<CDialog*>(GetWindowLongPtrW(hwnd, DWLP_USER));
     }
     if (self == nullptr) return FALSE;
     INT_PTR result = GuardedDispatch(hwnd, [&] { return self->HandleMessage(message, wParam, lParam); }, FALSE);
     if (message == WM_NCDESTROY) {
-        SetWindowLongPtrA(hwnd, DWLP_USER, 0);
+        SetWindowLongPtrW(hwnd, DWLP_USER, 0);
         ForgetDpiChange(hwnd);
         self->m_hwnd = nullptr;
         if (self->m_font != nullptr) DeleteObject(self->m_font);
@@ -67,15 +67,15 @@ INT_PTR CDialog::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     }
     if (message == WM_DPICHANGED) {
         HandleDpiChanged(wParam, *reinterpret_cast<const RECT*>(lParam));
-        SetWindowLongPtrA(m_hwnd, DWLP_MSGRESULT, 0);
+        SetWindowLongPtrW(m_hwnd, DWLP_MSGRESULT, 0);
         return TRUE;
     }
     if (message == WM_GETFONT && m_font != nullptr) {
-        SetWindowLongPtrA(m_hwnd, DWLP_MSGRESULT, reinterpret_cast<LONG_PTR>(m_font));
+        SetWindowLongPtrW(m_hwnd, DWLP_MSGRESULT, reinterpret_cast<LONG_PTR>(m_font));
         return TRUE;
     }
     if (OnMessage(message, wParam, lParam, result)) {
-        SetWindowLongPtrA(m_hwnd, DWLP_MSGRESULT, result);
+        SetWindowLongPtrW(m_hwnd, DWLP_MSGRESULT, result);
         return TRUE;
     }
     if (message == WM_COMMAND && HIWORD(wParam) == 0) {

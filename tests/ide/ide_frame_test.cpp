@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <stdexcept>
 
+#include "core/wide_text.h"
 #include "ide/framework/dpi.h"
 #include "ide/resource.h"
 #include "ide/start_banner.h"
@@ -87,13 +88,14 @@ TEST_F(IdeFrameTest, StatusBarShowsPromptsAndToolbarShowsTips) {
     for (const auto& c : cases) {
         SendMessageA(hwnd, WM_MENUSELECT, MAKEWPARAM(c.id, MF_STRING), reinterpret_cast<LPARAM>(file));
         EXPECT_EQ(c.prompt, status.GetPaneText(0));
-        NMTTDISPINFOA info = {};
+        // The toolbar of a Unicode window asks in UTF-16.
+        NMTTDISPINFOW info = {};
         info.hdr.hwndFrom = frame->GetToolBar().GetSafeHwnd();
         info.hdr.idFrom = c.id;
-        info.hdr.code = TTN_GETDISPINFOA;
-        SendMessageA(hwnd, WM_NOTIFY, c.id, reinterpret_cast<LPARAM>(&info));
+        info.hdr.code = TTN_GETDISPINFOW;
+        SendMessageW(hwnd, WM_NOTIFY, c.id, reinterpret_cast<LPARAM>(&info));
         ASSERT_NE(nullptr, info.lpszText);
-        EXPECT_STREQ(c.tip, info.lpszText);
+        EXPECT_EQ(c.tip, Utf8FromWide(info.lpszText));
     }
     SendMessageA(hwnd, WM_MENUSELECT, MAKEWPARAM(0, 0xFFFF), 0);
     EXPECT_EQ("Ready", status.GetPaneText(0));

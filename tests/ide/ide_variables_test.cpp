@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/wide_text.h"
 #include "ide/framework/dpi.h"
 #include "ide/resource.h"
 #include "ide/variables_window.h"
@@ -510,14 +511,15 @@ TEST_F(IdeVariablesTest, CopyValueAndTheTipGiveTheWholeValue) {
     CloseClipboard();
     EXPECT_EQ(LongText(), copied);
 
-    char text[INFOTIPSIZE] = {};
-    NMLVGETINFOTIPA tip = {};
-    tip.hdr = {Variables(), IDC_VARIABLES, LVN_GETINFOTIPA};
+    // The window is a Unicode one: its lists ask in UTF-16.
+    wchar_t text[INFOTIPSIZE] = {};
+    NMLVGETINFOTIPW tip = {};
+    tip.hdr = {Variables(), IDC_VARIABLES, LVN_GETINFOTIPW};
     tip.pszText = text;
-    tip.cchTextMax = sizeof text;
+    tip.cchTextMax = INFOTIPSIZE;
     tip.iItem = row;
-    SendMessageA(bar.GetSafeHwnd(), WM_NOTIFY, IDC_VARIABLES, reinterpret_cast<LPARAM>(&tip));
-    EXPECT_EQ(LongText(), text);
+    SendMessageW(bar.GetSafeHwnd(), WM_NOTIFY, IDC_VARIABLES, reinterpret_cast<LPARAM>(&tip));
+    EXPECT_EQ(LongText(), Utf8FromWide(text));
 }
 
 }  // namespace
