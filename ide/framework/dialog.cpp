@@ -6,6 +6,28 @@
 
 CDialog::CDialog(UINT templateId) : m_templateId(templateId) {}
 
+// An extended template (DLGTEMPLATEEX) with no menu, the dialog class, the caption and the
+// font, and no items.
+CDialog::CDialog(const std::wstring& caption, SIZE units, DWORD style, DWORD extendedStyle) {
+    std::vector<WORD>& t = m_template;
+    auto dword = [&t](DWORD value) {
+        t.push_back(LOWORD(value));
+        t.push_back(HIWORD(value));
+    };
+    auto text = [&t](const std::wstring& value) {
+        t.insert(t.end(), value.begin(), value.end());
+        t.push_back(0);
+    };
+    t = {1, 0xFFFF};  // version and signature
+    dword(0);         // help id
+    dword(extendedStyle);
+    dword(style | DS_SHELLFONT);
+    t.insert(t.end(), {0, 0, 0, static_cast<WORD>(units.cx), static_cast<WORD>(units.cy), 0, 0});
+    text(caption);
+    t.insert(t.end(), {8, FW_NORMAL, MAKEWORD(FALSE, DEFAULT_CHARSET)});
+    text(L"MS Shell Dlg");
+}
+
 CDialog::~CDialog() {
     if (m_hwnd != nullptr && !m_modal) DestroyWindow(m_hwnd);
     if (m_font != nullptr) DeleteObject(m_font);
@@ -13,14 +35,23 @@ CDialog::~CDialog() {
 
 bool CDialog::Create(HWND owner) {
     m_modal = false;
+    LPARAM self = reinterpret_cast<LPARAM>(this);
+    if (!m_template.empty())
+        return CreateDialogIndirectParamW(ResourceInstance(), reinterpret_cast<LPCDLGTEMPLATEW>(m_template.data()),
+                                          owner, &CDialog::DialogProc, self) != nullptr;
     return CreateDialogParamW(ResourceInstance(), MAKEINTRESOURCEW(m_templateId), owner, &CDialog::DialogProc,
-                              reinterpret_cast<LPARAM>(this)) != nullptr;
+                              self) != nullptr;
 }
 
 INT_PTR CDialog::DoModal(HWND owner) {
     m_modal = true;
-    INT_PTR result = DialogBoxParamW(ResourceInstance(), MAKEINTRESOURCEW(m_templateId), owner, &CDialog::DialogProc,
-                                     reinterpret_cast<LPARAM>(this));
+    LPARAM self = reinterpret_cast<LPARAM>(this);
+    INT_PTR result = !m_template.empty()
+                         ? DialogBoxIndirectParamW(ResourceInstance(),
+                                                   reinterpret_cast<LPCDLGTEMPLATEW>(m_template.data()), owner,
+                                                   &CDialog::DialogProc, self)
+                         : DialogBoxParamW(ResourceInstance(), MAKEINTRESOURCEW(m_templateId), owner,
+                                           &CDialog::DialogProc, self);
     m_modal = false;
     return result;
 }

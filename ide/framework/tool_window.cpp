@@ -21,6 +21,12 @@ CToolWindow::CToolWindow(UINT templateId, UINT viewCommand) : CDialog(templateId
     m_floating.length = sizeof m_floating;
 }
 
+CToolWindow::CToolWindow(const std::wstring& caption, SIZE units, UINT viewCommand)
+    : CDialog(caption, units, WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME, WS_EX_TOOLWINDOW),
+      m_viewCommand(viewCommand) {
+    m_floating.length = sizeof m_floating;
+}
+
 CToolWindow::~CToolWindow() {
     if (m_host != nullptr) m_host->RemoveToolWindow(*this);
 }
@@ -63,10 +69,12 @@ int CToolWindow::DockedExtent(DockSide side) const {
 
 void CToolWindow::Dock(DockSide side) {
     HWND window = GetSafeHwnd();
+    // Only a main window lays out docked windows.
+    if (window != nullptr && m_host == nullptr) return;
     // Another orientation: the size kept was the other way across.
     if (Across(side) != Across(m_place.side)) m_place.size = 0;
     m_place.side = side;
-    if (window == nullptr || m_host == nullptr) {
+    if (window == nullptr) {
         m_place.docked = true;
         return;
     }
@@ -94,7 +102,7 @@ void CToolWindow::Dock(DockSide side) {
 
 void CToolWindow::Float() {
     HWND window = GetSafeHwnd();
-    if (!m_place.docked || window == nullptr || m_host == nullptr) {
+    if (!m_place.docked || window == nullptr) {
         m_place.docked = false;
         return;
     }
@@ -125,10 +133,11 @@ void CToolWindow::SetPlace(const ToolWindowPlace& place) {
     m_place.side = place.side;
     m_place.size = place.size;
     m_place.dpi = place.dpi;
-    if (GetSafeHwnd() == nullptr || m_host == nullptr) {
+    if (GetSafeHwnd() == nullptr) {
         m_place.docked = docked;
         return;
     }
+    if (m_host == nullptr) return;
     UINT hostDpi = WindowDpi(m_host->GetSafeHwnd());
     if (m_place.size > 0) m_place.size = ScaleBetweenDpis(m_place.size, m_place.dpi != 0 ? m_place.dpi : hostDpi, hostDpi);
     m_place.dpi = hostDpi;

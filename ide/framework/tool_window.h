@@ -1,5 +1,5 @@
-// A tool window of a main window (CAppWindow): a modeless dialog from a template that
-// either floats, owned by the main window, or is docked to its bottom, left or right side,
+// A tool window of a main window (CAppWindow): a modeless dialog, from a template or a
+// plain one whose derived class makes its controls, that either floats, owned by the main window, or is docked to its bottom, left or right side,
 // a child inside the main window's client area that the main window's layout places
 // (CAppWindow::PlaceDockedWindows). The user chooses in the menu of its caption (a right
 // click on it), and a double click on the caption toggles between floating and docked
@@ -32,6 +32,8 @@ class CToolWindow : public CDialog {
 public:
     // `viewCommand`: the host's command that shows and hides the window.
     CToolWindow(UINT templateId, UINT viewCommand);
+    // A plain one of `units` (dialog units), with the styles of a tool window's template.
+    CToolWindow(const std::wstring& caption, SIZE units, UINT viewCommand);
     ~CToolWindow() override;
 
     // Makes the window, hidden and floating, owned by `owner`, which gets the View command

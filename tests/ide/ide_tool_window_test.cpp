@@ -3,6 +3,7 @@
 // choice is kept.
 #include <Scintilla.h>
 
+#include "ide/framework/tool_window.h"
 #include "ide/framework/window_ids.h"
 #include "ide/ide_settings.h"
 #include "ide/resource.h"
@@ -234,6 +235,39 @@ TEST_F(IdeToolWindowTest, ADockedOutputNeverHidesTheErrorLine) {
     ClientToScreen(frame->GetEditor(), &point);
     RECT output = Box(OutputWindow());
     EXPECT_FALSE(PtInRect(&output, point));
+}
+
+// Made without a template, as the console and watch windows to come: the same window,
+// floating and docking like the others.
+class CPlainToolWindow : public CToolWindow {
+public:
+    CPlainToolWindow() : CToolWindow(L"Консоль コンソール", {160, 60}, ID_VIEW_OUTPUT) {}
+};
+
+TEST_F(IdeToolWindowTest, AToolWindowWithoutATemplateFloatsAndDocks) {
+    CPlainToolWindow plain;
+    ASSERT_TRUE(plain.Create(hwnd));
+    HWND window = plain.GetSafeHwnd();
+    EXPECT_FALSE(IsWindowVisible(window)) << "made hidden";
+    wchar_t caption[64] = {};
+    GetWindowTextW(window, caption, 64);
+    EXPECT_EQ(std::wstring(L"Консоль コンソール"), caption);
+    RECT units = {0, 0, 160, 60}, client;
+    MapDialogRect(window, &units);
+    GetClientRect(window, &client);
+    EXPECT_EQ(units.right, client.right) << "160 dialog units wide";
+    EXPECT_EQ(units.bottom, client.bottom);
+    EXPECT_EQ(hwnd, GetWindow(window, GW_OWNER));
+
+    const RECT before = EditorBox();
+    plain.Show(true);
+    plain.Dock(DockSide::kRight);
+    EXPECT_TRUE(IsDocked(window));
+    EXPECT_EQ(before.right - Width(Box(window)), EditorBox().right);
+    EXPECT_EQ(EditorBox().right, Box(window).left);
+    plain.Float();
+    EXPECT_FALSE(IsDocked(window));
+    EXPECT_EQ(before.right, EditorBox().right);
 }
 
 }  // namespace

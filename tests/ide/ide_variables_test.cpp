@@ -15,6 +15,7 @@
 
 #include "core/wide_text.h"
 #include "ide/framework/dpi.h"
+#include "ide/framework/window_ids.h"
 #include "ide/resource.h"
 #include "ide/variables_window.h"
 #include "tests/ide/ide_fixture.h"
@@ -520,6 +521,21 @@ TEST_F(IdeVariablesTest, CopyValueAndTheTipGiveTheWholeValue) {
     tip.iItem = row;
     SendMessageW(bar.GetSafeHwnd(), WM_NOTIFY, IDC_VARIABLES, reinterpret_cast<LPARAM>(&tip));
     EXPECT_EQ(LongText(), Utf8FromWide(text));
+}
+
+// Only a main window lays out docked windows: owned by any other, the window keeps floating.
+TEST_F(IdeVariablesTest, OwnedByAPlainWindowItOnlyFloats) {
+    RECT before;
+    GetWindowRect(g_bar, &before);
+    for (UINT command : {ID_TOOL_DOCK_BOTTOM, ID_TOOL_DOCK_LEFT, ID_TOOL_DOCK_RIGHT}) {
+        SendMessageW(g_bar, WM_COMMAND, command, 0);
+        EXPECT_EQ(GetDesktopWindow(), GetAncestor(g_bar, GA_PARENT)) << command;
+        EXPECT_EQ(owner, GetWindow(g_bar, GW_OWNER)) << command;
+    }
+    EXPECT_FALSE(bar.IsDocked());
+    RECT after;
+    GetWindowRect(g_bar, &after);
+    EXPECT_TRUE(EqualRect(&before, &after));
 }
 
 }  // namespace
