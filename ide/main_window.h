@@ -1,9 +1,9 @@
 // The IDE's main frame: the editor as its client pane, the toolbar in a rebar, the
 // status bar, the Output and Variables tool windows (floating, or docked beside the editor),
 // the Find and Replace dialog, the script files with their recent list and recovery copies,
-// the settings kept between sessions, the editing commands and the Run and Halt commands. It is the view of its run controller:
-// printed text, run reports and the error marker arrive through IRunView. Paths and the
-// title are UTF-8.
+// the settings kept between sessions, the editing commands and the Run and Halt commands.
+// It is the view of its run controller: printed text, run reports and the error marker
+// arrive through IRunView. Paths and the title are UTF-8.
 #pragma once
 
 #include <windows.h>

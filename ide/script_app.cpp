@@ -56,9 +56,9 @@ bool PumpWaitingMessages(CMainWindow& frame, int* exitCode) {
             TranslateMessage(&msg);
             DispatchMessageW(&msg);
         }
-        // Out of the procedure that failed, if one did.
-        ReportHandlerFailures(frame.Dialogs());
     }
+    // Out of the procedures that failed, if any did, and of any call that sent them a message.
+    ReportHandlerFailures(frame.Dialogs());
     if (frame.GetSafeHwnd() != nullptr) frame.OnIdle();
     return true;
 }

@@ -1,7 +1,8 @@
 // The "Variables" tool window (floating beside the Output window, or docked to a side of
-// the main window), shown while a script is paused: a Call Stack list (one line per level: function name and script line) and the
-// variables of the chosen level as Name, Type and Value, where a table opens one level
-// at a time and shows its entries a page at a time, with a "more" line for the rest.
+// the main window), shown while a script is paused: a Call Stack list (one line per level:
+// function name and script line) and the variables of the chosen level as Name, Type and
+// Value, where a table opens one level at a time and shows its entries a page at a time,
+// with a "more" line for the rest.
 // Its close box and Escape only hide it.
 //
 // It knows no Lua and no engine: what it shows comes from an IDebugSource, which the
@@ -36,7 +37,8 @@ class CVariablesWindow : public CToolWindow {
 public:
     CVariablesWindow();
 
-    // Creates the window from its template, hidden, owned by `owner` (see CToolWindow::Create), showing what `source` reads.
+    // Creates the window from its template, hidden, owned by `owner` (see
+    // CToolWindow::Create), showing what `source` reads.
     bool Create(HWND owner, IDebugSource& source);
     // The script paused: reads the call stack and shows level 0 and its variables.
     void ShowPause();

@@ -3,9 +3,10 @@
 
 A file may include headers of its own folder and of the folders whose targets its folder's
 targets link, directly or through others (the "Links" table); a folder marked "no" under
-Windows includes a Windows header only where it is built for Windows (inside #ifdef
-_WIN32, or in a file its CMakeLists.txt builds only inside if(WIN32)), and one marked "no" under Lua includes no header of Lua. Prints each include that
-breaks a rule and fails; prints nothing when all keep them.
+Windows includes a Windows header only where it is built for Windows (inside #ifdef _WIN32,
+or in a file its CMakeLists.txt builds only inside if(WIN32)), and one marked "no" under Lua
+includes no header of Lua. Prints each include that breaks a rule and fails; prints nothing
+when all keep them.
 
 usage: check-layers.py SOURCE_ROOT
 """

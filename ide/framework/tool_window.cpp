@@ -139,7 +139,8 @@ void CToolWindow::SetPlace(const ToolWindowPlace& place) {
     }
     if (m_host == nullptr) return;
     UINT hostDpi = WindowDpi(m_host->GetSafeHwnd());
-    if (m_place.size > 0) m_place.size = ScaleBetweenDpis(m_place.size, m_place.dpi != 0 ? m_place.dpi : hostDpi, hostDpi);
+    if (m_place.size > 0)
+        m_place.size = ScaleBetweenDpis(m_place.size, m_place.dpi != 0 ? m_place.dpi : hostDpi, hostDpi);
     m_place.dpi = hostDpi;
     if (docked)
         Dock(place.side);

@@ -1,9 +1,10 @@
 // A tool window of a main window (CAppWindow): a modeless dialog, from a template or a
-// plain one whose derived class makes its controls, that either floats, owned by the main window, or is docked to its bottom, left or right side,
-// a child inside the main window's client area that the main window's layout places
-// (CAppWindow::PlaceDockedWindows). The user chooses in the menu of its caption (a right
-// click on it), and a double click on the caption toggles between floating and docked
-// where it was docked last. A docked window is sized by dragging its inner edge only.
+// plain one whose derived class makes its controls, that either floats, owned by the main
+// window, or is docked to its bottom, left or right side, a child inside the main window's
+// client area that the main window's layout places (CAppWindow::PlaceDockedWindows). The
+// user chooses in the menu of its caption (a right click on it), and a double click on the
+// caption toggles between floating and docked where it was docked last. A docked window is
+// sized by dragging its inner edge only.
 //
 // Written once here for every tool window: its close box and Escape hide it through the
 // host's View command (which keeps that command's check mark right), showing it leaves

@@ -213,7 +213,8 @@ TEST_F(IdeToolWindowTest, TheDockedChoiceComesBackAfterARestart) {
 TEST_F(IdeToolWindowTest, ADockedOutputNeverHidesTheErrorLine) {
     LRESULT rows = Editor(SCI_LINESONSCREEN);
     Place(OutputWindow(), ID_TOOL_DOCK_BOTTOM);
-    SetWindowPos(OutputWindow(), nullptr, 0, 0, Width(Box(OutputWindow())), Height(EditorBox()) / 2, SWP_NOMOVE | SWP_NOZORDER);
+    SetWindowPos(OutputWindow(), nullptr, 0, 0, Width(Box(OutputWindow())), Height(EditorBox()) / 2,
+                 SWP_NOMOVE | SWP_NOZORDER);
     ASSERT_LT(Editor(SCI_LINESONSCREEN), rows - 4) << "fewer lines in sight";
     std::string script;
     for (LRESULT i = 1; i < rows - 2; ++i) script += "x = " + std::to_string(i) + "\n";
