@@ -33,14 +33,14 @@ void CAboutDlg::ShowPicture() {
     for (const auto& picture : kPictures)
         if (picture.percent == percent) id = picture.bitmap;
     HBITMAP picture = static_cast<HBITMAP>(
-        LoadImageA(ResourceInstance(), MAKEINTRESOURCEA(id), IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION));
+        LoadImageW(ResourceInstance(), MAKEINTRESOURCEW(id), IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION));
     if (picture == nullptr) return;
     HWND control = GetDlgItem(IDC_ABOUT_PICTURE);
-    SendMessageA(control, STM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(picture));
+    SendMessageW(control, STM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(picture));
     if (m_picture != nullptr) DeleteObject(m_picture);
     m_picture = picture;
     BITMAP size = {};
-    GetObjectA(picture, sizeof size, &size);
+    GetObjectW(picture, sizeof size, &size);
     RECT client, box;
     GetClientRect(GetSafeHwnd(), &client);
     GetWindowRect(control, &box);

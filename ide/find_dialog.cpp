@@ -1,19 +1,8 @@
 #include "ide/find_dialog.h"
 
 #include "ide/framework/dpi.h"
+#include "ide/framework/window_text.h"
 #include "ide/resource.h"
-
-namespace {
-
-std::string FieldText(HWND field) {
-    int length = GetWindowTextLengthA(field);
-    std::string text(static_cast<size_t>(length) + 1, '\0');
-    GetWindowTextA(field, &text[0], length + 1);
-    text.resize(static_cast<size_t>(length));
-    return text;
-}
-
-}  // namespace
 
 CFindDialog::CFindDialog(IFindListener& listener) : CDialog(IDD_FIND), m_listener(listener) {}
 
@@ -29,11 +18,11 @@ bool CFindDialog::Show(HWND owner, const std::string& suggestion, bool replace) 
                      frame.top + 3 * SystemMetricForDpi(SM_CYCAPTION, dpi), 0, 0,
                      SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
     }
-    if (!suggestion.empty()) SetWindowTextA(GetDlgItem(IDC_FIND_TEXT), suggestion.c_str());
+    if (!suggestion.empty()) SetWindowTextUtf8(GetDlgItem(IDC_FIND_TEXT), suggestion);
     ShowWindow(GetSafeHwnd(), SW_SHOW);
-    bool toReplace = replace && GetWindowTextLengthA(GetDlgItem(IDC_FIND_TEXT)) > 0;
+    bool toReplace = replace && GetWindowTextLengthW(GetDlgItem(IDC_FIND_TEXT)) > 0;
     // The dialog's own way to move the focus: it also selects the field's text.
-    SendMessageA(GetSafeHwnd(), WM_NEXTDLGCTL,
+    SendMessageW(GetSafeHwnd(), WM_NEXTDLGCTL,
                  reinterpret_cast<WPARAM>(GetDlgItem(toReplace ? IDC_REPLACE_TEXT : IDC_FIND_TEXT)), TRUE);
     return true;
 }
@@ -41,8 +30,8 @@ bool CFindDialog::Show(HWND owner, const std::string& suggestion, bool replace) 
 SearchOptions CFindDialog::Options() const {
     SearchOptions options;
     if (GetSafeHwnd() == nullptr) return options;
-    options.text = FieldText(GetDlgItem(IDC_FIND_TEXT));
-    options.replacement = FieldText(GetDlgItem(IDC_REPLACE_TEXT));
+    options.text = WindowTextUtf8(GetDlgItem(IDC_FIND_TEXT));
+    options.replacement = WindowTextUtf8(GetDlgItem(IDC_REPLACE_TEXT));
     options.matchCase = IsDlgButtonChecked(GetSafeHwnd(), IDC_MATCH_CASE) == BST_CHECKED;
     options.wholeWord = IsDlgButtonChecked(GetSafeHwnd(), IDC_WHOLE_WORD) == BST_CHECKED;
     options.wrapAround = IsDlgButtonChecked(GetSafeHwnd(), IDC_WRAP_AROUND) == BST_CHECKED;

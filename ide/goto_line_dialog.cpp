@@ -2,6 +2,7 @@
 
 #include <cctype>
 
+#include "ide/framework/window_text.h"
 #include "ide/resource.h"
 
 CGoToLineDialog::CGoToLineDialog(IUserDialogs& dialogs, int current, int count)
@@ -22,20 +23,18 @@ int CGoToLineDialog::ParseLine(const std::string& text, int count) {
 
 bool CGoToLineDialog::OnInitDialog() {
     std::string range = "&Line number (1 - " + std::to_string(m_count) + "):";
-    SetWindowTextA(GetDlgItem(IDC_LINE_RANGE), range.c_str());
-    SetWindowTextA(GetDlgItem(IDC_LINE_NUMBER), std::to_string(m_line).c_str());
+    SetWindowTextUtf8(GetDlgItem(IDC_LINE_RANGE), range);
+    SetWindowTextUtf8(GetDlgItem(IDC_LINE_NUMBER), std::to_string(m_line));
     // The number is selected, so typing replaces it.
-    SendMessageA(GetSafeHwnd(), WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(GetDlgItem(IDC_LINE_NUMBER)), TRUE);
+    SendMessageW(GetSafeHwnd(), WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(GetDlgItem(IDC_LINE_NUMBER)), TRUE);
     return false;
 }
 
 void CGoToLineDialog::OnOK() {
-    char text[32] = {};
-    GetWindowTextA(GetDlgItem(IDC_LINE_NUMBER), text, sizeof text);
-    int line = ParseLine(text, m_count);
+    int line = ParseLine(WindowTextUtf8(GetDlgItem(IDC_LINE_NUMBER)), m_count);
     if (line == 0) {
         m_dialogs.ShowMessage(GetSafeHwnd(), "Type a line number from 1 to " + std::to_string(m_count) + ".", MB_OK);
-        SendMessageA(GetSafeHwnd(), WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(GetDlgItem(IDC_LINE_NUMBER)), TRUE);
+        SendMessageW(GetSafeHwnd(), WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(GetDlgItem(IDC_LINE_NUMBER)), TRUE);
         return;
     }
     m_line = line;

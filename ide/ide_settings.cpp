@@ -12,6 +12,8 @@ const wchar_t kFrame[] = L"Frame";
 const wchar_t kOutput[] = L"Output";
 const wchar_t kFrameDpi[] = L"FrameDpi";
 const wchar_t kOutputDpi[] = L"OutputDpi";
+const wchar_t kOutputDock[] = L"OutputDock";
+const wchar_t kVariablesDock[] = L"VariablesDock";
 const wchar_t kToolBar[] = L"ToolBar";
 const wchar_t kStatusBar[] = L"StatusBar";
 const wchar_t kZoom[] = L"Zoom";
@@ -78,6 +80,29 @@ bool ReadPlacement(HKEY key, const wchar_t* name, WINDOWPLACEMENT& placement) {
     return true;
 }
 
+// Kept as four DWORDs: docked (0 or 1), the side, the size, its DPI.
+ToolWindowPlace ReadDock(HKEY key, const wchar_t* name) {
+    DWORD values[4] = {};
+    DWORD type = 0, size = sizeof values;
+    ToolWindowPlace place;
+    if (RegQueryValueExW(key, name, nullptr, &type, reinterpret_cast<BYTE*>(values), &size) != ERROR_SUCCESS ||
+        type != REG_BINARY || size != sizeof values || values[0] > 1 || values[1] > DWORD(DockSide::kRight) ||
+        values[2] > 32000 || (values[3] != 0 && (values[3] < kMinDpi || values[3] > kMaxDpi)))
+        return place;
+    place.docked = values[0] == 1;
+    place.side = static_cast<DockSide>(values[1]);
+    place.size = static_cast<int>(values[2]);
+    place.dpi = values[3];
+    return place;
+}
+
+bool WriteDock(HKEY key, const wchar_t* name, const ToolWindowPlace& place) {
+    const DWORD values[4] = {place.docked ? 1u : 0u, static_cast<DWORD>(place.side),
+                             static_cast<DWORD>(std::max(0, place.size)), place.dpi};
+    return RegSetValueExW(key, name, 0, REG_BINARY, reinterpret_cast<const BYTE*>(values), sizeof values) ==
+           ERROR_SUCCESS;
+}
+
 bool WriteDword(HKEY key, const wchar_t* name, DWORD value) {
     return RegSetValueExW(key, name, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value), sizeof value) ==
            ERROR_SUCCESS;
@@ -108,6 +133,8 @@ IdeSettings LoadIdeSettings() {
     settings.hasOutputPlacement = ReadPlacement(key, kOutput, settings.output);
     settings.frameDpi = ReadDpi(key, kFrameDpi);
     settings.outputDpi = ReadDpi(key, kOutputDpi);
+    settings.outputDock = ReadDock(key, kOutputDock);
+    settings.variablesDock = ReadDock(key, kVariablesDock);
     settings.toolBar = ReadFlag(key, kToolBar, settings.toolBar);
     settings.statusBar = ReadFlag(key, kStatusBar, settings.statusBar);
     settings.breakpointsEnabled = ReadFlag(key, kBreakpoints, settings.breakpointsEnabled);
@@ -138,6 +165,8 @@ bool SaveIdeSettings(const IdeSettings& settings) {
     ok = WritePlacement(key, kOutput, settings.hasOutputPlacement, settings.output) && ok;
     ok = WriteDword(key, kFrameDpi, settings.frameDpi) && ok;
     ok = WriteDword(key, kOutputDpi, settings.outputDpi) && ok;
+    ok = WriteDock(key, kOutputDock, settings.outputDock) && ok;
+    ok = WriteDock(key, kVariablesDock, settings.variablesDock) && ok;
     ok = WriteDword(key, kToolBar, settings.toolBar ? 1 : 0) && ok;
     ok = WriteDword(key, kStatusBar, settings.statusBar ? 1 : 0) && ok;
     ok = WriteDword(key, kBreakpoints, settings.breakpointsEnabled ? 1 : 0) && ok;

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "ide/framework/tool_window.h"
 #include "ide_logic/theme.h"
 
 // The key under HKEY_CURRENT_USER.
@@ -26,6 +27,10 @@ struct IdeSettings {
     bool hasOutputPlacement = false;  // else the output window goes to the frame's corner
     WINDOWPLACEMENT output = {};      // showCmd SW_HIDE while the window is hidden
     UINT outputDpi = 0;
+    // Whether the tool windows are docked, where, and how large (Variables keeps no
+    // floating placement: it floats beside the Output window).
+    ToolWindowPlace outputDock;
+    ToolWindowPlace variablesDock;
     bool toolBar = true;
     bool statusBar = true;
     int zoom = 0;  // Scintilla's zoom, points added to every font

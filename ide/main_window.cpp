@@ -68,8 +68,7 @@ void CMainWindow::UpdateCommandUI(CCmdUI& ui) {
 
 bool CMainWindow::PreTranslateMessage(MSG& msg) {
     m_editor.PreTranslateMessage(msg);
-    return CAppWindow::PreTranslateMessage(msg) || m_output.PreTranslateMessage(msg) ||
-           m_variables.PreTranslateMessage(msg) || m_find.PreTranslateMessage(msg);
+    return CAppWindow::PreTranslateMessage(msg) || m_find.PreTranslateMessage(msg);
 }
 
 LRESULT CMainWindow::SendEditor(UINT message, WPARAM wParam, LPARAM lParam) const {
@@ -181,16 +180,16 @@ CVariablesWindow& CMainWindow::VariablesWindow() {
     if (m_variables.GetSafeHwnd() != nullptr || m_hwnd == nullptr || !m_variables.Create(m_hwnd, *this))
         return m_variables;
     m_variables.ApplyTheme(*m_shownTheme);
-    // It goes beside the Output window, as tall as it, narrower when the frame has no room
+    // It floats beside the Output window, as tall as it, narrower when the frame has no room
     // for all of it.
-    RECT frame, output, variables;
+    RECT frame, output = m_output.FloatingRect(), variables = m_variables.FloatingRect();
     GetWindowRect(m_hwnd, &frame);
-    GetWindowRect(m_output.GetSafeHwnd(), &output);
-    GetWindowRect(m_variables.GetSafeHwnd(), &variables);
     int room = output.left - frame.left;
     int width = std::max(0, std::min<int>(variables.right - variables.left, room));
-    SetWindowPos(m_variables.GetSafeHwnd(), nullptr, output.left - width, output.top, width,
-                 output.bottom - output.top, SWP_NOZORDER | SWP_NOACTIVATE);
+    WINDOWPLACEMENT beside = m_variables.FloatingPlacement();
+    beside.rcNormalPosition = {output.left - width, output.top, output.left, output.bottom};
+    beside.showCmd = SW_HIDE;
+    m_variables.SetFloatingPlacement(beside, WindowDpi(m_hwnd));
     return m_variables;
 }
 
@@ -198,7 +197,10 @@ std::vector<RECT> CMainWindow::ToolWindowRects() const {
     std::vector<RECT> rects;
     for (HWND window : {m_output.GetSafeHwnd(), m_variables.GetSafeHwnd(), m_find.GetSafeHwnd()}) {
         RECT rect;
-        if (window != nullptr && IsWindowVisible(window) && GetWindowRect(window, &rect)) rects.push_back(rect);
+        // A docked tool window is a child, laid out beside the editor.
+        bool child = window != nullptr && (GetWindowLongPtrW(window, GWL_STYLE) & WS_CHILD) != 0;
+        if (window != nullptr && !child && IsWindowVisible(window) && GetWindowRect(window, &rect))
+            rects.push_back(rect);
     }
     return rects;
 }
@@ -280,28 +282,13 @@ void CMainWindow::OnDestroy() {
     KillTimer(m_hwnd, kSyntaxEndTimer);
 }
 
-// A tool window shows without taking the focus from where the user types.
-void CMainWindow::ShowToolWindow(HWND window, bool show) {
-    HWND focus = GetFocus();
-    ShowWindow(window, show ? SW_SHOWNOACTIVATE : SW_HIDE);
-    if (show && focus != nullptr) SetFocus(focus);
-}
+void CMainWindow::OnViewOutput() { m_output.Toggle(); }
 
-void CMainWindow::OnViewOutput() {
-    HWND output = m_output.GetSafeHwnd();
-    ShowToolWindow(output, !IsWindowVisible(output));
-}
+void CMainWindow::OnUpdateViewOutput(CCmdUI& ui) { ui.SetCheck(m_output.IsShown()); }
 
-void CMainWindow::OnUpdateViewOutput(CCmdUI& ui) { ui.SetCheck(IsWindowVisible(m_output.GetSafeHwnd()) != FALSE); }
+void CMainWindow::OnViewVariables() { VariablesWindow().Toggle(); }
 
-void CMainWindow::OnViewVariables() {
-    HWND variables = VariablesWindow().GetSafeHwnd();
-    ShowToolWindow(variables, !IsWindowVisible(variables));
-}
-
-void CMainWindow::OnUpdateViewVariables(CCmdUI& ui) {
-    ui.SetCheck(IsWindowVisible(m_variables.GetSafeHwnd()) != FALSE);
-}
+void CMainWindow::OnUpdateViewVariables(CCmdUI& ui) { ui.SetCheck(m_variables.IsShown()); }
 
 void CMainWindow::OnAppAbout() {
     CAboutDlg about;

@@ -1,9 +1,9 @@
 // The IDE's main frame: the editor as its client pane, the toolbar in a rebar, the
-// status bar, the floating output window, the Find and Replace dialog, the script files
-// with their recent list and recovery copies, the settings kept between sessions, the
-// editing commands and the Run and Halt commands. It is the view of its run controller:
-// printed text, run reports and the error marker arrive through IRunView. Paths and the
-// title are UTF-8.
+// status bar, the Output and Variables tool windows (floating, or docked beside the editor),
+// the Find and Replace dialog, the script files with their recent list and recovery copies,
+// the settings kept between sessions, the editing commands and the Run and Halt commands.
+// It is the view of its run controller: printed text, run reports and the error marker
+// arrive through IRunView. Paths and the title are UTF-8.
 #pragma once
 
 #include <windows.h>
@@ -82,6 +82,7 @@ public:
     COutputWindow& GetOutput() { return m_output; }
     CVariablesWindow& GetVariables() { return VariablesWindow(); }
     CRunController& GetRunController() { return m_run; }
+    IUserDialogs& Dialogs() { return m_dialogs; }
     const std::string& GetDocumentPath() const { return m_path; }
     bool IsModified() const { return m_modified; }
     const std::vector<std::string>& GetRecentFiles() const { return m_recentFiles; }
@@ -169,13 +170,13 @@ private:
     bool CreateBars();
     void PlaceToolWindows();
     // The screen rectangles of the floating windows that are shown, which may lie over
-    // the editor; and a line brought into view where none of them hides it.
+    // the editor (docked ones never do); and a line brought into view where none of them
+    // hides it.
     std::vector<RECT> ToolWindowRects() const;
     void ShowLineInSight(int line);
     // The Variables window, made when first asked for: most sessions never pause, and
     // making it would slow every start.
     CVariablesWindow& VariablesWindow();
-    void ShowToolWindow(HWND window, bool show);
     void OnTimer(UINT_PTR id);
     void OnEditorNotify(const SCNotification& notification);
     // The syntax check: the text goes to be compiled (never run) on the checker's thread;

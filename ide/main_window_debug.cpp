@@ -107,8 +107,8 @@ void CMainWindow::OnPaused(const std::string& file, int line) {
     ShowPauseMessage();
     // The script's windows may cover the frame; the user now works here.
     if (GetForegroundWindow() != m_hwnd) SetForegroundWindow(m_hwnd);
-    ShowToolWindow(m_output.GetSafeHwnd(), true);
-    ShowToolWindow(VariablesWindow().GetSafeHwnd(), true);
+    m_output.Show(true);
+    VariablesWindow().Show(true);
     ShowLineInSight(shown);
     m_variables.ShowPause();
     OnIdle();

@@ -15,11 +15,12 @@ void CMainWindow::ApplySettings(const IdeSettings& settings) {
     // The Output window is made hidden and shows once in its place.
     if (settings.hasOutputPlacement) {
         WINDOWPLACEMENT output = settings.output;
-        if (output.showCmd != SW_HIDE) output.showCmd = SW_SHOWNOACTIVATE;
-        SetPlacementForDpi(m_output.GetSafeHwnd(), output, settings.outputDpi);
-    } else {
-        ShowWindow(m_output.GetSafeHwnd(), SW_SHOWNOACTIVATE);
+        output.showCmd = SW_HIDE;
+        m_output.SetFloatingPlacement(output, settings.outputDpi);
     }
+    m_output.SetPlace(settings.outputDock);
+    m_output.Show(!settings.hasOutputPlacement || settings.output.showCmd != SW_HIDE);
+    m_variables.SetPlace(settings.variablesDock);
     ShowToolBar(settings.toolBar);
     ShowStatusBar(settings.statusBar);
     SendEditor(SCI_SETZOOM, settings.zoom);
@@ -42,11 +43,12 @@ IdeSettings CMainWindow::CurrentSettings() {
     if (settings.frame.showCmd != SW_SHOWMAXIMIZED)
         settings.frame.showCmd =
             (settings.frame.flags & WPF_RESTORETOMAXIMIZED) != 0 ? SW_SHOWMAXIMIZED : SW_SHOWNORMAL;
-    HWND output = m_output.GetSafeHwnd();
-    settings.output.length = sizeof settings.output;
-    settings.hasOutputPlacement = GetWindowPlacement(output, &settings.output) != FALSE;
-    settings.outputDpi = WindowDpi(output);
-    settings.output.showCmd = (GetWindowLongPtrA(output, GWL_STYLE) & WS_VISIBLE) != 0 ? SW_SHOWNORMAL : SW_HIDE;
+    settings.output = m_output.FloatingPlacement();
+    settings.hasOutputPlacement = settings.output.length == sizeof settings.output;
+    settings.outputDpi = m_output.FloatingDpi();
+    settings.output.showCmd = m_output.IsShown() ? SW_SHOWNORMAL : SW_HIDE;
+    settings.outputDock = m_output.Place();
+    settings.variablesDock = m_variables.Place();
     settings.toolBar = IsToolBarShown();
     settings.statusBar = IsStatusBarShown();
     settings.zoom = static_cast<int>(SendEditor(SCI_GETZOOM));

@@ -15,17 +15,12 @@ const int kFontPoints = 9;
 
 }  // namespace
 
-COutputWindow::COutputWindow() : CDialog(IDD_OUTPUT) {}
-
-bool COutputWindow::Create(HWND frame) {
-    m_owner = frame;
-    return CDialog::Create(frame);
-}
+COutputWindow::COutputWindow() : CToolWindow(IDD_OUTPUT, ID_VIEW_OUTPUT) {}
 
 HWND COutputWindow::Text() const { return GetDlgItem(IDC_OUTPUT_TEXT); }
 
 LRESULT COutputWindow::SendText(UINT message, WPARAM wParam, LPARAM lParam) const {
-    return SendMessageA(Text(), message, wParam, lParam);
+    return SendMessageW(Text(), message, wParam, lParam);
 }
 
 bool COutputWindow::OnInitDialog() {
@@ -75,20 +70,21 @@ bool COutputWindow::OnMessage(UINT message, WPARAM wParam, LPARAM lParam, INT_PT
         case WM_SIZE:
             MoveWindow(Text(), 0, 0, LOWORD(lParam), HIWORD(lParam), TRUE);
             return true;
-        case WM_CLOSE: RequestHide(); return true;
         case WM_CONTEXTMENU:
-            if (reinterpret_cast<HWND>(wParam) != Text()) return false;
+            if (reinterpret_cast<HWND>(wParam) != Text()) break;
             ShowContextMenu(lParam);
             return true;
-        case WM_COMMAND: return HIWORD(wParam) == 0 && OnCommand(LOWORD(wParam));
+        case WM_COMMAND:
+            if (HIWORD(wParam) == 0 && OnCommand(LOWORD(wParam))) return true;
+            break;
         case WM_NOTIFY: {
             const auto* notification = reinterpret_cast<const SCNotification*>(lParam);
-            if (notification->nmhdr.hwndFrom != Text() || notification->nmhdr.code != SCN_DOUBLECLICK) return false;
+            if (notification->nmhdr.hwndFrom != Text() || notification->nmhdr.code != SCN_DOUBLECLICK) break;
             if (m_lineHandler) m_lineHandler(LineText(notification->line));
             return true;
         }
     }
-    return false;
+    return CToolWindow::OnMessage(message, wParam, lParam, result);
 }
 
 std::string COutputWindow::LineText(LRESULT line) const {
@@ -113,10 +109,10 @@ void COutputWindow::ShowContextMenu(LPARAM screenPoint) {
     }
     bool hasText = SendText(SCI_GETLENGTH) > 0;
     HMENU menu = CreatePopupMenu();
-    AppendMenuA(menu, MF_STRING | (SendText(SCI_GETSELECTIONEMPTY) ? MF_GRAYED : 0), ID_EDIT_COPY, "&Copy\tCtrl+C");
-    AppendMenuA(menu, MF_STRING | (hasText ? 0 : MF_GRAYED), ID_EDIT_SELECT_ALL, "Select &All\tCtrl+A");
-    AppendMenuA(menu, MF_SEPARATOR, 0, nullptr);
-    AppendMenuA(menu, MF_STRING | (hasText ? 0 : MF_GRAYED), ID_OUTPUT_CLEAR, "C&lear");
+    AppendMenuW(menu, MF_STRING | (SendText(SCI_GETSELECTIONEMPTY) ? MF_GRAYED : 0), ID_EDIT_COPY, L"&Copy\tCtrl+C");
+    AppendMenuW(menu, MF_STRING | (hasText ? 0 : MF_GRAYED), ID_EDIT_SELECT_ALL, L"Select &All\tCtrl+A");
+    AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
+    AppendMenuW(menu, MF_STRING | (hasText ? 0 : MF_GRAYED), ID_OUTPUT_CLEAR, L"C&lear");
     // The chosen command comes back as WM_COMMAND once the menu has closed.
     TrackPopupMenu(menu, TPM_RIGHTBUTTON, at.x, at.y, 0, GetSafeHwnd(), nullptr);
     DestroyMenu(menu);
@@ -132,7 +128,7 @@ bool COutputWindow::OnCommand(UINT id) {
 }
 
 bool COutputWindow::PreTranslateMessage(MSG& msg) {
-    if (Text() == nullptr || msg.hwnd != Text()) return CDialog::PreTranslateMessage(msg);
+    if (Text() == nullptr || msg.hwnd != Text()) return CToolWindow::PreTranslateMessage(msg);
     if (msg.message == WM_KEYDOWN && msg.wParam == VK_ESCAPE) {
         OnCancel();
         return true;
@@ -144,14 +140,8 @@ bool COutputWindow::PreTranslateMessage(MSG& msg) {
                     (msg.wParam == VK_RETURN || msg.wParam == VK_BACK || msg.wParam == VK_DELETE ||
                      msg.wParam == VK_TAB || (msg.wParam == VK_INSERT && GetKeyState(VK_SHIFT) < 0)));
     if (editing) return true;
-    return CDialog::PreTranslateMessage(msg);
+    return CToolWindow::PreTranslateMessage(msg);
 }
-
-void COutputWindow::OnCancel() { RequestHide(); }
-
-// The frame hides the window through its View Output command, which keeps the
-// command's check mark right.
-void COutputWindow::RequestHide() { SendMessageA(m_owner, WM_COMMAND, ID_VIEW_OUTPUT, 0); }
 
 void COutputWindow::AppendText(const std::string& text) {
     if (Text() == nullptr || text.empty()) return;

@@ -1,7 +1,8 @@
-// The floating "Output" tool window: a read-only Scintilla control showing what scripts
-// print. Its close box and Escape only hide it (the frame's View Output shows it again).
-// Its context menu copies, selects all and clears; a double-clicked line goes to the frame,
-// which may know the script line it names.
+// The "Output" tool window (floating, or docked to a side of the main window): a read-only
+// Scintilla control showing what scripts print. Its close box and Escape only hide it
+// (View Output shows it again). Its context menu copies, selects all and clears; a
+// double-clicked line goes to the main window, which may know the
+// script line it names.
 //
 // Scintilla takes in many thousands of lines in one edit at a small cost per line, where
 // the platform's edit control measures every line it is given. Text is added at the end
@@ -16,19 +17,16 @@
 #include <functional>
 #include <string>
 
-#include "ide/framework/dialog.h"
+#include "ide/framework/tool_window.h"
 #include "ide_logic/theme.h"
 
-class COutputWindow : public CDialog {
+class COutputWindow : public CToolWindow {
 public:
     // The text the window keeps unless told otherwise, in bytes.
     static constexpr size_t kDefaultTextLimit = 8 << 20;
 
     COutputWindow();
 
-    // Creates the window from its template, owned by `frame`, which also receives the
-    // command that hides it.
-    bool Create(HWND frame);
     void AppendText(const std::string& text);
     // Shows the end of the text and follows it from now on: a new run's.
     void FollowEnd();
@@ -43,21 +41,18 @@ public:
     // `handler` receives the text of each line the user double-clicks, without its line end.
     void SetLineHandler(std::function<void(const std::string&)> handler) { m_lineHandler = std::move(handler); }
     // Escape hides the window: the control asks for every key, so the dialog never sees it.
-    bool PreTranslateMessage(MSG& msg);
+    bool PreTranslateMessage(MSG& msg) override;
 
 protected:
     bool OnInitDialog() override;
     bool OnMessage(UINT message, WPARAM wParam, LPARAM lParam, INT_PTR& result) override;
     void OnDpiChanged(UINT before, UINT dpi) override;
-    void OnOK() override {}
-    void OnCancel() override;
 
 private:
     HWND Text() const;
     // The text's font at the window's DPI.
     void ApplyFontSize();
     LRESULT SendText(UINT message, WPARAM wParam = 0, LPARAM lParam = 0) const;
-    void RequestHide();
     void DropOldestLines();
     // Whether the last line is in sight, wrapped lines counted as shown.
     bool EndInSight() const;
@@ -65,7 +60,6 @@ private:
     void ShowContextMenu(LPARAM screenPoint);
     bool OnCommand(UINT id);
 
-    HWND m_owner = nullptr;
     size_t m_textLimit = kDefaultTextLimit;
     // Lines dropped since the window was last cleared; the first line says so when not 0.
     long long m_droppedLines = 0;

@@ -3,6 +3,8 @@
 #include <Scintilla.h>
 #include <commctrl.h>
 
+#include "core/wide_text.h"
+#include "ide/framework/window_guard.h"
 #include "ide/main_window.h"
 #include "ide/resource.h"
 
@@ -45,28 +47,30 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
 
 bool PumpWaitingMessages(CMainWindow& frame, int* exitCode) {
     MSG msg;
-    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
         if (msg.message == WM_QUIT) {
             if (exitCode != nullptr) *exitCode = static_cast<int>(msg.wParam);
             return false;
         }
         if (frame.GetSafeHwnd() == nullptr || !frame.PreTranslateMessage(msg)) {
             TranslateMessage(&msg);
-            DispatchMessageA(&msg);
+            DispatchMessageW(&msg);
         }
     }
+    // Out of the procedures that failed, if any did, and of any call that sent them a message.
+    ReportHandlerFailures(frame.Dialogs());
     if (frame.GetSafeHwnd() != nullptr) frame.OnIdle();
     return true;
 }
 
 void TypeIntoEditor(HWND editor, const std::string& text) {
     SetFocus(editor);
-    SendMessageA(editor, SCI_DOCUMENTEND, 0, 0);
-    for (char c : text) {
-        if (c == '\n')
-            SendMessageA(editor, WM_KEYDOWN, VK_RETURN, 0);
+    SendMessageW(editor, SCI_DOCUMENTEND, 0, 0);
+    for (wchar_t c : WideFromUtf8(text)) {
+        if (c == L'\n')
+            SendMessageW(editor, WM_KEYDOWN, VK_RETURN, 0);
         else
-            SendMessageA(editor, WM_CHAR, static_cast<unsigned char>(c), 0);
+            SendMessageW(editor, WM_CHAR, c, 0);
     }
 }
 
@@ -97,7 +101,7 @@ int CScriptApp::Run(HINSTANCE instance, const std::vector<std::string>& argument
                 if (line.script.empty()) frame.OfferRecovery();
                 if (!line.typed.empty()) TypeIntoEditor(frame.GetEditor(), line.typed);
                 if (!line.breakpoints.empty()) frame.BreakAt(line.breakpoints);
-                if (line.run && !line.script.empty()) SendMessageA(hwnd, WM_COMMAND, ID_SCRIPT_RUN, 0);
+                if (line.run && !line.script.empty()) SendMessageW(hwnd, WM_COMMAND, ID_SCRIPT_RUN, 0);
             }
             while (PumpWaitingMessages(frame, &status)) WaitMessage();
         } else {

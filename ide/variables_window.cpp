@@ -7,6 +7,7 @@
 #include <string>
 #include <utility>
 
+#include "core/wide_text.h"
 #include "ide/framework/dpi.h"
 #include "ide/resource.h"
 
@@ -22,44 +23,52 @@ enum Glyph { kNoGlyph, kClosedGlyph, kOpenGlyph, kGlyphCount };
 // The lists own their rows (LVS_OWNERDATA): telling them the new count is the whole
 // update, however many rows came or went, and no row is measured.
 void SetRowCount(HWND list, size_t count) {
-    SendMessageA(list, LVM_SETITEMCOUNT, count, LVSICF_NOSCROLL);
+    SendMessageW(list, LVM_SETITEMCOUNT, count, LVSICF_NOSCROLL);
     InvalidateRect(list, nullptr, TRUE);
 }
 
-int ChosenRow(HWND list) { return static_cast<int>(SendMessageA(list, LVM_GETNEXTITEM, -1, LVNI_SELECTED)); }
+int ChosenRow(HWND list) { return static_cast<int>(SendMessageW(list, LVM_GETNEXTITEM, -1, LVNI_SELECTED)); }
 
 void ChooseRow(HWND list, int row) {
-    LVITEMA item = {};
+    LVITEMW item = {};
     item.stateMask = item.state = LVIS_SELECTED | LVIS_FOCUSED;
-    SendMessageA(list, LVM_SETITEMSTATE, row, reinterpret_cast<LPARAM>(&item));
-    SendMessageA(list, LVM_ENSUREVISIBLE, row, FALSE);
+    SendMessageW(list, LVM_SETITEMSTATE, row, reinterpret_cast<LPARAM>(&item));
+    SendMessageW(list, LVM_ENSUREVISIBLE, row, FALSE);
 }
 
 // The part (LVIR_ICON, LVIR_LABEL...) of a row's first column, in the list's client area.
 bool RowPart(HWND list, int row, int part, RECT& box) {
     box = {};
     box.left = part;
-    return row >= 0 && SendMessageA(list, LVM_GETITEMRECT, row, reinterpret_cast<LPARAM>(&box)) != 0;
+    return row >= 0 && SendMessageW(list, LVM_GETITEMRECT, row, reinterpret_cast<LPARAM>(&box)) != 0;
 }
 
-void AddColumn(HWND list, int column, const char* title, int width) {
-    LVCOLUMNA format = {};
+void AddColumn(HWND list, int column, const wchar_t* title, int width) {
+    LVCOLUMNW format = {};
     format.mask = LVCF_TEXT | LVCF_WIDTH | LVCF_SUBITEM;
-    format.pszText = const_cast<char*>(title);
+    format.pszText = const_cast<wchar_t*>(title);
     format.cx = width;
     format.iSubItem = column;
-    SendMessageA(list, LVM_INSERTCOLUMNA, column, reinterpret_cast<LPARAM>(&format));
+    SendMessageW(list, LVM_INSERTCOLUMNW, column, reinterpret_cast<LPARAM>(&format));
 }
 
-int ColumnWidth(HWND list, int column) { return static_cast<int>(SendMessageA(list, LVM_GETCOLUMNWIDTH, column, 0)); }
+int ColumnWidth(HWND list, int column) { return static_cast<int>(SendMessageW(list, LVM_GETCOLUMNWIDTH, column, 0)); }
 
 void SetListStyle(HWND list, DWORD extended) {
-    SendMessageA(list, LVM_SETEXTENDEDLISTVIEWSTYLE, extended, extended);
+    SendMessageW(list, LVM_SETEXTENDEDLISTVIEWSTYLE, extended, extended);
 }
 
-void ShowText(LVITEMA& item, const std::string& text) {
-    if (item.cchTextMax > 0) lstrcpynA(item.pszText, text.c_str(), item.cchTextMax);
+// Cut at the list's buffer, never between the halves of a character beyond the BMP.
+void CopyText(wchar_t* buffer, int size, const std::string& text) {
+    if (size <= 0) return;
+    std::wstring wide = WideFromUtf8(text);
+    size_t length = std::min(wide.size(), static_cast<size_t>(size - 1));
+    if (length > 0 && length < wide.size() && IS_HIGH_SURROGATE(wide[length - 1])) --length;
+    wide.copy(buffer, length);
+    buffer[length] = L'\0';
 }
+
+void ShowText(LVITEMW& item, const std::string& text) { CopyText(item.pszText, item.cchTextMax, text); }
 
 // A box with a plus or a minus, drawn for the small icon size at `dpi`.
 HIMAGELIST MakeGlyphs(UINT dpi) {
@@ -103,28 +112,29 @@ HIMAGELIST MakeGlyphs(UINT dpi) {
 }
 
 void PutOnClipboard(HWND owner, const std::string& text) {
-    HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, text.size() + 1);
+    std::wstring wide = WideFromUtf8(text);
+    size_t bytes = (wide.size() + 1) * sizeof(wchar_t);
+    HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, bytes);
     if (memory == nullptr) return;
-    std::memcpy(GlobalLock(memory), text.c_str(), text.size() + 1);
+    std::memcpy(GlobalLock(memory), wide.c_str(), bytes);
     GlobalUnlock(memory);
     if (!OpenClipboard(owner)) {
         GlobalFree(memory);
         return;
     }
     EmptyClipboard();
-    // Script text is in the ANSI code page; the system offers it as Unicode too.
-    if (SetClipboardData(CF_TEXT, memory) == nullptr) GlobalFree(memory);
+    // The system offers it in the ANSI code page too.
+    if (SetClipboardData(CF_UNICODETEXT, memory) == nullptr) GlobalFree(memory);
     CloseClipboard();
 }
 
 }  // namespace
 
-CVariablesWindow::CVariablesWindow() : CDialog(IDD_VARIABLES) {}
+CVariablesWindow::CVariablesWindow() : CToolWindow(IDD_VARIABLES, ID_VIEW_VARIABLES) {}
 
-bool CVariablesWindow::Create(HWND frame, IDebugSource& source) {
-    m_owner = frame;
+bool CVariablesWindow::Create(HWND owner, IDebugSource& source) {
     m_source = &source;
-    return CDialog::Create(frame);
+    return CToolWindow::Create(owner);
 }
 
 HWND CVariablesWindow::CallStack() const { return GetDlgItem(IDC_CALL_STACK); }
@@ -137,15 +147,15 @@ bool CVariablesWindow::OnInitDialog() {
     MapDialogRect(GetSafeHwnd(), &widths);
     m_stackColumns = {{widths.right, widths.left}, {}, 0};
     m_variableColumns = {{widths.right, widths.left, widths.right}, {}, 2};
-    AddColumn(CallStack(), 0, "Function", widths.right);
-    AddColumn(CallStack(), 1, "Line", widths.left);
-    AddColumn(Variables(), 0, "Name", widths.right);
-    AddColumn(Variables(), 1, "Type", widths.left);
-    AddColumn(Variables(), 2, "Value", widths.right);
+    AddColumn(CallStack(), 0, L"Function", widths.right);
+    AddColumn(CallStack(), 1, L"Line", widths.left);
+    AddColumn(Variables(), 0, L"Name", widths.right);
+    AddColumn(Variables(), 1, L"Type", widths.left);
+    AddColumn(Variables(), 2, L"Value", widths.right);
     SetListStyle(CallStack(), LVS_EX_FULLROWSELECT);
     SetListStyle(Variables(), LVS_EX_FULLROWSELECT | LVS_EX_INFOTIP);
     // The list destroys its image list with itself.
-    SendMessageA(Variables(), LVM_SETIMAGELIST, LVSIL_SMALL,
+    SendMessageW(Variables(), LVM_SETIMAGELIST, LVSIL_SMALL,
                  reinterpret_cast<LPARAM>(MakeGlyphs(WindowDpi(GetSafeHwnd()))));
     RECT client;
     GetClientRect(GetSafeHwnd(), &client);
@@ -207,7 +217,7 @@ bool CVariablesWindow::FitListColumns(HWND list, Columns& columns) {
         left -= given[i];
     }
     if (count > 0) given[columns.rest] = std::max(0, left);
-    for (int i = 0; i < count; ++i) SendMessageA(list, LVM_SETCOLUMNWIDTH, i, given[i]);
+    for (int i = 0; i < count; ++i) SendMessageW(list, LVM_SETCOLUMNWIDTH, i, given[i]);
     GetClientRect(list, &client);
     return client.right != width;
 }
@@ -220,7 +230,7 @@ void CVariablesWindow::OnDpiChanged(UINT before, UINT dpi) {
     }
     FitColumns();
     HIMAGELIST old = reinterpret_cast<HIMAGELIST>(
-        SendMessageA(Variables(), LVM_SETIMAGELIST, LVSIL_SMALL, reinterpret_cast<LPARAM>(MakeGlyphs(dpi))));
+        SendMessageW(Variables(), LVM_SETIMAGELIST, LVSIL_SMALL, reinterpret_cast<LPARAM>(MakeGlyphs(dpi))));
     if (old != nullptr) ImageList_Destroy(old);
 }
 
@@ -236,25 +246,24 @@ bool CVariablesWindow::OnMessage(UINT message, WPARAM wParam, LPARAM lParam, INT
             result = 1;
             return true;
         }
-        case WM_CLOSE: RequestHide(); return true;
         case WM_NOTIFY: return OnNotify(*reinterpret_cast<NMHDR*>(lParam));
         case WM_CONTEXTMENU:
-            if (reinterpret_cast<HWND>(wParam) != Variables()) return false;
+            if (reinterpret_cast<HWND>(wParam) != Variables()) break;
             ShowContextMenu(lParam);
             return true;
         case WM_COMMAND:
-            if (HIWORD(wParam) != 0 || LOWORD(wParam) != ID_EDIT_COPY) return false;
+            if (HIWORD(wParam) != 0 || LOWORD(wParam) != ID_EDIT_COPY) break;
             CopyValue(ChosenRow(Variables()));
             return true;
     }
-    return false;
+    return CToolWindow::OnMessage(message, wParam, lParam, result);
 }
 
-// The dialog is an ANSI window, so the lists ask in ANSI.
+// The dialog is a Unicode window, so the lists ask in UTF-16.
 bool CVariablesWindow::OnNotify(NMHDR& header) {
     if (header.hwndFrom == CallStack()) {
-        if (header.code == LVN_GETDISPINFOA) {
-            DescribeFrame(reinterpret_cast<NMLVDISPINFOA&>(header).item);
+        if (header.code == LVN_GETDISPINFOW) {
+            DescribeFrame(reinterpret_cast<NMLVDISPINFOW&>(header).item);
             return true;
         }
         const auto& change = reinterpret_cast<const NMLISTVIEW&>(header);
@@ -264,13 +273,13 @@ bool CVariablesWindow::OnNotify(NMHDR& header) {
     }
     if (header.hwndFrom != Variables()) return false;
     switch (header.code) {
-        case LVN_GETDISPINFOA:
-            DescribeRow(reinterpret_cast<NMLVDISPINFOA&>(header).item);
+        case LVN_GETDISPINFOW:
+            DescribeRow(reinterpret_cast<NMLVDISPINFOW&>(header).item);
             return true;
-        case LVN_GETINFOTIPA: {
-            auto& tip = reinterpret_cast<NMLVGETINFOTIPA&>(header);
-            if (tip.iItem >= 0 && static_cast<size_t>(tip.iItem) < m_rows.size() && tip.cchTextMax > 0)
-                lstrcpynA(tip.pszText, m_rows[tip.iItem].value.text.c_str(), tip.cchTextMax);
+        case LVN_GETINFOTIPW: {
+            auto& tip = reinterpret_cast<NMLVGETINFOTIPW&>(header);
+            if (tip.iItem >= 0 && static_cast<size_t>(tip.iItem) < m_rows.size())
+                CopyText(tip.pszText, tip.cchTextMax, m_rows[tip.iItem].value.text);
             return true;
         }
         case NM_CLICK: {
@@ -288,7 +297,7 @@ bool CVariablesWindow::OnNotify(NMHDR& header) {
     return false;
 }
 
-void CVariablesWindow::DescribeFrame(LVITEMA& item) const {
+void CVariablesWindow::DescribeFrame(LVITEMW& item) const {
     if (item.iItem < 0 || static_cast<size_t>(item.iItem) >= m_frames.size() || !(item.mask & LVIF_TEXT)) return;
     const DebugFrame& frame = m_frames[item.iItem];
     if (item.iSubItem == 0) {
@@ -300,7 +309,7 @@ void CVariablesWindow::DescribeFrame(LVITEMA& item) const {
     ShowText(item, line > 0 ? "line " + std::to_string(line) : std::string());
 }
 
-void CVariablesWindow::DescribeRow(LVITEMA& item) const {
+void CVariablesWindow::DescribeRow(LVITEMW& item) const {
     if (item.iItem < 0 || static_cast<size_t>(item.iItem) >= m_rows.size()) return;
     const Row& row = m_rows[item.iItem];
     if (item.mask & LVIF_TEXT) {
@@ -365,7 +374,7 @@ void CVariablesWindow::ShowVariables(int level) {
 bool CVariablesWindow::PreTranslateMessage(MSG& msg) {
     if (msg.message == WM_KEYDOWN && msg.hwnd != nullptr && msg.hwnd == Variables() && OnVariablesKey(msg.wParam))
         return true;
-    return CDialog::PreTranslateMessage(msg);
+    return CToolWindow::PreTranslateMessage(msg);
 }
 
 bool CVariablesWindow::OnVariablesKey(WPARAM key) {
@@ -508,7 +517,7 @@ void CVariablesWindow::ShowContextMenu(LPARAM screenPoint) {
     }
     bool hasValue = row >= 0 && static_cast<size_t>(row) < m_rows.size() && m_rows[row].more == 0;
     HMENU menu = CreatePopupMenu();
-    AppendMenuA(menu, MF_STRING | (hasValue ? 0 : MF_GRAYED), ID_EDIT_COPY, "&Copy Value");
+    AppendMenuW(menu, MF_STRING | (hasValue ? 0 : MF_GRAYED), ID_EDIT_COPY, L"&Copy Value");
     // The chosen command comes back as WM_COMMAND once the menu has closed.
     TrackPopupMenu(menu, TPM_RIGHTBUTTON, at.x, at.y, 0, GetSafeHwnd(), nullptr);
     DestroyMenu(menu);
@@ -519,8 +528,3 @@ void CVariablesWindow::CopyValue(int row) {
     PutOnClipboard(GetSafeHwnd(), m_rows[row].value.text);
 }
 
-void CVariablesWindow::OnCancel() { RequestHide(); }
-
-// The frame hides the window through its View Variables command, which keeps the
-// command's check mark right.
-void CVariablesWindow::RequestHide() { SendMessageA(m_owner, WM_COMMAND, ID_VIEW_VARIABLES, 0); }

@@ -1,7 +1,8 @@
-// The floating "Variables" tool window shown beside the Output window while a script is
-// paused: a Call Stack list (one line per level: function name and script line) and the
-// variables of the chosen level as Name, Type and Value, where a table opens one level
-// at a time and shows its entries a page at a time, with a "more" line for the rest.
+// The "Variables" tool window (floating beside the Output window, or docked to a side of
+// the main window), shown while a script is paused: a Call Stack list (one line per level:
+// function name and script line) and the variables of the chosen level as Name, Type and
+// Value, where a table opens one level at a time and shows its entries a page at a time,
+// with a "more" line for the rest.
 // Its close box and Escape only hide it.
 //
 // It knows no Lua and no engine: what it shows comes from an IDebugSource, which the
@@ -16,7 +17,7 @@
 #include <vector>
 
 #include "core/debug_values.h"
-#include "ide/framework/dialog.h"
+#include "ide/framework/tool_window.h"
 #include "ide/window_theme.h"
 
 class IDebugSource {
@@ -33,13 +34,13 @@ public:
     virtual int EditorLine(int line) { return line; }
 };
 
-class CVariablesWindow : public CDialog {
+class CVariablesWindow : public CToolWindow {
 public:
     CVariablesWindow();
 
-    // Creates the window from its template, hidden, owned by `frame`, which also
-    // receives the command that hides it (ID_VIEW_VARIABLES).
-    bool Create(HWND frame, IDebugSource& source);
+    // Creates the window from its template, hidden, owned by `owner` (see
+    // CToolWindow::Create), showing what `source` reads.
+    bool Create(HWND owner, IDebugSource& source);
     // The script paused: reads the call stack and shows level 0 and its variables.
     void ShowPause();
     // The script went on or ended: both lists empty. The values open at level 0 are
@@ -53,14 +54,12 @@ public:
     int SelectedLevel() const;
     // The window's dialog keys (Escape hides it). Enter, Right and Left open and close the
     // chosen value, before the dialog takes Enter for OK and the list scrolls with the arrows.
-    bool PreTranslateMessage(MSG& msg);
+    bool PreTranslateMessage(MSG& msg) override;
 
 protected:
     bool OnInitDialog() override;
     bool OnMessage(UINT message, WPARAM wParam, LPARAM lParam, INT_PTR& result) override;
     void OnDpiChanged(UINT before, UINT dpi) override;
-    void OnOK() override {}
-    void OnCancel() override;
 
 private:
     // A line of the Variables list: a value, or, where `more` is not 0, the line that stands
@@ -87,8 +86,8 @@ private:
     void FitColumns();
     bool FitListColumns(HWND list, Columns& columns);
     bool OnNotify(NMHDR& header);
-    void DescribeFrame(LVITEMA& item) const;
-    void DescribeRow(LVITEMA& item) const;
+    void DescribeFrame(LVITEMW& item) const;
+    void DescribeRow(LVITEMW& item) const;
     void ChooseLevel(int level);
     void ShowVariables(int level);
     bool OnVariablesKey(WPARAM key);
@@ -106,11 +105,9 @@ private:
     void RowsChanged(int chosen);
     void ShowContextMenu(LPARAM screenPoint);
     void CopyValue(int row);
-    void RequestHide();
 
     Columns m_stackColumns;
     Columns m_variableColumns;
-    HWND m_owner = nullptr;
     IDebugSource* m_source = nullptr;
     std::vector<DebugFrame> m_frames;
     std::vector<Row> m_rows;

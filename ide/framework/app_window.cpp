@@ -7,6 +7,7 @@
 #include "ide/framework/window_ids.h"
 #include "ide/framework/resources.h"
 #include "ide/framework/status_text.h"
+#include "ide/framework/tool_window.h"
 #include "ide/framework/window_guard.h"
 
 namespace {
@@ -38,7 +39,7 @@ bool IsShown(HWND bar) { return bar != nullptr && (GetWindowLongPtrW(bar, GWL_ST
 CAppWindow::~CAppWindow() {
     // The derived part is gone: the window's last messages go to the default procedure.
     if (m_hwnd != nullptr) {
-        SetWindowLongPtrA(m_hwnd, GWLP_USERDATA, 0);
+        SetWindowLongPtrW(m_hwnd, GWLP_USERDATA, 0);
         ForgetDpiChange(m_hwnd);
         DestroyWindow(m_hwnd);
     }
@@ -53,13 +54,13 @@ bool CAppWindow::LoadWindow(UINT resourceId, DWORD style) {
         WNDCLASSW wc = {};
         wc.lpfnWndProc = &CAppWindow::StaticWindowProc;
         wc.hInstance = instance;
-        wc.hCursor = LoadCursor(nullptr, IDC_ARROW);
+        wc.hCursor = LoadCursorW(nullptr, MAKEINTRESOURCEW(32512));  // IDC_ARROW, whose macro is the ANSI one
         wc.lpszClassName = kMainClass;
         if (RegisterClassW(&wc) == 0) return false;
     }
     m_resourceId = resourceId;
-    HMENU menu = LoadMenuA(instance, MAKEINTRESOURCEA(resourceId));
-    m_accelerators = LoadAcceleratorsA(instance, MAKEINTRESOURCEA(resourceId));
+    HMENU menu = LoadMenuW(instance, MAKEINTRESOURCEW(resourceId));
+    m_accelerators = LoadAcceleratorsW(instance, MAKEINTRESOURCEW(resourceId));
     std::wstring title = WideFromUtf8(LoadResourceString(resourceId));
     HWND hwnd = CreateWindowExW(0, kMainClass, title.c_str(), style, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT,
                                 CW_USEDEFAULT, nullptr, menu, instance, this);
@@ -83,11 +84,11 @@ void CAppWindow::UpdateIcons() {
         {ICON_SMALL, SM_CXSMICON, SM_CYSMICON, &m_smallIcon},
     };
     for (const auto& icon : icons) {
-        HICON loaded = static_cast<HICON>(LoadImageA(ResourceInstance(), MAKEINTRESOURCEA(m_resourceId), IMAGE_ICON,
+        HICON loaded = static_cast<HICON>(LoadImageW(ResourceInstance(), MAKEINTRESOURCEW(m_resourceId), IMAGE_ICON,
                                                      SystemMetricForDpi(icon.width, dpi),
                                                      SystemMetricForDpi(icon.height, dpi), 0));
         if (loaded == nullptr) continue;
-        SendMessageA(m_hwnd, WM_SETICON, icon.which, reinterpret_cast<LPARAM>(loaded));
+        SendMessageW(m_hwnd, WM_SETICON, icon.which, reinterpret_cast<LPARAM>(loaded));
         if (*icon.kept != nullptr) DestroyIcon(*icon.kept);
         *icon.kept = loaded;
     }
@@ -116,6 +117,7 @@ void CAppWindow::HandleDpiChanged(WPARAM wParam, const RECT& suggested) {
             m_reBar.SetBarSize(m_toolBar.GetSafeHwnd(), m_toolBar.GetIdealSize());
         if (m_statusBar.GetSafeHwnd() != nullptr) m_statusBar.UpdateDpi();
         UpdateIcons();
+        for (CToolWindow* window : m_toolWindows) window->OnHostDpiChanged(before, dpi);
         OnDpiChanged(before, dpi);
     }
     SetWindowPos(m_hwnd, nullptr, suggested.left, suggested.top, suggested.right - suggested.left,
@@ -179,9 +181,28 @@ LRESULT CAppWindow::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
 
 bool CAppWindow::PreTranslateMessage(MSG& msg) {
     if (m_accelerators == nullptr || m_hwnd == nullptr || msg.hwnd == nullptr) return false;
-    if (msg.message < WM_KEYFIRST || msg.message > WM_KEYLAST) return false;
     if (GetAncestor(msg.hwnd, GA_ROOTOWNER) != m_hwnd) return false;
-    return TranslateAcceleratorA(m_hwnd, m_accelerators, &msg) != 0;
+    if (msg.message >= WM_KEYFIRST && msg.message <= WM_KEYLAST &&
+        TranslateAcceleratorW(m_hwnd, m_accelerators, &msg) != 0)
+        return true;
+    for (CToolWindow* window : m_toolWindows)
+        if (window->PreTranslateMessage(msg)) return true;
+    return false;
+}
+
+CAppWindow* CAppWindow::FromHandle(HWND window) {
+    if (window == nullptr || GetClassLongPtrW(window, GCLP_WNDPROC) != reinterpret_cast<LONG_PTR>(&StaticWindowProc))
+        return nullptr;
+    return reinterpret_cast<CAppWindow*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+}
+
+void CAppWindow::AddToolWindow(CToolWindow& window) {
+    if (std::find(m_toolWindows.begin(), m_toolWindows.end(), &window) == m_toolWindows.end())
+        m_toolWindows.push_back(&window);
+}
+
+void CAppWindow::RemoveToolWindow(CToolWindow& window) {
+    m_toolWindows.erase(std::remove(m_toolWindows.begin(), m_toolWindows.end(), &window), m_toolWindows.end());
 }
 
 void CAppWindow::OnIdle() {
@@ -215,31 +236,38 @@ HWND CAppWindow::TopBar() const {
 
 void CAppWindow::RecalcLayout() {
     if (m_hwnd == nullptr) return;
-    RECT client;
-    GetClientRect(m_hwnd, &client);
-    int top = client.top;
-    int bottom = client.bottom;
+    RECT editor = PlaceDockedWindows();
+    HWND pane = GetDlgItem(m_hwnd, ID_WINDOW_PANE);
+    if (pane != nullptr)
+        SetWindowPos(pane, nullptr, editor.left, editor.top, editor.right - editor.left, editor.bottom - editor.top,
+                     SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+RECT CAppWindow::PlaceDockedWindows() {
+    RECT area = {};
+    if (m_hwnd == nullptr) return area;
+    GetClientRect(m_hwnd, &area);
     HWND topBar = TopBar();
     if (topBar != nullptr && IsWindowVisible(topBar)) {
         // Both controls place themselves along the top of their parent when told its size.
-        SendMessageA(topBar, WM_SIZE, 0, 0);
+        SendMessageW(topBar, WM_SIZE, 0, 0);
         RECT bar;
         GetWindowRect(topBar, &bar);
-        SetWindowPos(topBar, nullptr, 0, 0, client.right, bar.bottom - bar.top, SWP_NOZORDER | SWP_NOACTIVATE);
-        top += bar.bottom - bar.top;
+        SetWindowPos(topBar, nullptr, 0, 0, area.right, bar.bottom - bar.top, SWP_NOZORDER | SWP_NOACTIVATE);
+        area.top += bar.bottom - bar.top;
     }
     HWND statusBar = m_statusBar.GetSafeHwnd();
     if (statusBar != nullptr && IsWindowVisible(statusBar)) {
-        SendMessageA(statusBar, WM_SIZE, 0, 0);
+        SendMessageW(statusBar, WM_SIZE, 0, 0);
         RECT bar;
         GetWindowRect(statusBar, &bar);
-        bottom -= bar.bottom - bar.top;
+        area.bottom -= bar.bottom - bar.top;
         m_statusBar.RecalcPanes();
     }
-    HWND pane = GetDlgItem(m_hwnd, ID_WINDOW_PANE);
-    if (pane != nullptr)
-        SetWindowPos(pane, nullptr, 0, top, client.right, bottom > top ? bottom - top : 0,
-                     SWP_NOZORDER | SWP_NOACTIVATE);
+    area.bottom = std::max(area.top, area.bottom);
+    for (DockSide side : {DockSide::kBottom, DockSide::kLeft, DockSide::kRight})
+        for (CToolWindow* window : m_toolWindows) area = window->PlaceDocked(side, area);
+    return area;
 }
 
 void CAppWindow::OnCommand(WPARAM wParam, LPARAM lParam) {
@@ -282,14 +310,6 @@ void CAppWindow::ShowIdleMessage() {
 
 bool CAppWindow::OnBarNotify(NMHDR* header, LRESULT& result) {
     result = 0;
-    if (header->code == TTN_GETDISPINFOA) {
-        auto* info = reinterpret_cast<NMTTDISPINFOA*>(header);
-        if (info->uFlags & TTF_IDISHWND) return false;
-        m_tipText = TooltipPart(LoadResourceString(static_cast<UINT>(header->idFrom)));
-        info->lpszText = &m_tipText[0];
-        info->hinst = nullptr;
-        return true;
-    }
     if (header->code == TTN_GETDISPINFOW) {
         auto* info = reinterpret_cast<NMTTDISPINFOW*>(header);
         if (info->uFlags & TTF_IDISHWND) return false;
@@ -312,7 +332,7 @@ bool CAppWindow::OnBarNotify(NMHDR* header, LRESULT& result) {
 
 void CAppWindow::OnClose() { DestroyWindow(m_hwnd); }
 
-void CAppWindow::OnAppExit() { PostMessageA(m_hwnd, WM_CLOSE, 0, 0); }
+void CAppWindow::OnAppExit() { PostMessageW(m_hwnd, WM_CLOSE, 0, 0); }
 
 void CAppWindow::ShowBar(HWND bar, bool show) {
     if (bar == nullptr) return;

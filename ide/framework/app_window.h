@@ -1,6 +1,7 @@
-// A main frame window: its menu and accelerators from the resources, a toolbar in a
-// rebar at the top, a status bar at the bottom and a client pane (the child with id
-// ID_WINDOW_PANE) between them. The frame routes commands from menus, accelerators
+// A main window: its menu and accelerators from the resources, a toolbar in a rebar at
+// the top, a status bar at the bottom, its tool windows (CToolWindow) docked to the
+// bottom, left or right of what lies between the bars, and a client pane (the child with
+// id ID_WINDOW_PANE, the editor) in the rest. The frame routes commands from menus, accelerators
 // and toolbar buttons to its derived class, asks it for the enabled and checked state of
 // menu items (when a menu opens) and toolbar buttons (when the message queue is empty),
 // and shows each command's prompt in the status bar and its tooltip over the toolbar.
@@ -11,9 +12,12 @@
 #include <windows.h>
 
 #include <string>
+#include <vector>
 
 #include "ide/framework/command_ui.h"
 #include "ide/framework/control_bars.h"
+
+class CToolWindow;
 
 class CAppWindow {
 public:
@@ -26,15 +30,25 @@ public:
     // that id as its title.
     bool LoadWindow(UINT resourceId, DWORD style);
     HWND GetSafeHwnd() const { return m_hwnd; }
+    // The frame whose window `window` is; null for any other window.
+    static CAppWindow* FromHandle(HWND window);
     // The frame ends the program's message loop when its window is destroyed.
     void SetQuitOnDestroy(bool quit) { m_quitOnDestroy = quit; }
 
     // Translates the frame's accelerators for a message about to be dispatched to the
-    // frame or a window it owns; true when the message was used up.
+    // frame or a window it owns, then gives its tool windows their dialog keys; true when
+    // the message was used up.
     virtual bool PreTranslateMessage(MSG& msg);
     // Updates the toolbar buttons and key indicators; run when the queue has emptied.
     virtual void OnIdle();
     void RecalcLayout();
+    // Places the bars and the docked tool windows that are shown (those at the bottom take
+    // the whole width, then the left and right ones the height above them, each in the order
+    // made), and answers the client rectangle left for the editor.
+    RECT PlaceDockedWindows();
+    // A tool window made for this frame, laid out and given keys until it goes.
+    void AddToolWindow(CToolWindow& window);
+    void RemoveToolWindow(CToolWindow& window);
     // Shows the prompt of command `id` in the status bar's message pane.
     void ShowCommandPrompt(UINT id);
     // The message pane's text when nothing is pointed at: `message`, or the "Ready" of the
@@ -99,9 +113,9 @@ private:
     UINT m_resourceId = 0;
     HICON m_bigIcon = nullptr;
     HICON m_smallIcon = nullptr;
+    std::vector<CToolWindow*> m_toolWindows;
     bool m_quitOnDestroy = false;
     DWORD m_ownedWindowsChecked = 0;
-    std::string m_tipText;
     std::string m_idleMessage;
     std::wstring m_tipTextWide;
 };

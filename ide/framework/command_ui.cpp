@@ -17,8 +17,8 @@ void CCmdUI::Enable(bool enabled) {
         EnableMenuItem(m_menu, m_position, MF_BYPOSITION | (enabled ? MF_ENABLED : MF_GRAYED));
     } else if (m_toolbar != nullptr) {
         // Only a change is sent, so idle updates do not make the buttons flicker.
-        bool now = SendMessageA(m_toolbar, TB_ISBUTTONENABLED, m_id, 0) != 0;
-        if (now != enabled) SendMessageA(m_toolbar, TB_ENABLEBUTTON, m_id, MAKELPARAM(enabled, 0));
+        bool now = SendMessageW(m_toolbar, TB_ISBUTTONENABLED, m_id, 0) != 0;
+        if (now != enabled) SendMessageW(m_toolbar, TB_ENABLEBUTTON, m_id, MAKELPARAM(enabled, 0));
     }
 }
 
@@ -26,7 +26,7 @@ void CCmdUI::SetCheck(bool checked) {
     if (m_menu != nullptr) {
         CheckMenuItem(m_menu, m_position, MF_BYPOSITION | (checked ? MF_CHECKED : MF_UNCHECKED));
     } else if (m_toolbar != nullptr) {
-        bool now = SendMessageA(m_toolbar, TB_ISBUTTONCHECKED, m_id, 0) != 0;
-        if (now != checked) SendMessageA(m_toolbar, TB_CHECKBUTTON, m_id, MAKELPARAM(checked, 0));
+        bool now = SendMessageW(m_toolbar, TB_ISBUTTONCHECKED, m_id, 0) != 0;
+        if (now != checked) SendMessageW(m_toolbar, TB_CHECKBUTTON, m_id, MAKELPARAM(checked, 0));
     }
 }

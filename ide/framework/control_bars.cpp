@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/wide_text.h"
 #include "ide/framework/dpi.h"
 #include "ide/framework/window_ids.h"
 #include "ide/framework/resources.h"
@@ -27,16 +28,16 @@ CToolBar::~CToolBar() {
 }
 
 bool CToolBar::Create(HWND parent, DWORD style, UINT id) {
-    m_hwnd = CreateWindowExA(0, TOOLBARCLASSNAMEA, "", style, 0, 0, 0, 0, parent,
+    m_hwnd = CreateWindowExW(0, TOOLBARCLASSNAMEW, L"", style, 0, 0, 0, 0, parent,
                              reinterpret_cast<HMENU>(static_cast<UINT_PTR>(id)), ResourceInstance(), nullptr);
     if (m_hwnd == nullptr) return false;
-    SendMessageA(m_hwnd, TB_BUTTONSTRUCTSIZE, sizeof(TBBUTTON), 0);
+    SendMessageW(m_hwnd, TB_BUTTONSTRUCTSIZE, sizeof(TBBUTTON), 0);
     return true;
 }
 
 bool CToolBar::LoadToolBar(UINT id) {
     HINSTANCE instance = ResourceInstance();
-    HRSRC info = FindResourceA(instance, MAKEINTRESOURCEA(id), MAKEINTRESOURCEA(RT_TOOLBAR_LAYOUT));
+    HRSRC info = FindResourceW(instance, MAKEINTRESOURCEW(id), MAKEINTRESOURCEW(RT_TOOLBAR_LAYOUT));
     if (m_hwnd == nullptr || info == nullptr) return false;
     HGLOBAL handle = LoadResource(instance, info);
     size_t size = SizeofResource(instance, info) / sizeof(WORD);
@@ -59,7 +60,7 @@ bool CToolBar::UpdateDpi() {
     int side = ArtSizeForDpi(sides, dpi);
     UINT bitmapId = m_imageSets[std::find(sides.begin(), sides.end(), side) - sides.begin()].bitmap;
     HBITMAP bitmap = static_cast<HBITMAP>(
-        LoadImageA(ResourceInstance(), MAKEINTRESOURCEA(bitmapId), IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION));
+        LoadImageW(ResourceInstance(), MAKEINTRESOURCEW(bitmapId), IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION));
     if (bitmap == nullptr) return false;
     int count = static_cast<int>(std::count_if(m_items.begin(), m_items.end(), [](UINT item) { return item != 0; }));
     HIMAGELIST images = ImageList_Create(side, side, ILC_COLOR24 | ILC_MASK, count, 0);
@@ -74,11 +75,11 @@ bool CToolBar::UpdateDpi() {
     std::vector<BYTE> states(m_items.size(), TBSTATE_ENABLED);
     for (int i = 0, n = std::min(GetButtonCount(), static_cast<int>(states.size())); i < n; ++i) {
         TBBUTTON button = {};
-        if (SendMessageA(m_hwnd, TB_GETBUTTON, i, reinterpret_cast<LPARAM>(&button))) states[i] = button.fsState;
+        if (SendMessageW(m_hwnd, TB_GETBUTTON, i, reinterpret_cast<LPARAM>(&button))) states[i] = button.fsState;
     }
-    while (SendMessageA(m_hwnd, TB_DELETEBUTTON, 0, 0)) continue;
-    SendMessageA(m_hwnd, TB_SETBITMAPSIZE, 0, MAKELPARAM(side, side));
-    SendMessageA(m_hwnd, TB_SETIMAGELIST, 0, reinterpret_cast<LPARAM>(images));
+    while (SendMessageW(m_hwnd, TB_DELETEBUTTON, 0, 0)) continue;
+    SendMessageW(m_hwnd, TB_SETBITMAPSIZE, 0, MAKELPARAM(side, side));
+    SendMessageW(m_hwnd, TB_SETIMAGELIST, 0, reinterpret_cast<LPARAM>(images));
     std::vector<TBBUTTON> buttons;
     int image = 0;
     for (size_t i = 0; i < m_items.size(); ++i) {
@@ -94,45 +95,45 @@ bool CToolBar::UpdateDpi() {
         }
         buttons.push_back(button);
     }
-    bool ok = SendMessageA(m_hwnd, TB_ADDBUTTONSA, buttons.size(), reinterpret_cast<LPARAM>(buttons.data())) != 0;
-    SendMessageA(m_hwnd, TB_SETBUTTONSIZE, 0,
+    bool ok = SendMessageW(m_hwnd, TB_ADDBUTTONSW, buttons.size(), reinterpret_cast<LPARAM>(buttons.data())) != 0;
+    SendMessageW(m_hwnd, TB_SETBUTTONSIZE, 0,
                  MAKELPARAM(side + ScaleForDpi(kButtonPaddingX, dpi), side + ScaleForDpi(kButtonPaddingY, dpi)));
-    SendMessageA(m_hwnd, TB_AUTOSIZE, 0, 0);
+    SendMessageW(m_hwnd, TB_AUTOSIZE, 0, 0);
     if (m_images != nullptr) ImageList_Destroy(m_images);
     m_images = images;
     m_imageSize = side;
     return ok;
 }
 
-int CToolBar::GetButtonCount() const { return static_cast<int>(SendMessageA(m_hwnd, TB_BUTTONCOUNT, 0, 0)); }
+int CToolBar::GetButtonCount() const { return static_cast<int>(SendMessageW(m_hwnd, TB_BUTTONCOUNT, 0, 0)); }
 
 UINT CToolBar::GetItemId(int index) const {
     TBBUTTON button = {};
-    if (!SendMessageA(m_hwnd, TB_GETBUTTON, index, reinterpret_cast<LPARAM>(&button))) return 0;
+    if (!SendMessageW(m_hwnd, TB_GETBUTTON, index, reinterpret_cast<LPARAM>(&button))) return 0;
     return (button.fsStyle & BTNS_SEP) ? 0 : static_cast<UINT>(button.idCommand);
 }
 
 SIZE CToolBar::GetButtonSize() const {
-    LRESULT size = SendMessageA(m_hwnd, TB_GETBUTTONSIZE, 0, 0);
+    LRESULT size = SendMessageW(m_hwnd, TB_GETBUTTONSIZE, 0, 0);
     return {LOWORD(size), HIWORD(size)};
 }
 
 SIZE CToolBar::GetIdealSize() const {
     SIZE size = {};
-    SendMessageA(m_hwnd, TB_GETMAXSIZE, 0, reinterpret_cast<LPARAM>(&size));
+    SendMessageW(m_hwnd, TB_GETMAXSIZE, 0, reinterpret_cast<LPARAM>(&size));
     return size;
 }
 
-void CToolBar::SetOwner(HWND owner) { SendMessageA(m_hwnd, TB_SETPARENT, reinterpret_cast<WPARAM>(owner), 0); }
+void CToolBar::SetOwner(HWND owner) { SendMessageW(m_hwnd, TB_SETPARENT, reinterpret_cast<WPARAM>(owner), 0); }
 
 bool CReBar::Create(HWND parent, DWORD style, UINT id) {
-    m_hwnd = CreateWindowExA(WS_EX_TOOLWINDOW, REBARCLASSNAMEA, "", style, 0, 0, 0, 0, parent,
+    m_hwnd = CreateWindowExW(WS_EX_TOOLWINDOW, REBARCLASSNAMEW, L"", style, 0, 0, 0, 0, parent,
                              reinterpret_cast<HMENU>(static_cast<UINT_PTR>(id)), ResourceInstance(), nullptr);
     return m_hwnd != nullptr;
 }
 
 bool CReBar::AddBar(HWND child, SIZE size, UINT bandStyle) {
-    REBARBANDINFOA band = {};
+    REBARBANDINFOW band = {};
     band.cbSize = sizeof band;
     band.fMask = RBBIM_STYLE | RBBIM_CHILD | RBBIM_CHILDSIZE | RBBIM_SIZE;
     band.fStyle = bandStyle;
@@ -140,21 +141,21 @@ bool CReBar::AddBar(HWND child, SIZE size, UINT bandStyle) {
     band.cxMinChild = static_cast<UINT>(size.cx);
     band.cyMinChild = static_cast<UINT>(size.cy);
     band.cx = static_cast<UINT>(size.cx);
-    return SendMessageA(m_hwnd, RB_INSERTBANDA, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(&band)) != 0;
+    return SendMessageW(m_hwnd, RB_INSERTBANDW, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(&band)) != 0;
 }
 
 bool CReBar::SetBarSize(HWND child, SIZE size) {
-    for (int i = 0, n = static_cast<int>(SendMessageA(m_hwnd, RB_GETBANDCOUNT, 0, 0)); i < n; ++i) {
-        REBARBANDINFOA band = {};
+    for (int i = 0, n = static_cast<int>(SendMessageW(m_hwnd, RB_GETBANDCOUNT, 0, 0)); i < n; ++i) {
+        REBARBANDINFOW band = {};
         band.cbSize = sizeof band;
         band.fMask = RBBIM_CHILD;
-        if (!SendMessageA(m_hwnd, RB_GETBANDINFOA, i, reinterpret_cast<LPARAM>(&band)) || band.hwndChild != child)
+        if (!SendMessageW(m_hwnd, RB_GETBANDINFOW, i, reinterpret_cast<LPARAM>(&band)) || band.hwndChild != child)
             continue;
         band.fMask = RBBIM_CHILDSIZE | RBBIM_SIZE;
         band.cxMinChild = static_cast<UINT>(size.cx);
         band.cyMinChild = static_cast<UINT>(size.cy);
         band.cx = static_cast<UINT>(size.cx);
-        return SendMessageA(m_hwnd, RB_SETBANDINFOA, i, reinterpret_cast<LPARAM>(&band)) != 0;
+        return SendMessageW(m_hwnd, RB_SETBANDINFOW, i, reinterpret_cast<LPARAM>(&band)) != 0;
     }
     return false;
 }
@@ -164,7 +165,7 @@ CStatusBar::~CStatusBar() {
 }
 
 bool CStatusBar::Create(HWND parent, DWORD style, UINT id) {
-    m_hwnd = CreateWindowExA(0, STATUSCLASSNAMEA, "", style | SBARS_SIZEGRIP, 0, 0, 0, 0, parent,
+    m_hwnd = CreateWindowExW(0, STATUSCLASSNAMEW, L"", style | SBARS_SIZEGRIP, 0, 0, 0, 0, parent,
                              reinterpret_cast<HMENU>(static_cast<UINT_PTR>(id)), ResourceInstance(), nullptr);
     if (m_hwnd == nullptr) return false;
     UpdateDpi();
@@ -178,9 +179,9 @@ void CStatusBar::UpdateDpi() {
     if (font == nullptr) return;
     // Room for a small icon, as the control gives itself at the screen's DPI; the font
     // then sets the height.
-    SendMessageA(m_hwnd, SB_SETMINHEIGHT,
+    SendMessageW(m_hwnd, SB_SETMINHEIGHT,
                  SystemMetricForDpi(SM_CYSMICON, dpi) + 2 * SystemMetricForDpi(SM_CYBORDER, dpi), 0);
-    SendMessageA(m_hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
+    SendMessageW(m_hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
     if (m_font != nullptr) DeleteObject(m_font);
     m_font = font;
     MeasurePanes();
@@ -200,13 +201,13 @@ void CStatusBar::MeasurePanes() {
     UINT dpi = WindowDpi(m_hwnd);
     m_widths.assign(m_ids.size(), 0);
     HDC dc = GetDC(m_hwnd);
-    HGDIOBJ old = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageA(m_hwnd, WM_GETFONT, 0, 0)));
+    HGDIOBJ old = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(m_hwnd, WM_GETFONT, 0, 0)));
     for (size_t i = 0; i < m_ids.size(); ++i) {
         if (m_ids[i] == ID_SEPARATOR) continue;
-        std::string text = LoadResourceString(m_ids[i]);
+        std::wstring text = WideFromUtf8(LoadResourceString(m_ids[i]));
         if (text.empty()) continue;
         SIZE extent = {};
-        GetTextExtentPoint32A(dc, text.c_str(), static_cast<int>(text.size()), &extent);
+        GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &extent);
         m_widths[i] = extent.cx + 2 * SystemMetricForDpi(SM_CXEDGE, dpi) + ScaleForDpi(kPaneMargin, dpi);
     }
     SelectObject(dc, old);
@@ -221,16 +222,17 @@ int CStatusBar::CommandToIndex(UINT id) const {
 void CStatusBar::SetPaneText(int index, const std::string& text) {
     if (index < 0 || index >= static_cast<int>(m_ids.size())) return;
     if (GetPaneText(index) == text) return;
-    SendMessageA(m_hwnd, SB_SETTEXTA, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(text.c_str()));
+    SendMessageW(m_hwnd, SB_SETTEXTW, static_cast<WPARAM>(index),
+                 reinterpret_cast<LPARAM>(WideFromUtf8(text).c_str()));
 }
 
 std::string CStatusBar::GetPaneText(int index) const {
     if (index < 0 || index >= static_cast<int>(m_ids.size())) return std::string();
-    int length = LOWORD(SendMessageA(m_hwnd, SB_GETTEXTLENGTHA, static_cast<WPARAM>(index), 0));
-    std::string text(static_cast<size_t>(length) + 1, '\0');
-    SendMessageA(m_hwnd, SB_GETTEXTA, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&text[0]));
+    int length = LOWORD(SendMessageW(m_hwnd, SB_GETTEXTLENGTHW, static_cast<WPARAM>(index), 0));
+    std::wstring text(static_cast<size_t>(length) + 1, L'\0');
+    SendMessageW(m_hwnd, SB_GETTEXTW, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&text[0]));
     text.resize(static_cast<size_t>(length));
-    return text;
+    return Utf8FromWide(text);
 }
 
 void CStatusBar::RecalcPanes() {
@@ -245,7 +247,7 @@ void CStatusBar::RecalcPanes() {
         right -= m_widths[i + 1];
         edges[i] = std::max(right, 0);
     }
-    SendMessageA(m_hwnd, SB_SETPARTS, edges.size(), reinterpret_cast<LPARAM>(edges.data()));
+    SendMessageW(m_hwnd, SB_SETPARTS, edges.size(), reinterpret_cast<LPARAM>(edges.data()));
 }
 
 void CStatusBar::UpdateKeyIndicators() {

@@ -6,6 +6,28 @@
 
 CDialog::CDialog(UINT templateId) : m_templateId(templateId) {}
 
+// An extended template (DLGTEMPLATEEX) with no menu, the dialog class, the caption and the
+// font, and no items.
+CDialog::CDialog(const std::wstring& caption, SIZE units, DWORD style, DWORD extendedStyle) {
+    std::vector<WORD>& t = m_template;
+    auto dword = [&t](DWORD value) {
+        t.push_back(LOWORD(value));
+        t.push_back(HIWORD(value));
+    };
+    auto text = [&t](const std::wstring& value) {
+        t.insert(t.end(), value.begin(), value.end());
+        t.push_back(0);
+    };
+    t = {1, 0xFFFF};  // version and signature
+    dword(0);         // help id
+    dword(extendedStyle);
+    dword(style | DS_SHELLFONT);
+    t.insert(t.end(), {0, 0, 0, static_cast<WORD>(units.cx), static_cast<WORD>(units.cy), 0, 0});
+    text(caption);
+    t.insert(t.end(), {8, FW_NORMAL, MAKEWORD(FALSE, DEFAULT_CHARSET)});
+    text(L"MS Shell Dlg");
+}
+
 CDialog::~CDialog() {
     if (m_hwnd != nullptr && !m_modal) DestroyWindow(m_hwnd);
     if (m_font != nullptr) DeleteObject(m_font);
@@ -13,14 +35,23 @@ CDialog::~CDialog() {
 
 bool CDialog::Create(HWND owner) {
     m_modal = false;
-    return CreateDialogParamA(ResourceInstance(), MAKEINTRESOURCEA(m_templateId), owner, &CDialog::DialogProc,
-                              reinterpret_cast<LPARAM>(this)) != nullptr;
+    LPARAM self = reinterpret_cast<LPARAM>(this);
+    if (!m_template.empty())
+        return CreateDialogIndirectParamW(ResourceInstance(), reinterpret_cast<LPCDLGTEMPLATEW>(m_template.data()),
+                                          owner, &CDialog::DialogProc, self) != nullptr;
+    return CreateDialogParamW(ResourceInstance(), MAKEINTRESOURCEW(m_templateId), owner, &CDialog::DialogProc,
+                              self) != nullptr;
 }
 
 INT_PTR CDialog::DoModal(HWND owner) {
     m_modal = true;
-    INT_PTR result = DialogBoxParamA(ResourceInstance(), MAKEINTRESOURCEA(m_templateId), owner, &CDialog::DialogProc,
-                                     reinterpret_cast<LPARAM>(this));
+    LPARAM self = reinterpret_cast<LPARAM>(this);
+    INT_PTR result = !m_template.empty()
+                         ? DialogBoxIndirectParamW(ResourceInstance(),
+                                                   reinterpret_cast<LPCDLGTEMPLATEW>(m_template.data()), owner,
+                                                   &CDialog::DialogProc, self)
+                         : DialogBoxParamW(ResourceInstance(), MAKEINTRESOURCEW(m_templateId), owner,
+                                           &CDialog::DialogProc, self);
     m_modal = false;
     return result;
 }
@@ -28,7 +59,7 @@ INT_PTR CDialog::DoModal(HWND owner) {
 bool CDialog::PreTranslateMessage(MSG& msg) {
     if (m_hwnd == nullptr || m_modal) return false;
     if (msg.hwnd != m_hwnd && !IsChild(m_hwnd, msg.hwnd)) return false;
-    return IsDialogMessageA(m_hwnd, &msg) != FALSE;
+    return IsDialogMessageW(m_hwnd, &msg) != FALSE;
 }
 
 void CDialog::EndDialog(INT_PTR result) {
@@ -43,14 +74,14 @@ INT_PTR CALLBACK CDialog::DialogProc(HWND hwnd, UINT message, WPARAM wParam, LPA
     if (message == WM_INITDIALOG) {
         self = reinterpret_cast<CDialog*>(lParam);
         self->m_hwnd = hwnd;
-        SetWindowLongPtrA(hwnd, DWLP_USER, reinterpret_cast<LONG_PTR>(self));
+        SetWindowLongPtrW(hwnd, DWLP_USER, reinterpret_cast<LONG_PTR>(self));
     } else {
-        self = reinterpret_cast<CDialog*>(GetWindowLongPtrA(hwnd, DWLP_USER));
+        self = reinterpret_cast<CDialog*>(GetWindowLongPtrW(hwnd, DWLP_USER));
     }
     if (self == nullptr) return FALSE;
     INT_PTR result = GuardedDispatch(hwnd, [&] { return self->HandleMessage(message, wParam, lParam); }, FALSE);
     if (message == WM_NCDESTROY) {
-        SetWindowLongPtrA(hwnd, DWLP_USER, 0);
+        SetWindowLongPtrW(hwnd, DWLP_USER, 0);
         ForgetDpiChange(hwnd);
         self->m_hwnd = nullptr;
         if (self->m_font != nullptr) DeleteObject(self->m_font);
@@ -67,15 +98,15 @@ INT_PTR CDialog::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     }
     if (message == WM_DPICHANGED) {
         HandleDpiChanged(wParam, *reinterpret_cast<const RECT*>(lParam));
-        SetWindowLongPtrA(m_hwnd, DWLP_MSGRESULT, 0);
+        SetWindowLongPtrW(m_hwnd, DWLP_MSGRESULT, 0);
         return TRUE;
     }
     if (message == WM_GETFONT && m_font != nullptr) {
-        SetWindowLongPtrA(m_hwnd, DWLP_MSGRESULT, reinterpret_cast<LONG_PTR>(m_font));
+        SetWindowLongPtrW(m_hwnd, DWLP_MSGRESULT, reinterpret_cast<LONG_PTR>(m_font));
         return TRUE;
     }
     if (OnMessage(message, wParam, lParam, result)) {
-        SetWindowLongPtrA(m_hwnd, DWLP_MSGRESULT, result);
+        SetWindowLongPtrW(m_hwnd, DWLP_MSGRESULT, result);
         return TRUE;
     }
     if (message == WM_COMMAND && HIWORD(wParam) == 0) {
@@ -91,31 +122,33 @@ INT_PTR CDialog::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     return FALSE;
 }
 
-// Every control keeps its place in proportion and, where it had the dialog's font, takes
-// the new one.
 void CDialog::HandleDpiChanged(WPARAM wParam, const RECT& suggested) {
     UINT before = TakeDpiChange(m_hwnd, wParam);
     UINT dpi = WindowDpi(m_hwnd);
-    if (dpi != before) {
-        HFONT old = reinterpret_cast<HFONT>(SendMessageA(m_hwnd, WM_GETFONT, 0, 0));
-        HFONT font = CreateFontForDpi(old, before, dpi);
-        auto scale = [&](LONG value) { return ScaleBetweenDpis(value, before, dpi); };
-        for (HWND child = GetWindow(m_hwnd, GW_CHILD); child != nullptr; child = GetWindow(child, GW_HWNDNEXT)) {
-            RECT box;
-            GetWindowRect(child, &box);
-            MapWindowPoints(nullptr, m_hwnd, reinterpret_cast<POINT*>(&box), 2);
-            SetWindowPos(child, nullptr, scale(box.left), scale(box.top), scale(box.right) - scale(box.left),
-                         scale(box.bottom) - scale(box.top), SWP_NOZORDER | SWP_NOACTIVATE);
-            if (font != nullptr && reinterpret_cast<HFONT>(SendMessageA(child, WM_GETFONT, 0, 0)) == old)
-                SendMessageA(child, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
-        }
-        if (font != nullptr) {
-            if (m_font != nullptr) DeleteObject(m_font);
-            m_font = font;
-        }
-        OnDpiChanged(before, dpi);
-    }
+    if (dpi != before) ScaleContents(before, dpi);
     SetWindowPos(m_hwnd, nullptr, suggested.left, suggested.top, suggested.right - suggested.left,
                  suggested.bottom - suggested.top, SWP_NOZORDER | SWP_NOACTIVATE);
     InvalidateRect(m_hwnd, nullptr, TRUE);
+}
+
+// Every control keeps its place in proportion and, where it had the dialog's font, takes
+// the new one.
+void CDialog::ScaleContents(UINT before, UINT dpi) {
+    HFONT old = reinterpret_cast<HFONT>(SendMessageW(m_hwnd, WM_GETFONT, 0, 0));
+    HFONT font = CreateFontForDpi(old, before, dpi);
+    auto scale = [&](LONG value) { return ScaleBetweenDpis(value, before, dpi); };
+    for (HWND child = GetWindow(m_hwnd, GW_CHILD); child != nullptr; child = GetWindow(child, GW_HWNDNEXT)) {
+        RECT box;
+        GetWindowRect(child, &box);
+        MapWindowPoints(nullptr, m_hwnd, reinterpret_cast<POINT*>(&box), 2);
+        SetWindowPos(child, nullptr, scale(box.left), scale(box.top), scale(box.right) - scale(box.left),
+                     scale(box.bottom) - scale(box.top), SWP_NOZORDER | SWP_NOACTIVATE);
+        if (font != nullptr && reinterpret_cast<HFONT>(SendMessageW(child, WM_GETFONT, 0, 0)) == old)
+            SendMessageW(child, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+    }
+    if (font != nullptr) {
+        if (m_font != nullptr) DeleteObject(m_font);
+        m_font = font;
+    }
+    OnDpiChanged(before, dpi);
 }

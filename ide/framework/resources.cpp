@@ -2,7 +2,7 @@
 
 #include "core/wide_text.h"
 
-HINSTANCE ResourceInstance() { return GetModuleHandleA(nullptr); }
+HINSTANCE ResourceInstance() { return GetModuleHandleW(nullptr); }
 
 std::string LoadResourceString(UINT id) {
     // Asked for a zero-length buffer, LoadString hands back a pointer to the string in

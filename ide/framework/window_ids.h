@@ -7,6 +7,12 @@
 #define ID_WINDOW_REBAR 0xE804
 #define ID_WINDOW_PANE 0xE900  // the client pane between the bars
 
+// The commands of a tool window's placement menu, sent to the tool window.
+#define ID_TOOL_FLOAT 0xE910
+#define ID_TOOL_DOCK_BOTTOM 0xE911
+#define ID_TOOL_DOCK_LEFT 0xE912
+#define ID_TOOL_DOCK_RIGHT 0xE913
+
 #define ID_SEPARATOR 0  // the status bar's stretching message pane
 #define ID_INDICATOR_EXT 0xE700
 #define ID_INDICATOR_CAPS 0xE701

@@ -88,13 +88,13 @@ protected:
         for (int row = 0, n = static_cast<int>(SendMessageA(list, LVM_GETITEMCOUNT, 0, 0)); row < n; ++row) {
             std::string line;
             for (int column = 0; column < columns; ++column) {
-                char text[2048] = {};
-                LVITEMA item = {};
+                wchar_t text[2048] = {};
+                LVITEMW item = {};
                 item.iSubItem = column;
                 item.pszText = text;
-                item.cchTextMax = sizeof text;
-                SendMessageA(list, LVM_GETITEMTEXTA, row, reinterpret_cast<LPARAM>(&item));
-                line += (column > 0 ? " | " : "") + std::string(text);
+                item.cchTextMax = sizeof text / sizeof text[0];
+                SendMessageW(list, LVM_GETITEMTEXTW, row, reinterpret_cast<LPARAM>(&item));
+                line += (column > 0 ? " | " : "") + Utf8FromWide(text);
             }
             rows.push_back(line);
         }
@@ -470,6 +470,41 @@ TEST_F(IdeDebugTest, TheVariablesWindowLooksWithoutRunningTheScript) {
     EXPECT_EQ(std::string::npos, Output().find("looked"));
     EXPECT_TRUE(Rows(IDC_VARIABLES).empty());
     EXPECT_TRUE(MarkedLines(kLevelMarker).empty());
+}
+
+// Names, values and printed text in Russian and Japanese come through whole, whatever the
+// system's code page (the tests run again in ru_RU and ja_JP).
+TEST_F(IdeDebugTest, TheVariablesAndOutputWindowsShowEveryLanguage) {
+    const std::string russian = "Привет, мир", japanese = "こんにちは、世界";
+    RunToBreakpoint("local greeting = '" + russian + "'\n"
+                    "local aisatsu = '" + japanese + "'\n"
+                    "print(greeting, aisatsu)\n",
+                    {3}, 3);
+    const struct {
+        std::string row;
+        const char* why;
+    } cases[] = {
+        {"greeting | string | \"" + russian + "\"", "Cyrillic"},
+        {"aisatsu | string | \"" + japanese + "\"", "Japanese"},
+    };
+    for (const auto& c : cases) {
+        int row = RowStarting(IDC_VARIABLES, c.row);
+        ASSERT_GE(row, 0) << c.why << " in " << ::testing::PrintToString(Rows(IDC_VARIABLES));
+        // Copy Value of its menu puts the value on the clipboard as it is shown.
+        Choose(IDC_VARIABLES, row);
+        SendMessageW(frame->GetVariables().GetSafeHwnd(), WM_COMMAND, ID_EDIT_COPY, 0);
+        std::string copied;
+        if (OpenClipboard(nullptr)) {
+            if (HANDLE data = GetClipboardData(CF_UNICODETEXT)) {
+                copied = Utf8FromWide(static_cast<const wchar_t*>(GlobalLock(data)));
+                GlobalUnlock(data);
+            }
+            CloseClipboard();
+        }
+        EXPECT_EQ(c.row.substr(c.row.rfind("| ") + 2), copied) << c.why;
+    }
+    ContinueToEnd();
+    EXPECT_NE(std::string::npos, Output().find(russian + "\t" + japanese + "\r\n")) << Output();
 }
 
 }  // namespace

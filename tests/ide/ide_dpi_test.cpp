@@ -377,4 +377,39 @@ TEST_F(IdeDpiTest, APlacementComesBackAtTheSizeForItsContents) {
     EXPECT_EQ(500, Height(older));
 }
 
+// A docked size is kept with its DPI and comes back scaled to the screen's; a docked window
+// follows the main window to another DPI, contents and size, and the editor keeps the rest.
+TEST_F(IdeDpiTest, DockedSizesScaleWithTheDpi) {
+    UINT dpi = ScreenDpi();
+    UINT other = OtherDpi(dpi);
+    Restart([] {
+        IdeSettings kept = LoadIdeSettings();
+        kept.outputDock = {true, DockSide::kBottom, 120, 96};
+        kept.variablesDock = {true, DockSide::kRight, 200, 96};
+        ASSERT_TRUE(SaveIdeSettings(kept));
+    });
+    HWND output = frame->GetOutput().GetSafeHwnd();
+    EXPECT_EQ(MulDiv(120, dpi, 96), Height(WindowBox(output))) << "120 pixels at 96 DPI";
+    Command(ID_VIEW_VARIABLES);
+    HWND variables = frame->GetVariables().GetSafeHwnd();
+    EXPECT_EQ(MulDiv(200, dpi, 96), Width(WindowBox(variables))) << "200 pixels at 96 DPI";
+
+    int height = Height(WindowBox(output)), width = Width(WindowBox(variables));
+    HWND text = GetDlgItem(output, IDC_OUTPUT_TEXT);
+    ChangeDpi(hwnd, dpi, other);
+    EXPECT_EQ(MulDiv(height, other, dpi), Height(WindowBox(output)));
+    EXPECT_EQ(MulDiv(width, other, dpi), Width(WindowBox(variables)));
+    EXPECT_EQ(MeasureFont(L"Lucida Console", 9, other, L"").height, SendMessageA(text, SCI_TEXTHEIGHT, 0, 0))
+        << "its text at the new DPI";
+    RECT editor = WindowBox(frame->GetEditor());
+    EXPECT_EQ(editor.bottom, WindowBox(output).top);
+    EXPECT_EQ(editor.right, WindowBox(variables).left);
+    Restart([&] {
+        IdeSettings kept = LoadIdeSettings();
+        EXPECT_EQ(other, kept.outputDock.dpi) << "kept with the DPI it was measured at";
+        EXPECT_EQ(MulDiv(height, other, dpi), kept.outputDock.size);
+    });
+    EXPECT_NEAR(height, Height(WindowBox(frame->GetOutput().GetSafeHwnd())), 1) << "at the screen's DPI again";
+}
+
 }  // namespace

@@ -3,11 +3,14 @@
 #include <Scintilla.h>
 
 #include <cstdlib>
+#include <stdexcept>
 
+#include "core/wide_text.h"
 #include "ide/framework/dpi.h"
 #include "ide/resource.h"
 #include "ide/start_banner.h"
 #include "tests/ide/ide_fixture.h"
+#include "tests/real_input.h"
 
 namespace {
 
@@ -85,13 +88,14 @@ TEST_F(IdeFrameTest, StatusBarShowsPromptsAndToolbarShowsTips) {
     for (const auto& c : cases) {
         SendMessageA(hwnd, WM_MENUSELECT, MAKEWPARAM(c.id, MF_STRING), reinterpret_cast<LPARAM>(file));
         EXPECT_EQ(c.prompt, status.GetPaneText(0));
-        NMTTDISPINFOA info = {};
+        // The toolbar of a Unicode window asks in UTF-16.
+        NMTTDISPINFOW info = {};
         info.hdr.hwndFrom = frame->GetToolBar().GetSafeHwnd();
         info.hdr.idFrom = c.id;
-        info.hdr.code = TTN_GETDISPINFOA;
-        SendMessageA(hwnd, WM_NOTIFY, c.id, reinterpret_cast<LPARAM>(&info));
+        info.hdr.code = TTN_GETDISPINFOW;
+        SendMessageW(hwnd, WM_NOTIFY, c.id, reinterpret_cast<LPARAM>(&info));
         ASSERT_NE(nullptr, info.lpszText);
-        EXPECT_STREQ(c.tip, info.lpszText);
+        EXPECT_EQ(c.tip, Utf8FromWide(info.lpszText));
     }
     SendMessageA(hwnd, WM_MENUSELECT, MAKEWPARAM(0, 0xFFFF), 0);
     EXPECT_EQ("Ready", status.GetPaneText(0));
@@ -312,6 +316,42 @@ TEST_F(IdeFrameTest, AboutBoxShowsVersionAndPicture) {
     EXPECT_EQ(ScaleForDpi(398, dpi), g_aboutPicture.cx);
     EXPECT_EQ(ScaleForDpi(314, dpi), g_aboutPicture.cy);
     EXPECT_LE(g_aboutPictureOffCentre, 1);
+}
+
+// A handler that fails inside a window procedure is reported once the procedure has
+// returned, through the dialogs interface, and the window goes on working.
+TEST_F(IdeFrameTest, AFailingHandlerIsReportedAfterItsProcedureReturns) {
+    int calls = 0;
+    frame->GetOutput().SetLineHandler([&](const std::string& line) {
+        ++calls;
+        throw std::runtime_error("no script line in \"" + line + "\"");
+    });
+    HWND output = frame->GetOutput().GetSafeHwnd();
+    HWND text = GetDlgItem(output, IDC_OUTPUT_TEXT);
+    SCNotification clicked = {};
+    clicked.nmhdr = {text, IDC_OUTPUT_TEXT, SCN_DOUBLECLICK};
+    clicked.line = 0;
+    SendMessageW(output, WM_NOTIFY, IDC_OUTPUT_TEXT, reinterpret_cast<LPARAM>(&clicked));
+    EXPECT_EQ(1, calls);
+    EXPECT_TRUE(dialogs.messages.empty()) << "nothing is shown from inside the procedure";
+    PumpFor(50);
+    const std::string first = StartBanner().substr(0, StartBanner().find('\n'));
+    const std::string report = "The command could not be completed: no script line in \"" + first + "\"";
+    ASSERT_EQ(std::vector<std::string>{report}, dialogs.messages);
+    EXPECT_EQ(UINT(MB_OK | MB_ICONERROR), dialogs.types[0]);
+
+    // A person's double click on that line: the same report, once, and the window still answers.
+    RECT box;
+    GetWindowRect(text, &box);
+    int y = box.top + static_cast<int>(SendMessageW(text, SCI_TEXTHEIGHT, 0, 0)) / 2 + 2;
+    ASSERT_TRUE(RealInput("mousemove " + std::to_string(box.left + 20) + " " + std::to_string(y) +
+                              " click --repeat 2 --delay 100 1",
+                          [this] { PumpFor(0); }));
+    ASSERT_TRUE(PumpUntil([&] { return dialogs.messages.size() == 2; }, 3000));
+    EXPECT_EQ(report, dialogs.messages[1]);
+    EXPECT_EQ(2, calls);
+    PumpFor(100);
+    EXPECT_EQ(2u, dialogs.messages.size()) << "each failure is reported once";
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "ide/ide_settings.h"
 #include "ide/recovery_file.h"
 #include "ide/resource.h"
+#include "tests/real_input.h"
 #include "tests/test_files.h"
 
 namespace {
@@ -88,6 +89,7 @@ TEST_F(IdeSessionTest, DamagedSettingsGiveTheirDefaults) {
     tiny.rcNormalPosition = {10, 10, 12, 12};
     const DWORD zero = 0, two = 2, zoom = 99, lowZoom = static_cast<DWORD>(-11);
     const std::wstring text = L"yes";
+    const DWORD fifthSide[4] = {1, 4, 100, 96};
     const struct {
         const wchar_t* name;
         DWORD type;
@@ -105,6 +107,8 @@ TEST_F(IdeSessionTest, DamagedSettingsGiveTheirDefaults) {
         {L"MemoryLimitMB", REG_DWORD, &zero, sizeof zero, "a run with no memory at all"},
         {L"Recent1", REG_BINARY, "junk", 4, "a recent file that is no text"},
         {L"Recent2", REG_SZ, L"", 2, "an empty recent file"},
+        {L"OutputDock", REG_BINARY, fifthSide, sizeof fifthSide, "docked to a side there is not"},
+        {L"VariablesDock", REG_BINARY, &two, sizeof two, "a place of the wrong size"},
     };
     Restart([&] {
         HKEY key = nullptr;
@@ -124,6 +128,8 @@ TEST_F(IdeSessionTest, DamagedSettingsGiveTheirDefaults) {
         EXPECT_EQ(defaults.lastFolder, read.lastFolder);
         EXPECT_EQ(defaults.memoryLimitMegabytes, read.memoryLimitMegabytes);
         EXPECT_TRUE(read.recentFiles.empty());
+        EXPECT_FALSE(read.outputDock.docked);
+        EXPECT_FALSE(read.variablesDock.docked);
         HKEY low = nullptr;
         RegCreateKeyExW(HKEY_CURRENT_USER, kSettingsKey, 0, nullptr, 0, KEY_WRITE, nullptr, &low, nullptr);
         RegSetValueExW(low, L"Zoom", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&lowZoom), sizeof lowZoom);
@@ -281,10 +287,11 @@ public:
 
     bool Started() const { return m_mainWindow != nullptr; }
     HWND MainWindow() const { return m_mainWindow; }
+    DWORD Id() const { return m_process.dwProcessId; }
 
     // Closes it as the user would; false when it did not end within 20 seconds.
     bool Close() {
-        PostMessageA(m_mainWindow, WM_CLOSE, 0, 0);
+        PostMessageW(m_mainWindow, WM_CLOSE, 0, 0);
         if (WaitForSingleObject(m_process.hProcess, 20000) != WAIT_OBJECT_0) return false;
         Kill();
         return true;
@@ -364,6 +371,37 @@ TEST_F(IdeSessionTest, TheChosenThemeComesBackWithTheProgram) {
     OtherInstance second("");
     ASSERT_TRUE(second.Started()) << "no frame";
     EXPECT_EQ(dark, PageOf(second.MainWindow())) << "the choice came back";
+}
+
+// The user docks the real program's Output window with a double click on its caption; the
+// next start shows it docked at the bottom.
+TEST_F(IdeSessionTest, TheRealProgramKeepsItsOutputDocked) {
+    {
+        OtherInstance other("");
+        ASSERT_TRUE(other.Started()) << "no frame";
+        HWND output = WaitForWindowOf(other.Id(), [](HWND window) { return ClassOf(window) == "#32770"; });
+        ASSERT_NE(nullptr, output) << "no Output window";
+        RECT outer = WindowRect(output), inner;
+        GetClientRect(output, &inner);
+        MapWindowPoints(output, nullptr, reinterpret_cast<POINT*>(&inner), 2);
+        int x = inner.left + 30, y = (outer.top + (inner.left - outer.left) + inner.top) / 2;
+        ASSERT_TRUE(RealInput("mousemove " + std::to_string(x) + " " + std::to_string(y) +
+                                  " click --repeat 2 --delay 100 1",
+                              [this] { PumpFor(0); }));
+        for (int i = 0; i < 300 && GetAncestor(output, GA_PARENT) != other.MainWindow(); ++i) Sleep(10);
+        ASSERT_EQ(other.MainWindow(), GetAncestor(output, GA_PARENT)) << "the double click docked it";
+        ASSERT_TRUE(other.Close());
+    }
+    OtherInstance again("");
+    ASSERT_TRUE(again.Started()) << "no frame";
+    HWND output = FindWindowExW(again.MainWindow(), nullptr, L"#32770", nullptr);
+    ASSERT_NE(nullptr, output) << "the Output window is docked in the main window";
+    EXPECT_TRUE(IsWindowVisible(output));
+    RECT editor = WindowRect(GetDlgItem(again.MainWindow(), ID_WINDOW_PANE)), docked = WindowRect(output);
+    EXPECT_EQ(editor.bottom, docked.top) << "below the editor";
+    EXPECT_EQ(editor.left, docked.left);
+    EXPECT_EQ(editor.right, docked.right);
+    EXPECT_TRUE(again.Close());
 }
 
 TEST_F(IdeSessionTest, ChangesOfAKilledSessionAreOfferedBack) {

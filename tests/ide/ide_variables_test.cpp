@@ -13,7 +13,9 @@
 #include <utility>
 #include <vector>
 
+#include "core/wide_text.h"
 #include "ide/framework/dpi.h"
+#include "ide/framework/window_ids.h"
 #include "ide/resource.h"
 #include "ide/variables_window.h"
 #include "tests/ide/ide_fixture.h"
@@ -510,14 +512,30 @@ TEST_F(IdeVariablesTest, CopyValueAndTheTipGiveTheWholeValue) {
     CloseClipboard();
     EXPECT_EQ(LongText(), copied);
 
-    char text[INFOTIPSIZE] = {};
-    NMLVGETINFOTIPA tip = {};
-    tip.hdr = {Variables(), IDC_VARIABLES, LVN_GETINFOTIPA};
+    // The window is a Unicode one: its lists ask in UTF-16.
+    wchar_t text[INFOTIPSIZE] = {};
+    NMLVGETINFOTIPW tip = {};
+    tip.hdr = {Variables(), IDC_VARIABLES, LVN_GETINFOTIPW};
     tip.pszText = text;
-    tip.cchTextMax = sizeof text;
+    tip.cchTextMax = INFOTIPSIZE;
     tip.iItem = row;
-    SendMessageA(bar.GetSafeHwnd(), WM_NOTIFY, IDC_VARIABLES, reinterpret_cast<LPARAM>(&tip));
-    EXPECT_EQ(LongText(), text);
+    SendMessageW(bar.GetSafeHwnd(), WM_NOTIFY, IDC_VARIABLES, reinterpret_cast<LPARAM>(&tip));
+    EXPECT_EQ(LongText(), Utf8FromWide(text));
+}
+
+// Only a main window lays out docked windows: owned by any other, the window keeps floating.
+TEST_F(IdeVariablesTest, OwnedByAPlainWindowItOnlyFloats) {
+    RECT before;
+    GetWindowRect(g_bar, &before);
+    for (UINT command : {ID_TOOL_DOCK_BOTTOM, ID_TOOL_DOCK_LEFT, ID_TOOL_DOCK_RIGHT}) {
+        SendMessageW(g_bar, WM_COMMAND, command, 0);
+        EXPECT_EQ(GetDesktopWindow(), GetAncestor(g_bar, GA_PARENT)) << command;
+        EXPECT_EQ(owner, GetWindow(g_bar, GW_OWNER)) << command;
+    }
+    EXPECT_FALSE(bar.IsDocked());
+    RECT after;
+    GetWindowRect(g_bar, &after);
+    EXPECT_TRUE(EqualRect(&before, &after));
 }
 
 }  // namespace
