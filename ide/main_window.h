@@ -112,6 +112,7 @@ private:
     void OnFileOpen();
     void OnFileSave();
     void OnFileSaveAs();
+    void OnFileExportProgram();  // main_window_export.cpp
     void OnFileRecent();
     void OnUpdateFileRecent(CCmdUI& ui);
     void OnEditUndo();
@@ -207,6 +208,8 @@ private:
     bool NewDocument();
     bool SaveDocument();
     bool SaveDocumentAs();
+    // The file name of the example the untitled document is a copy of; empty when it is none.
+    std::string ExampleCopyName() const;
     void ResetDocument(const std::string& path, const std::string& title, const std::string& text);
     // Puts a file the last run loaded in the editor, named as Lua shows it; false when it
     // is not to be found or was not opened.
