@@ -284,7 +284,7 @@ TEST_F(IdeExportTest, AScriptWithChangesIsOfferedTheSavePromptFirst) {
         const char* carried;
         const char* why;
     } cases[] = {
-        {IDCANCEL, false, "print(1)\n", "cancelled: no dialog"},
+        {IDCANCEL, false, "print(1)\n", nullptr, "cancelled: no dialog"},
         {IDNO, true, "print(1)\n", "print(2)\n", "not saved: the editor's text"},
         {IDYES, true, "print(2)\n", "print(2)\n", "saved first"},
     };
