@@ -26,7 +26,7 @@ uint64_t ChosenBytes(const std::vector<OfferedFile>& files) {
     return total;
 }
 
-std::string ChosenSizeText(uint64_t bytes) {
+std::string SizeText(uint64_t bytes) {
     char text[64];
     if (bytes < 1024)
         std::snprintf(text, sizeof text, "%u bytes", static_cast<unsigned>(bytes));
@@ -34,8 +34,10 @@ std::string ChosenSizeText(uint64_t bytes) {
         std::snprintf(text, sizeof text, "%.1f KB", static_cast<double>(bytes) / 1024);
     else
         std::snprintf(text, sizeof text, "%.1f MB", static_cast<double>(bytes) / (1 << 20));
-    return std::string(text) + " of at most 100 MB";
+    return text;
 }
+
+std::string ChosenSizeText(uint64_t bytes) { return SizeText(bytes) + " of at most 100 MB"; }
 
 std::string ExportSizeProblem(uint64_t bytes) {
     return bytes > kMaxExportBytes ? "The files to embed come to more than 100 MB; leave some out." : std::string();

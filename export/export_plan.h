@@ -32,7 +32,8 @@ std::vector<OfferedFile> OfferedFiles(const std::string& script, uint64_t script
 
 // The bytes of the chosen files.
 uint64_t ChosenBytes(const std::vector<OfferedFile>& files);
-// "4.2 MB of at most 100 MB" and the like.
+// "120 bytes", "2.9 KB", "4.2 MB"; and "4.2 MB of at most 100 MB" for a total.
+std::string SizeText(uint64_t bytes);
 std::string ChosenSizeText(uint64_t bytes);
 // Empty within kMaxExportBytes, else the sentence that refuses the export.
 std::string ExportSizeProblem(uint64_t bytes);

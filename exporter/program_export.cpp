@@ -118,17 +118,12 @@ std::vector<FolderFile> ListFolderFiles(const std::string& folder) {
     return files;
 }
 
-// A build puts each architecture's player in runner\ of its own build folder (x86_64 or
-// i686), beside the folder of the IDE and of the tests.
+// A build puts its player in runner\, beside the folders of the IDE and of the tests.
 std::string FindPlayer(const std::string& arch, const std::string& programFolder) {
-    bool own = arch == (sizeof(void*) == 8 ? "win64" : "win32");
     std::vector<std::string> places = {programFolder + "\\torvale-player-" + arch + ".exe"};
-    if (own) {
+    if (arch == (sizeof(void*) == 8 ? "win64" : "win32")) {
         places.push_back(programFolder + "\\torvale-player.exe");
         places.push_back(programFolder + "\\..\\runner\\torvale-player.exe");
-    } else {
-        places.push_back(programFolder + "\\..\\..\\" + (arch == "win64" ? "x86_64" : "i686") +
-                         "\\runner\\torvale-player.exe");
     }
     for (const std::string& place : places)
         if (PathExists(place)) return Utf8FromWide(FullPath(WideFromUtf8(place)));

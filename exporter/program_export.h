@@ -24,7 +24,8 @@ std::vector<FolderFile> ListFolderFiles(const std::string& folder);
 
 // The player that makes programs for `arch` ("win64" or "win32"): beside the program in
 // `programFolder` as the package has it (torvale-player-ARCH.exe, or torvale-player.exe for
-// the program's own), else where a build puts it. Empty when there is none.
+// the program's own), else, for the program's own, where a build puts it. Empty when there
+// is none.
 std::string FindPlayer(const std::string& arch, const std::string& programFolder);
 
 // Writes the program; false with the sentence that says why (a syntax error in the script,

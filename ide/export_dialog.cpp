@@ -14,10 +14,6 @@ std::string FolderPart(const std::string& path) {
     return separator == std::string::npos ? std::string() : path.substr(0, separator);
 }
 
-std::string SizeText(uint64_t bytes) {
-    return bytes < 1024 ? std::to_string(bytes) + " bytes" : std::to_string((bytes + 1023) / 1024) + " KB";
-}
-
 void InsertColumn(HWND list, int column, const wchar_t* title, int width, int format) {
     LVCOLUMNW info = {};
     info.mask = LVCF_TEXT | LVCF_WIDTH | LVCF_FMT;
@@ -73,7 +69,7 @@ void CExportDialog::FillFiles() {
                  LVS_EX_CHECKBOXES | LVS_EX_FULLROWSELECT);
     RECT client;
     GetClientRect(list, &client);
-    int sizeWidth = static_cast<int>(SendMessageW(list, LVM_GETSTRINGWIDTHW, 0, reinterpret_cast<LPARAM>(L"0000000 KB"))) +
+    int sizeWidth = static_cast<int>(SendMessageW(list, LVM_GETSTRINGWIDTHW, 0, reinterpret_cast<LPARAM>(L"0000.0 MB"))) +
                     GetSystemMetrics(SM_CXVSCROLL);
     InsertColumn(list, 0, L"File", client.right - sizeWidth - GetSystemMetrics(SM_CXVSCROLL), LVCFMT_LEFT);
     InsertColumn(list, 1, L"Size", sizeWidth, LVCFMT_RIGHT);
@@ -138,7 +134,7 @@ void CExportDialog::BrowseIcon() {
     if (m_dialogs.ChooseFile(GetSafeHwnd(), request, path)) SetText(IDC_EXPORT_ICON, path);
 }
 
-bool CExportDialog::OnMessage(UINT message, WPARAM wParam, LPARAM lParam, INT_PTR& result) {
+bool CExportDialog::OnMessage(UINT message, WPARAM wParam, LPARAM lParam, INT_PTR&) {
     if (message == WM_COMMAND && HIWORD(wParam) == BN_CLICKED && LOWORD(wParam) == IDC_EXPORT_BROWSE) {
         BrowseProgram();
         return true;
@@ -152,8 +148,6 @@ bool CExportDialog::OnMessage(UINT message, WPARAM wParam, LPARAM lParam, INT_PT
         if (change->hdr.idFrom == IDC_EXPORT_FILES && change->hdr.code == LVN_ITEMCHANGED &&
             (change->uChanged & LVIF_STATE) && ((change->uNewState ^ change->uOldState) & LVIS_STATEIMAGEMASK))
             FileChecked(change->iItem);
-        result = 0;
-        return false;
     }
     return false;
 }

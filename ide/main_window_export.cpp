@@ -4,7 +4,6 @@
 // changes is offered the save prompt first; an untitled one must be saved (answering No
 // exports nothing, since it has no folder of its own); an example's copy is exported as it
 // stands, with the files of the example's folder, without a question.
-#include "core/script_file.h"
 #include "core/wide_text.h"
 #include "exporter/program_export.h"
 #include "ide/export_dialog.h"
@@ -26,10 +25,8 @@ void CMainWindow::OnFileExportProgram() {
     request.text = GetEditorText(m_editor.GetSafeHwnd());
     std::vector<OfferedFile> offered =
         OfferedFiles(request.script, request.text.size(), ListFolderFiles(request.folder), {});
-    std::wstring program = ProgramPath();
     CExportDialog dialog(m_dialogs, request, std::move(offered), DefaultProgramName(request.script),
-                         DefaultProgramFolder(request.folder, !example.empty(), ScriptsFolder()),
-                         Utf8FromWide(program.substr(0, program.find_last_of(L'\\'))));
+                         DefaultProgramFolder(request.folder, !example.empty(), ScriptsFolder()), ProgramFolder());
     if (dialog.DoModal(m_hwnd) != IDOK) return;
     std::string out = dialog.WrittenProgram();
     std::string folder = out.substr(0, out.find_last_of('\\'));

@@ -240,8 +240,14 @@ TEST_F(IdeExportTest, TheStarCatcherIsExportedThroughTheDialog) {
 }
 
 // A saved script in a folder named in Russian and Japanese, exported for 32-bit systems
-// with its Output window kept hidden, both chosen with clicks.
+// with its Output window kept hidden, both chosen with clicks. The 32-bit player lies
+// beside the program as the package has it.
 TEST_F(IdeExportTest, AThirtyTwoBitProgramWithItsOutputHidden) {
+    std::string programs = TempFile("torvale");
+    CreateDirectoryW(WideFromUtf8(programs).c_str(), nullptr);
+    ASSERT_TRUE(CopyFileA(TORVALE_WIN32_PLAYER, (programs + "\\torvale-player-win32.exe").c_str(), FALSE))
+        << TORVALE_WIN32_PLAYER;
+    frame->SetProgramFolder(programs);
     std::string dir = SavedScript("игра ゲーム", "звёзды.lua", "-- Звёзды: a test\nprint('привет')\n");
     Export({
         [&](HWND dialog) {
