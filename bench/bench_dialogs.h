@@ -1,5 +1,5 @@
 // The IDE benchmarks' answers to the frame's questions: No to every message box, no file
-// chosen and no page opened, so that nothing waits for a user.
+// chosen and no page or folder opened, so that nothing waits for a user.
 #pragma once
 
 #include <windows.h>
@@ -13,4 +13,5 @@ public:
     int ShowMessage(HWND, const std::string&, UINT) override { return IDNO; }
     bool ChooseFile(HWND, const FileDialogRequest&, std::string&) override { return false; }
     bool OpenPage(HWND, const std::string&, const std::string&) override { return false; }
+    bool OpenFolder(HWND, const std::string&) override { return false; }
 };

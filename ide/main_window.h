@@ -60,8 +60,8 @@ public:
     // How often a script with unsaved changes is copied for recovery (a minute unless told).
     void SetRecoveryPeriod(UINT ms);
     // The folder whose docs\ and examples\ the Help and Examples menus show, or else those of
-    // the folder above it (a build's programs lie one folder down); the program's own
-    // unless told.
+    // the folder above it (a build's programs lie one folder down), and whose players Export
+    // as Program copies; the program's own unless told.
     void SetProgramFolder(const std::string& folder);
     // The examples the File menu lists, in its order: full paths.
     const std::vector<std::string>& GetExamples() const { return m_examples; }
@@ -113,6 +113,7 @@ private:
     void OnFileOpen();
     void OnFileSave();
     void OnFileSaveAs();
+    void OnFileExportProgram();  // main_window_export.cpp
     void OnFileRecent();
     void OnUpdateFileRecent(CCmdUI& ui);
     void OnEditUndo();
@@ -210,6 +211,8 @@ private:
     bool NewDocument();
     bool SaveDocument();
     bool SaveDocumentAs();
+    // The file name of the example the untitled document is a copy of; empty when it is none.
+    std::string ExampleCopyName() const;
     void ResetDocument(const std::string& path, const std::string& title, const std::string& text);
     // Puts a file the last run loaded in the editor, named as Lua shows it; false when it
     // is not to be found or was not opened.
@@ -226,6 +229,7 @@ private:
     // Help and examples (main_window_help.cpp).
     // `name` in the program's folder or the one above it; empty when in neither.
     std::string ShippedPath(const std::string& name) const;
+    std::string ProgramFolder() const;
     // Opens docs\`file` at `anchor` in the browser, or says that it is not there.
     void OpenHelpPage(const std::string& file, const std::string& what, const std::string& anchor);
     void UpdateExamplesMenu();

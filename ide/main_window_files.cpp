@@ -218,8 +218,8 @@ bool CMainWindow::SaveDocumentAs() {
     request.save = true;
     request.filter = kScriptFilter;
     request.defaultExtension = "lua";
-    bool copy = !m_exampleFolder.empty() && m_title.compare(0, sizeof kCopyOf - 1, kCopyOf) == 0;
-    request.initialName = copy ? m_title.substr(sizeof kCopyOf - 1) : m_title;
+    std::string example = ExampleCopyName();
+    request.initialName = example.empty() ? m_title : example;
     request.initialFolder = m_path.empty() ? ScriptsFolder() : FolderPart(m_path);
     request.flags = OFN_HIDEREADONLY;
     std::string path;
@@ -233,6 +233,11 @@ bool CMainWindow::SaveDocumentAs() {
     m_title = FileNamePart(path);
     UpdateTitle();
     return SaveDocument();
+}
+
+std::string CMainWindow::ExampleCopyName() const {
+    bool copy = !m_exampleFolder.empty() && m_title.compare(0, sizeof kCopyOf - 1, kCopyOf) == 0;
+    return copy ? m_title.substr(sizeof kCopyOf - 1) : std::string();
 }
 
 // Only the first Lua script of a drop is opened, as if chosen in the Open dialog.

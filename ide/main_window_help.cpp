@@ -15,11 +15,6 @@
 
 namespace {
 
-std::string ProgramFolder() {
-    std::wstring path = ProgramPath();
-    return Utf8FromWide(path.substr(0, path.find_last_of(L"\\/")));
-}
-
 // The section on `name`; else on the part of it before a dot ("input.key.space" is
 // explained under input.key); else on its last part, an event of a script's window
 // ("w.onpaint"). Empty when there is none.
@@ -39,8 +34,14 @@ void CMainWindow::SetProgramFolder(const std::string& folder) {
     if (m_hwnd != nullptr) UpdateExamplesMenu();
 }
 
+std::string CMainWindow::ProgramFolder() const {
+    if (!m_programFolder.empty()) return m_programFolder;
+    std::wstring path = ProgramPath();
+    return Utf8FromWide(path.substr(0, path.find_last_of(L"\\/")));
+}
+
 std::string CMainWindow::ShippedPath(const std::string& name) const {
-    std::string folder = m_programFolder.empty() ? ProgramFolder() : m_programFolder;
+    std::string folder = ProgramFolder();
     for (const std::string& place : {folder + "\\" + name, folder + "\\..\\" + name})
         if (PathExists(place)) return place;
     return std::string();

@@ -89,3 +89,9 @@ bool CSystemDialogs::OpenPage(HWND owner, const std::string& path, const std::st
     HINSTANCE result = ShellExecuteW(owner, L"open", WideFromUtf8(shown).c_str(), nullptr, nullptr, SW_SHOWNORMAL);
     return reinterpret_cast<INT_PTR>(result) > 32;
 }
+
+bool CSystemDialogs::OpenFolder(HWND owner, const std::string& folder) {
+    std::wstring argument = L"\"" + WideFromUtf8(folder) + L"\"";
+    HINSTANCE result = ShellExecuteW(owner, L"open", L"explorer.exe", argument.c_str(), nullptr, SW_SHOWNORMAL);
+    return reinterpret_cast<INT_PTR>(result) > 32;
+}

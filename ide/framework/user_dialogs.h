@@ -28,6 +28,8 @@ public:
     // Shows the HTML file `path` in the user's browser, at the section `anchor` when that
     // is not empty; false when no program took it.
     virtual bool OpenPage(HWND owner, const std::string& path, const std::string& anchor) = 0;
+    // Shows `folder` in the system's file explorer; false when it could not be started.
+    virtual bool OpenFolder(HWND owner, const std::string& folder) = 0;
 };
 
 class CSystemDialogs : public IUserDialogs {
@@ -35,4 +37,5 @@ public:
     int ShowMessage(HWND owner, const std::string& text, UINT type) override;
     bool ChooseFile(HWND owner, const FileDialogRequest& request, std::string& path) override;
     bool OpenPage(HWND owner, const std::string& path, const std::string& anchor) override;
+    bool OpenFolder(HWND owner, const std::string& folder) override;
 };

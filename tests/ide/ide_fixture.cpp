@@ -37,6 +37,11 @@ bool ScriptedDialogs::OpenPage(HWND, const std::string& path, const std::string&
     return true;
 }
 
+bool ScriptedDialogs::OpenFolder(HWND, const std::string& folder) {
+    folders.push_back(folder);
+    return true;
+}
+
 bool EndsWith(const std::string& text, const std::string& ending) {
     return text.size() >= ending.size() && text.compare(text.size() - ending.size(), ending.size(), ending) == 0;
 }

@@ -23,6 +23,8 @@ public:
     bool ChooseFile(HWND owner, const FileDialogRequest& request, std::string& path) override;
     // Opens nothing: records "PATH#ANCHOR" (or the path alone).
     bool OpenPage(HWND owner, const std::string& path, const std::string& anchor) override;
+    // Opens nothing: records the folder.
+    bool OpenFolder(HWND owner, const std::string& folder) override;
 
     std::deque<int> answers;
     std::deque<std::string> paths;
@@ -30,6 +32,7 @@ public:
     std::vector<UINT> types;  // the buttons and icons of each message box
     std::vector<FileDialogRequest> requests;
     std::vector<std::string> pages;
+    std::vector<std::string> folders;
     // Called with each message box's text as it is asked, before the answer is given.
     std::function<void(const std::string&)> onMessage;
 };

@@ -25,8 +25,8 @@ std::string MenuText(HMENU menu, UINT position) {
 TEST_F(IdeFrameTest, MenuAcceleratorsAndToolbarFollowTheCommandTable) {
     // Each popup: its title, then the item texts with "-" for a separator.
     const std::vector<std::vector<std::string>> menus = {
-        {"&File", "&New\tCtrl+N", "&Open...\tCtrl+O", "&Examples", "-", "&Save\tCtrl+S", "Save &As...", "-",
-         "Recent File", "-", "E&xit"},
+        {"&File", "&New\tCtrl+N", "&Open...\tCtrl+O", "&Examples", "-", "&Save\tCtrl+S", "Save &As...",
+         "Expor&t as Program...", "-", "Recent File", "-", "E&xit"},
         {"&Edit", "&Undo\tCtrl+Z", "&Redo\tCtrl+Y", "-", "Cu&t\tCtrl+X", "&Copy\tCtrl+C", "&Paste\tCtrl+V",
          "Select &All\tCtrl+A", "-", "&Find...\tCtrl+F", "Find &Next\tF3", "Find Pre&vious\tShift+F3",
          "R&eplace...\tCtrl+H", "&Go to Line...\tCtrl+G", "-", "Toggle Co&mment\tCtrl+Q"},

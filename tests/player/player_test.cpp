@@ -299,8 +299,8 @@ TEST_F(PlayerTest, WhatCannotBeExportedWholeIsRefusedAndLeavesNothing) {
     } cases[] = {
         {"--export \"" + programs + "out.exe\" bad.lua", 1, "bad.lua:2: unexpected symbol near '='",
          "a script with an error, with its error"},
-        {"--export \"" + programs + "out.exe\" missing.lua", 1, "cannot read missing.lua", "a missing script"},
-        {"--export \"" + programs + "out.exe\" --icon nosuch.ico good.lua", 1, "cannot read the icon nosuch.ico",
+        {"--export \"" + programs + "out.exe\" missing.lua", 1, "Cannot read missing.lua.", "a missing script"},
+        {"--export \"" + programs + "out.exe\" --icon nosuch.ico good.lua", 1, "Cannot read the icon nosuch.ico.",
          "a missing icon, named"},
         {"--export \"" + programs + "out.exe\" --icon icon.ico good.lua", 1, "icon.ico cannot be used",
          "a file that is no icon"},

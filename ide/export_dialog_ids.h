@@ -1,0 +1,14 @@
+// The Export as Program dialog's template and controls.
+#pragma once
+
+#define IDD_EXPORT_PROGRAM 143
+#define IDC_EXPORT_NAME 1040
+#define IDC_EXPORT_FOLDER 1041
+#define IDC_EXPORT_BROWSE 1042
+#define IDC_EXPORT_FILES 1043
+#define IDC_EXPORT_TOTAL 1044
+#define IDC_EXPORT_ICON 1045
+#define IDC_EXPORT_ICON_BROWSE 1046
+#define IDC_EXPORT_WIN64 1047
+#define IDC_EXPORT_WIN32 1048
+#define IDC_EXPORT_SHOW_OUTPUT 1049
