@@ -397,7 +397,14 @@ TEST_F(IdeSessionTest, TheRealProgramKeepsItsOutputDocked) {
     HWND output = FindWindowExW(again.MainWindow(), nullptr, L"#32770", nullptr);
     ASSERT_NE(nullptr, output) << "the Output window is docked in the main window";
     EXPECT_TRUE(IsWindowVisible(output));
-    RECT editor = WindowRect(GetDlgItem(again.MainWindow(), ID_WINDOW_PANE)), docked = WindowRect(output);
+    // The other program may still be laying out its first show (its DPI, its bars).
+    HWND pane = GetDlgItem(again.MainWindow(), ID_WINDOW_PANE);
+    RECT editor = WindowRect(pane), docked = WindowRect(output);
+    for (int i = 0; i < 200 && editor.bottom != docked.top; ++i) {
+        Sleep(10);
+        editor = WindowRect(pane);
+        docked = WindowRect(output);
+    }
     EXPECT_EQ(editor.bottom, docked.top) << "below the editor";
     EXPECT_EQ(editor.left, docked.left);
     EXPECT_EQ(editor.right, docked.right);
