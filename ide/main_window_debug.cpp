@@ -38,16 +38,21 @@ std::string BreakpointsOffHint(HWND frame) {
 }  // namespace
 
 // A run knows its lines as they were when it started; a breakpoint on a line typed since
-// stops nowhere.
+// stops nowhere. During a run, the breakpoints are the run's document's, the last handed
+// over while it is not shown; between runs the active document's.
 void CMainWindow::HandBreakpoints() {
-    std::vector<int> lines = m_editor.Breakpoints();
-    if (m_run.IsBusy()) {
-        std::vector<int> running;
-        for (int line : lines)
-            if (int runLine = m_editor.RunLine(line)) running.push_back(runLine);
-        lines.swap(running);
+    bool runShown = m_runSession.document == &Document();
+    if (!m_run.IsBusy() || runShown) {
+        std::vector<int> lines = m_editor.Breakpoints();
+        if (m_run.IsBusy()) {
+            std::vector<int> running;
+            for (int line : lines)
+                if (int runLine = m_editor.RunLine(m_runSession.lines, line)) running.push_back(runLine);
+            lines.swap(running);
+        }
+        m_runSession.breakpoints = lines;
     }
-    m_run.SetBreakpoints(lines, m_breakpointsEnabled);
+    m_run.SetBreakpoints(m_runSession.breakpoints, m_breakpointsEnabled);
 }
 
 void CMainWindow::BreakAt(const std::vector<int>& lines) {
@@ -98,7 +103,8 @@ void CMainWindow::ResumeScript(CScriptDebugger::Step step) {
 }
 
 void CMainWindow::OnPaused(int line) {
-    m_pausedLine = line;
+    ShowRunDocument();
+    m_debug.pausedLine = line;
     int shown = EditorLine(line);
     m_editor.SetLevelLine(0);
     m_editor.SetPausedLine(shown);
@@ -115,14 +121,14 @@ void CMainWindow::OnPaused(int line) {
 // The editor's number of the line the script waits at; the running one when the text
 // that held it was replaced.
 void CMainWindow::ShowPauseMessage() {
-    int shown = EditorLine(m_pausedLine);
-    SetIdleMessage("Paused at line " + std::to_string(shown > 0 ? shown : m_pausedLine));
+    int shown = EditorLine(m_debug.pausedLine);
+    SetIdleMessage("Paused at line " + std::to_string(shown > 0 ? shown : m_debug.pausedLine));
 }
 
 void CMainWindow::ClearPause() {
-    if (m_valueTipShown) SendEditor(SCI_CALLTIPCANCEL);
-    m_valueTipShown = false;
-    m_pausedLine = 0;
+    if (m_debug.valueTipShown) SendEditor(SCI_CALLTIPCANCEL);
+    m_debug.valueTipShown = false;
+    m_debug.pausedLine = 0;
     m_editor.SetPausedLine(0);
     m_editor.SetLevelLine(0);
     m_variables.Clear();
@@ -156,7 +162,10 @@ void CMainWindow::OnLevelChosen(int level, const DebugFrame& frame) {
     if (shown > 0) ShowLineInSight(shown);
 }
 
-int CMainWindow::EditorLine(int line) { return m_editor.EditorLine(line); }
+// Lines of the run are lines of its document, which only the editor showing it can follow.
+int CMainWindow::EditorLine(int line) {
+    return m_runSession.document == &Document() ? m_editor.EditorLine(m_runSession.lines, line) : 0;
+}
 
 void CMainWindow::OnDebugEditorNotify(const SCNotification& notification) {
     switch (notification.nmhdr.code) {
@@ -169,19 +178,19 @@ void CMainWindow::OnDebugEditorNotify(const SCNotification& notification) {
             // The arrows are markers and move with their statements by themselves. A
             // deleted line's breakpoint joins the line above, which may run elsewhere.
             if (m_run.IsBusy()) HandBreakpoints();
-            if (m_pausedLine > 0) ShowPauseMessage();
+            if (m_debug.pausedLine > 0) ShowPauseMessage();
             m_variables.ShowLinesMoved();
             break;
         case SCN_DWELLSTART: ShowValueTip(notification.position); break;
         case SCN_DWELLEND:
-            if (m_valueTipShown) SendEditor(SCI_CALLTIPCANCEL);
-            m_valueTipShown = false;
+            if (m_debug.valueTipShown) SendEditor(SCI_CALLTIPCANCEL);
+            m_debug.valueTipShown = false;
             break;
     }
 }
 
 void CMainWindow::ShowValueTip(LRESULT position) {
-    if (m_pausedLine == 0 || SendEditor(SCI_CALLTIPACTIVE)) return;
+    if (m_debug.pausedLine == 0 || SendEditor(SCI_CALLTIPACTIVE)) return;
     std::string name = m_editor.NameAt(position);
     if (name.empty()) return;
     int level = m_variables.SelectedLevel();
@@ -192,5 +201,5 @@ void CMainWindow::ShowValueTip(LRESULT position) {
     if (!found) return;
     std::string tip = name + " = " + value.text;
     SendEditor(SCI_CALLTIPSHOW, static_cast<WPARAM>(position), reinterpret_cast<LPARAM>(tip.c_str()));
-    m_valueTipShown = true;
+    m_debug.valueTipShown = true;
 }

@@ -32,8 +32,8 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
                 line.problem = "--type needs the text to type.";
             else
                 line.typed = arguments[++i];
-        } else if (line.script.empty() && !argument.empty() && argument[0] != '-') {
-            line.script = argument;
+        } else if (!argument.empty() && argument[0] != '-') {
+            (line.script.empty() ? line.script : line.moreScripts.emplace_back()) = argument;
         } else {
             line.problem = "Unknown command line argument: " + argument;
         }
@@ -95,6 +95,9 @@ int CScriptApp::Run(HINSTANCE instance, const std::vector<std::string>& argument
                 dialogs.ShowMessage(hwnd, line.problem, MB_OK);
             } else if (line.script.empty() || frame.OpenDocument(line.script)) {
                 if (line.script.empty()) frame.OfferRecovery();
+                // The first script stays the one shown, whichever of the others opens.
+                for (const std::string& script : line.moreScripts) frame.OpenDocument(script);
+                if (!line.script.empty()) frame.ActivateDocument(0);
                 if (!line.typed.empty()) TypeIntoEditor(frame.GetEditor(), line.typed);
                 if (!line.breakpoints.empty()) frame.BreakAt(line.breakpoints);
                 if (line.run && !line.script.empty()) SendMessageA(hwnd, WM_COMMAND, ID_SCRIPT_RUN, 0);

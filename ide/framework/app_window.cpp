@@ -236,9 +236,13 @@ void CAppWindow::RecalcLayout() {
         bottom -= bar.bottom - bar.top;
         m_statusBar.RecalcPanes();
     }
+    PlaceClient({0, top, client.right, bottom > top ? bottom : top});
+}
+
+void CAppWindow::PlaceClient(const RECT& area) {
     HWND pane = GetDlgItem(m_hwnd, ID_WINDOW_PANE);
     if (pane != nullptr)
-        SetWindowPos(pane, nullptr, 0, top, client.right, bottom > top ? bottom - top : 0,
+        SetWindowPos(pane, nullptr, area.left, area.top, area.right - area.left, area.bottom - area.top,
                      SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
