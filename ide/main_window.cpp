@@ -40,6 +40,9 @@ CMainWindow::CMainWindow(IUserDialogs& dialogs)
     : m_dialogs(dialogs),
       m_run(*this),
       m_editorSettings(DefaultEditorSettings()),
+      m_debug(
+          m_run, [this](int line) { return EditorLine(line); },
+          [this](int level, const DebugFrame& frame) { ShowLevel(level, frame); }),
       m_documents([](const std::string& a, const std::string& b) {
           return SamePath(FullPath(WideFromUtf8(a)), FullPath(WideFromUtf8(b)));
       }),
@@ -188,7 +191,7 @@ void CMainWindow::PlaceToolWindows() {
 }
 
 CVariablesWindow& CMainWindow::VariablesWindow() {
-    if (m_variables.GetSafeHwnd() != nullptr || m_hwnd == nullptr || !m_variables.Create(m_hwnd, *this))
+    if (m_variables.GetSafeHwnd() != nullptr || m_hwnd == nullptr || !m_variables.Create(m_hwnd, m_debug))
         return m_variables;
     // It goes beside the Output window, as tall as it, narrower when the frame has no room
     // for all of it.

@@ -4,7 +4,7 @@
 // recent files and recovery copies, the settings kept between sessions. Commands go to
 // the active document or to the run: the editing commands, the Run and Halt commands and
 // the debugger's. A run belongs to the document it started from (RunSession), a pause to
-// the debug session (DebugSession). It is the view of its run controller: printed text,
+// the debug session (CDebugSession), which the Variables window reads. It is the view of its run controller: printed text,
 // run reports and the error marker arrive through IRunView. Paths and titles are UTF-8.
 #pragma once
 
@@ -18,6 +18,7 @@
 #include "host/run_controller.h"
 #include "ide/editor.h"
 #include "ide/find_dialog.h"
+#include "ide/debug_session.h"
 #include "ide/framework/app_window.h"
 #include "ide/framework/user_dialogs.h"
 #include "ide/ide_settings.h"
@@ -29,7 +30,7 @@
 
 struct SCNotification;
 
-class CMainWindow : public CAppWindow, public IRunView, public IFindListener, public IDebugSource {
+class CMainWindow : public CAppWindow, public IRunView, public IFindListener {
 public:
     // The File menu's Examples list at most this many.
     static constexpr size_t kMaxExamples = 50;
@@ -106,12 +107,6 @@ public:
     bool EndProgramForStuckRun() override;
     void OnPaused(int line) override;
 
-    // IDebugSource: what the Variables window shows, read from the paused script.
-    std::vector<DebugFrame> CallStack() override;
-    std::vector<DebugValue> Variables(int level) override;
-    DebugEntries Entries(DebugNode node, size_t first) override;
-    void OnLevelChosen(int level, const DebugFrame& frame) override;
-    int EditorLine(int line) override;
 
     // IFindListener: the Find and Replace dialog's buttons.
     void OnFindAction(FindAction action) override;
@@ -224,6 +219,11 @@ private:
     // Takes away the arrows, the values and the pause message.
     void ClearPause();
     void OnDebugEditorNotify(const SCNotification& notification);
+    // Where running line `line` of the run now is in its document; 0 where it is gone or
+    // its document is not shown.
+    int EditorLine(int line);
+    // The Variables window chose call stack `level`, at `frame`.
+    void ShowLevel(int level, const DebugFrame& frame);
     void ShowValueTip(LRESULT position);
 
     // Script files and their tabs (main_window_files.cpp, main_window_tabs.cpp).
@@ -301,7 +301,7 @@ private:
     // What the status bar says while a run goes on; empty between runs.
     std::string m_runningMessage;
     RunSession m_runSession;
-    DebugSession m_debug;
+    CDebugSession m_debug;
     CEditor m_editor;
     // After the editor, which the documents are made and released through.
     DocumentList<CScriptDocument> m_documents;

@@ -1,6 +1,6 @@
-// The main frame's debugger: breakpoints in the editor's margin, the commands that let a
-// paused script go on, the arrows and the pause message, the Variables window's source,
-// and the values shown when the pointer rests on a name.
+// The main window's debugger: breakpoints in the editor's margin, the commands that let a
+// paused script go on, the arrows and the pause message, and the values shown when the
+// pointer rests on a name; the paused script is read through the debug session.
 #include <Scintilla.h>
 
 #include "ide/main_window.h"
@@ -135,28 +135,8 @@ void CMainWindow::ClearPause() {
     SetIdleMessage(m_runningMessage);
 }
 
-std::vector<DebugFrame> CMainWindow::CallStack() {
-    std::vector<DebugFrame> frames;
-    m_run.Engine().Debugger().Inspect([&frames](CScriptInspector& inspector) { frames = inspector.CallStack(); });
-    return frames;
-}
-
-std::vector<DebugValue> CMainWindow::Variables(int level) {
-    std::vector<DebugValue> values;
-    m_run.Engine().Debugger().Inspect(
-        [&values, level](CScriptInspector& inspector) { values = inspector.Variables(level); });
-    return values;
-}
-
-DebugEntries CMainWindow::Entries(DebugNode node, size_t first) {
-    DebugEntries entries;
-    m_run.Engine().Debugger().Inspect(
-        [&entries, node, first](CScriptInspector& inspector) { entries = inspector.Entries(node, first); });
-    return entries;
-}
-
 // The chosen level's line gets the green arrow, unless it is the line the script waits at.
-void CMainWindow::OnLevelChosen(int level, const DebugFrame& frame) {
+void CMainWindow::ShowLevel(int level, const DebugFrame& frame) {
     int shown = EditorLine(frame.line);
     m_editor.SetLevelLine(level > 0 ? shown : 0);
     if (shown > 0) ShowLineInSight(shown);
@@ -195,10 +175,7 @@ void CMainWindow::ShowValueTip(LRESULT position) {
     if (name.empty()) return;
     int level = m_variables.SelectedLevel();
     DebugValue value;
-    bool found = false;
-    m_run.Engine().Debugger().Inspect(
-        [&](CScriptInspector& inspector) { found = inspector.Find(level, name, value); });
-    if (!found) return;
+    if (!m_debug.Find(level, name, value)) return;
     std::string tip = name + " = " + value.text;
     SendEditor(SCI_CALLTIPSHOW, static_cast<WPARAM>(position), reinterpret_cast<LPARAM>(tip.c_str()));
     m_debug.valueTipShown = true;

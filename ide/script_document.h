@@ -51,11 +51,3 @@ struct RunSession {
     RunLineMap lines;
     std::vector<int> breakpoints;
 };
-
-// The state of a paused run as the main window shows it: the running line it waits at
-// (0 when none) and whether a value tip shows. The Variables window reads the paused
-// script through the main window's IDebugSource.
-struct DebugSession {
-    int pausedLine = 0;
-    bool valueTipShown = false;
-};
