@@ -56,6 +56,9 @@ public:
     // in a tab of its own (an untouched Untitled tab's place), or its tab activated when
     // it is open already.
     bool OpenDocument(const std::string& path);
+    // Opens the scripts that were open in tabs when Torvale last closed, in their order,
+    // and shows the one shown then; once, at start.
+    void ReopenFiles();
     // Sets breakpoints on `lines` of the script and enables breakpoints.
     void BreakAt(const std::vector<int>& lines);
     // Offers the recovery copies of the active script that an instance left behind, saying
@@ -245,6 +248,8 @@ private:
     bool AskToSave(size_t index);
     void OnTabsNotify(const NMHDR& header);
     void CloseTabAt(POINT screen);
+    // Opens the script at `path` in its tab, or shows its tab when it is open.
+    bool ShowScript(const std::string& path);
     bool SaveDocument();
     bool SaveDocumentAs();
     void ResetDocument(const std::string& path, const std::string& title, const std::string& text);
@@ -284,6 +289,9 @@ private:
     IUserDialogs& m_dialogs;
     CRunController m_run;
     std::vector<std::string> m_recentFiles;
+    // The tabs of the last session, and which was shown, until ReopenFiles opens them.
+    std::vector<std::string> m_reopenFiles;
+    size_t m_reopenShown = 0;
     std::wstring m_recentPlaceholder;  // the menu text of the first recent item while the list is empty
     std::string m_lastFolder;          // where the file dialogs start
     bool m_breakpointsEnabled = false;

@@ -143,9 +143,14 @@ void CMainWindow::OnFileOpen() {
 }
 
 bool CMainWindow::OpenDocument(const std::string& path) {
+    if (!ShowScript(path)) return false;
+    RememberFile(Document().path);
+    return true;
+}
+
+bool CMainWindow::ShowScript(const std::string& path) {
     if (std::optional<size_t> open = m_documents.Find(path)) {
         ActivateDocument(*open);
-        RememberFile(Document().path);
         return true;
     }
     // A file that cannot be read gets no tab.
@@ -159,9 +164,21 @@ bool CMainWindow::OpenDocument(const std::string& path) {
     ResetDocument(path, FileNamePart(path), file.text);
     Document().byteOrderMark = file.byteOrderMark;
     if (file.legacyCodePage != 0) ShowLegacyFileMessage(file);
-    RememberFile(path);
     OfferRecovery();
     return true;
+}
+
+// The recent list stays as it was left: these files were not opened anew.
+void CMainWindow::ReopenFiles() {
+    std::vector<std::string> files;
+    files.swap(m_reopenFiles);
+    std::optional<size_t> shown;
+    for (size_t i = 0; i < files.size(); ++i) {
+        // A file gone since is no tab: nothing was lost with it here.
+        if (!PathExists(files[i]) || !ShowScript(files[i])) continue;
+        if (i <= m_reopenShown) shown = m_documents.ActiveIndex();
+    }
+    if (shown) ActivateDocument(*shown);
 }
 
 // The text stays as it was read until the user saves it, in UTF-8 then; what could not be

@@ -93,14 +93,18 @@ int CScriptApp::Run(HINSTANCE instance, const std::vector<std::string>& argument
             UpdateWindow(hwnd);
             if (!line.problem.empty()) {
                 dialogs.ShowMessage(hwnd, line.problem, MB_OK);
-            } else if (line.script.empty() || frame.OpenDocument(line.script)) {
-                if (line.script.empty()) frame.OfferRecovery();
-                // The first script stays the one shown, whichever of the others opens.
-                for (const std::string& script : line.moreScripts) frame.OpenDocument(script);
-                if (!line.script.empty()) frame.ActivateDocument(0);
-                if (!line.typed.empty()) TypeIntoEditor(frame.GetEditor(), line.typed);
-                if (!line.breakpoints.empty()) frame.BreakAt(line.breakpoints);
-                if (line.run && !line.script.empty()) SendMessageA(hwnd, WM_COMMAND, ID_SCRIPT_RUN, 0);
+            } else {
+                frame.ReopenFiles();
+                if (line.script.empty() || frame.OpenDocument(line.script)) {
+                    if (line.script.empty()) frame.OfferRecovery();
+                    // The first script stays the one shown, whichever of the others opens.
+                    size_t first = frame.Documents().ActiveIndex();
+                    for (const std::string& script : line.moreScripts) frame.OpenDocument(script);
+                    frame.ActivateDocument(first);
+                    if (!line.typed.empty()) TypeIntoEditor(frame.GetEditor(), line.typed);
+                    if (!line.breakpoints.empty()) frame.BreakAt(line.breakpoints);
+                    if (line.run && !line.script.empty()) SendMessageA(hwnd, WM_COMMAND, ID_SCRIPT_RUN, 0);
+                }
             }
             while (PumpWaitingMessages(frame, &status)) WaitMessage();
         } else {

@@ -276,30 +276,74 @@ TEST_F(IdeTabsTest, TabsNameScriptsInAnyLanguage) {
     EXPECT_GE(strip.bottom, item.bottom) << "the strip holds its tabs";
 }
 
-// The real program, as the shell starts it with two files.
-TEST_F(IdeTabsTest, TwoFilesFromTheCommandLineOpenInTwoTabs) {
+TEST_F(IdeTabsTest, TheOpenTabsComeBackAtTheNextStart) {
+    std::string a = Script("a.lua", "-- a"), b = Script("b.lua", "-- b"), c = Script("c.lua", "-- c");
+    OpenAll({a, b, c});
+    Command(ID_FILE_NEW);  // an untitled tab is not kept
+    ASSERT_TRUE(frame->OpenDocument(b));
+    std::vector<std::string> recent = frame->GetRecentFiles();
+    Restart([&] { DeleteFileW(WideFromUtf8(c).c_str()); });
+    EXPECT_EQ(std::vector<std::string>{"Untitled"}, TabTexts()) << "the frame alone opens nothing";
+    frame->ReopenFiles();
+    EXPECT_EQ((std::vector<std::string>{"a.lua", "b.lua"}), TabTexts()) << "c.lua was deleted meanwhile";
+    EXPECT_EQ("Torvale - b.lua", Title()) << "the tab shown then";
+    EXPECT_EQ(recent, frame->GetRecentFiles()) << "reopened, not opened anew";
+    EXPECT_TRUE(dialogs.messages.empty());
+}
+
+// A start of the real program (as the shell starts it).
+struct Program {
+    explicit Program(const std::string& arguments) {
+        std::wstring command = WideFromUtf8("\"" + TestDirectory() + "..\\ide\\torvale.exe\" " + arguments);
+        STARTUPINFOW si = {};
+        si.cb = sizeof si;
+        if (!CreateProcessW(nullptr, &command[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &process)) return;
+        window = WaitForWindowOf(process.dwProcessId, [](HWND hwnd) { return ClassOf(hwnd) == "TorvaleMainWindow"; });
+        tabs = window != nullptr ? GetDlgItem(window, ID_WINDOW_TABS) : nullptr;
+    }
+    ~Program() {
+        if (process.hProcess == nullptr) return;
+        if (WaitForSingleObject(process.hProcess, 0) == WAIT_TIMEOUT) TerminateProcess(process.hProcess, 1);
+        WaitForSingleObject(process.hProcess, INFINITE);
+        CloseHandle(process.hProcess);
+        CloseHandle(process.hThread);
+    }
+    // Waits for `count` tabs; false when they do not come within two seconds.
+    bool HasTabs(int count) const {
+        for (int i = 0; i < 200 && tabs != nullptr; ++i, Sleep(10))
+            if (TabCtrl_GetItemCount(tabs) == count) return true;
+        return false;
+    }
+    std::string Title() const {
+        wchar_t title[256] = {};
+        GetWindowTextW(window, title, 256);
+        return Utf8FromWide(title);
+    }
+    // Closes it as the user would; true once it has ended.
+    bool Close() {
+        PostMessageW(window, WM_CLOSE, 0, 0);
+        return WaitForSingleObject(process.hProcess, 20000) == WAIT_OBJECT_0;
+    }
+    PROCESS_INFORMATION process = {};
+    HWND window = nullptr;
+    HWND tabs = nullptr;
+};
+
+TEST_F(IdeTabsTest, TwoFilesFromTheCommandLineOpenInTwoTabsAndComeBack) {
     std::string a = Script("first.lua", "-- first");
     std::string b = Script("second.lua", "-- second");
-    std::wstring command =
-        WideFromUtf8("\"" + TestDirectory() + "..\\ide\\torvale.exe\" \"" + a + "\" \"" + b + "\"");
-    STARTUPINFOW si = {};
-    si.cb = sizeof si;
-    PROCESS_INFORMATION process = {};
-    ASSERT_TRUE(CreateProcessW(nullptr, &command[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &process));
-    HWND window =
-        WaitForWindowOf(process.dwProcessId, [](HWND hwnd) { return ClassOf(hwnd) == "TorvaleMainWindow"; });
-    HWND tabs = window != nullptr ? GetDlgItem(window, ID_WINDOW_TABS) : nullptr;
-    for (int i = 0; i < 200 && tabs != nullptr && TabCtrl_GetItemCount(tabs) < 2; ++i) Sleep(10);
-    ASSERT_NE(nullptr, tabs);
-    EXPECT_EQ(2, TabCtrl_GetItemCount(tabs));
-    EXPECT_EQ(0, TabCtrl_GetCurSel(tabs)) << "the first script is shown";
-    wchar_t title[256] = {};
-    GetWindowTextW(window, title, 256);
-    EXPECT_EQ(L"Torvale - first.lua", std::wstring(title));
-    TerminateProcess(process.hProcess, 0);
-    WaitForSingleObject(process.hProcess, INFINITE);
-    CloseHandle(process.hProcess);
-    CloseHandle(process.hThread);
+    {
+        Program program("\"" + a + "\" \"" + b + "\"");
+        ASSERT_NE(nullptr, program.tabs);
+        EXPECT_TRUE(program.HasTabs(2));
+        EXPECT_EQ(0, TabCtrl_GetCurSel(program.tabs)) << "the first script is shown";
+        EXPECT_EQ("Torvale - first.lua", program.Title());
+        EXPECT_TRUE(program.Close());
+    }
+    Program again("");
+    ASSERT_NE(nullptr, again.tabs);
+    EXPECT_TRUE(again.HasTabs(2)) << "the tabs of the last session";
+    EXPECT_EQ("Torvale - first.lua", again.Title());
 }
 
 }  // namespace
