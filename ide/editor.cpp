@@ -102,16 +102,23 @@ void CEditor::ShowDocument(EditorDocumentView& view) {
     UpdateMarginWidth(true);
 }
 
-std::string CEditor::DocumentText(const EditorDocumentView& view) {
-    if (&view == m_shown) return GetEditorText(m_hwnd);
+HWND CEditor::Reader(const EditorDocumentView& view) {
     if (m_reader == nullptr)
         m_reader = CreateWindowExA(0, "Scintilla", "", WS_CHILD, 0, 0, 0, 0, GetParent(m_hwnd), nullptr,
                                    ResourceInstance(), nullptr);
-    if (m_reader == nullptr) return std::string();
-    SendMessageA(m_reader, SCI_SETDOCPOINTER, 0, Pointer(view.document));
-    std::string text = GetEditorText(m_reader);
-    // Its reference goes back; it holds an empty document of its own again.
-    SendMessageA(m_reader, SCI_SETDOCPOINTER, 0, 0);
+    if (m_reader != nullptr) SendMessageA(m_reader, SCI_SETDOCPOINTER, 0, Pointer(view.document));
+    return m_reader;
+}
+
+// It holds an empty document of its own again.
+void CEditor::ReleaseReader() { SendMessageA(m_reader, SCI_SETDOCPOINTER, 0, 0); }
+
+std::string CEditor::DocumentText(const EditorDocumentView& view) {
+    if (&view == m_shown) return GetEditorText(m_hwnd);
+    HWND reader = Reader(view);
+    if (reader == nullptr) return std::string();
+    std::string text = GetEditorText(reader);
+    ReleaseReader();
     return text;
 }
 

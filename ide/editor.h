@@ -98,6 +98,8 @@ public:
     void ShowDocument(EditorDocumentView& view);
     // The text of `view`'s document, shown or not.
     std::string DocumentText(const EditorDocumentView& view);
+    // Takes the arrows of a paused script off `view`'s document, shown or not.
+    void ClearPauseArrows(const EditorDocumentView& view);
 
     // Removes the error marker from every line, then puts it on script line `line`
     // (counted from 1) when that is above 0.
@@ -188,6 +190,10 @@ private:
     bool SearchRange(const SearchOptions& options, LRESULT from, LRESULT to) const;
 
     void PrepareDocument();
+    // The hidden control that reads and marks documents not shown, showing `view`'s; null
+    // when it cannot be made. ReleaseReader gives the document's reference back.
+    HWND Reader(const EditorDocumentView& view);
+    void ReleaseReader();
     void UpdateMarginWidth(bool force);
     void DefineMarkers(const EditorSettings& settings);
     void OnCharAdded(int ch);

@@ -121,6 +121,19 @@ void CEditor::SetLevelLine(int line) {
     if (line > 0) Send(SCI_MARKERADD, line - 1, kLevelMarker);
 }
 
+void CEditor::ClearPauseArrows(const EditorDocumentView& view) {
+    if (&view == m_shown) {
+        SetPausedLine(0);
+        SetLevelLine(0);
+        return;
+    }
+    HWND reader = Reader(view);
+    if (reader == nullptr) return;
+    for (int marker : {kPausedMarker, kPausedLineMarker, kLevelMarker})
+        SendMessageA(reader, SCI_MARKERDELETEALL, static_cast<WPARAM>(marker), 0);
+    ReleaseReader();
+}
+
 void CEditor::KeepRunLines(RunLineMap& lines) {
     Send(SCI_MARKERDELETEALL, kRunLineMarker);
     lines.handles.clear();

@@ -129,8 +129,8 @@ void CMainWindow::ClearPause() {
     if (m_debug.valueTipShown) SendEditor(SCI_CALLTIPCANCEL);
     m_debug.valueTipShown = false;
     m_debug.pausedLine = 0;
-    m_editor.SetPausedLine(0);
-    m_editor.SetLevelLine(0);
+    // The arrows are in the run's document, which may not be the one shown.
+    if (m_runSession.document != nullptr) m_editor.ClearPauseArrows(m_runSession.document->View());
     m_variables.Clear();
     SetIdleMessage(m_runningMessage);
 }

@@ -138,13 +138,17 @@ bool CMainWindow::AskToSave(size_t index) {
 
 bool CMainWindow::CloseDocument(size_t index) {
     if (index >= m_documents.Count()) return false;
+    // A Save As may close another tab of the same file meanwhile: the tab is found again.
+    const CScriptDocument* target = &m_documents.At(index);
     if (PromptForClose(m_documents.ModifiedFlags(), CloseScope::Tab, index).kind != ClosePrompt::Kind::None &&
         !AskToSave(index))
         return false;
-    std::unique_ptr<CScriptDocument> closed = m_documents.Remove(index);
+    std::optional<size_t> still = m_documents.IndexOf(target);
+    if (!still) return true;
+    std::unique_ptr<CScriptDocument> closed = m_documents.Remove(*still);
     DropRecovery(*closed);
     if (m_runSession.document == closed.get()) m_runSession.document = nullptr;
-    TabCtrl_DeleteItem(m_tabs, static_cast<int>(index));
+    TabCtrl_DeleteItem(m_tabs, static_cast<int>(*still));
     if (m_documents.Count() == 0) {
         AddDocument();
     } else {
@@ -166,8 +170,12 @@ bool CMainWindow::AskBeforeClosingAll() {
         case IDNO: return true;
         default: break;
     }
-    for (size_t index : prompt.documents) {
-        ActivateDocument(index);
+    std::vector<const CScriptDocument*> unsaved;
+    for (size_t index : prompt.documents) unsaved.push_back(&m_documents.At(index));
+    for (const CScriptDocument* document : unsaved) {
+        std::optional<size_t> index = m_documents.IndexOf(document);
+        if (!index) continue;  // closed by a Save As of its file
+        ActivateDocument(*index);
         if (!SaveDocument() || Document().modified) return false;
     }
     return true;

@@ -45,7 +45,7 @@ private:
 // lines are reported under, the map from its running lines to the document's lines, and
 // the breakpoints handed to it, as running lines during the run.
 struct RunSession {
-    const CScriptDocument* document = nullptr;
+    CScriptDocument* document = nullptr;
     std::string folder;
     std::string chunkName;
     RunLineMap lines;

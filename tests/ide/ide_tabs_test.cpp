@@ -291,6 +291,43 @@ TEST_F(IdeTabsTest, TheOpenTabsComeBackAtTheNextStart) {
     EXPECT_TRUE(dialogs.messages.empty());
 }
 
+TEST_F(IdeTabsTest, SaveAsOverAFileOpenInAnotherTabReplacesThatTab) {
+    std::string a = Script("a.lua", "-- a");
+    OpenAll({a});
+    Command(ID_FILE_NEW);
+    SetEditorText("-- new");
+    dialogs.paths = {a};
+    dialogs.answers = {IDYES};
+    Command(ID_FILE_SAVE_AS);
+    EXPECT_EQ(std::vector<std::string>{"a.lua already exists.\nDo you want to replace it?"}, dialogs.messages);
+    EXPECT_EQ("-- new", ReadFile(a));
+    EXPECT_EQ(std::vector<std::string>{"a.lua"}, TabTexts()) << "one tab for the file, with what was saved";
+    EXPECT_EQ("-- new", EditorText());
+}
+
+// A pause shows the run's tab; its arrows go when it goes on, while another tab is shown.
+TEST_F(IdeTabsTest, APauseBelongsToTheRunsTab) {
+    const int kPausedMarker = 2;
+    std::string main = Script("main.lua", "local a = 1\nlocal b = 2\nprint(a + b)\n");
+    std::string other = Script("other.lua", "-- other");
+    OpenAll({main, other});
+    Command(ID_PREVIOUS_TAB);
+    frame->BreakAt({2});
+    Command(ID_SCRIPT_RUN);
+    Command(ID_NEXT_TAB);
+    ASSERT_TRUE(PumpUntil([this] { return frame->GetRunController().Engine().Debugger().IsPaused(); }));
+    PumpFor(100);
+    EXPECT_EQ("Torvale - main.lua", Title()) << "the paused line is shown";
+    EXPECT_NE(0, Editor(SCI_MARKERGET, 1) & (1 << kPausedMarker));
+    Command(ID_NEXT_TAB);
+    Command(ID_DEBUG_CONTINUE);
+    WaitUntilIdle();
+    EXPECT_EQ("Torvale - other.lua", Title()) << "the run ended where the user was";
+    Command(ID_PREVIOUS_TAB);
+    EXPECT_EQ(0, Editor(SCI_MARKERGET, 1) & (1 << kPausedMarker)) << "no arrow left behind";
+    EXPECT_NE(std::string::npos, Output().find("3\r\n\r\nScript finished.")) << Output();
+}
+
 // A start of the real program (as the shell starts it).
 struct Program {
     explicit Program(const std::string& arguments) {
