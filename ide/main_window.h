@@ -4,8 +4,9 @@
 // recent files and recovery copies, the settings kept between sessions. Commands go to
 // the active document or to the run: the editing commands, the Run and Halt commands and
 // the debugger's. A run belongs to the document it started from (RunSession), a pause to
-// the debug session (CDebugSession), which the Variables window reads. It is the view of its run controller: printed text,
-// run reports and the error marker arrive through IRunView. Paths and titles are UTF-8.
+// the debug session (CDebugSession), which the Variables window reads. It is the view of
+// its run controller: printed text, run reports and the error marker arrive through
+// IRunView. Paths and titles are UTF-8.
 #pragma once
 
 #include <windows.h>

@@ -55,20 +55,16 @@ void CMainWindow::UpdateTabFont() {
     m_tabFont = font;
 }
 
-// The strip is as tall as its tabs; the editor takes the rest.
+// The strip ends where its own display area would begin; the editor takes that area and
+// the rest.
 void CMainWindow::PlaceClient(const RECT& area) {
     int top = area.top;
     if (m_tabs != nullptr) {
-        RECT strip = {0, 0, area.right - area.left, 0};
-        TabCtrl_AdjustRect(m_tabs, TRUE, &strip);
-        int height = strip.bottom - strip.top;
-        if (TabCtrl_GetItemCount(m_tabs) > 0) {
-            RECT item;
-            TabCtrl_GetItemRect(m_tabs, 0, &item);
-            height = item.bottom + 2;
-        }
-        SetWindowPos(m_tabs, nullptr, area.left, top, area.right - area.left, height, SWP_NOZORDER | SWP_NOACTIVATE);
-        top += height;
+        RECT display = {0, 0, area.right - area.left, area.bottom - area.top};
+        TabCtrl_AdjustRect(m_tabs, FALSE, &display);
+        SetWindowPos(m_tabs, nullptr, area.left, top, area.right - area.left, display.top,
+                     SWP_NOZORDER | SWP_NOACTIVATE);
+        top += display.top;
     }
     if (m_editor.GetSafeHwnd() != nullptr)
         SetWindowPos(m_editor.GetSafeHwnd(), nullptr, area.left, top, area.right - area.left,

@@ -4,8 +4,9 @@
 // Command line (UTF-8): torvale.exe [--run] [--break LINE]... [--memory MB] [--type TEXT]
 // [SCRIPT]... The scripts open in tabs when Torvale last closed open again; then each
 // script named there is opened in its tab as if chosen in the Open dialog, and the first
-// one is shown; each --break sets a breakpoint on that line of the
-// first and enables breakpoints; --run then runs it as the Run command does. Without a script, a recovery copy left of an untitled script is offered.
+// one is shown; each --break sets a breakpoint on that line of the first and enables
+// breakpoints; --run then runs it as the Run command does. Without a script, a recovery
+// copy left of an untitled script is offered.
 // --memory sets the memory limit of every run of the session instead of the one kept in the
 // settings (1024 MB unless changed there); the run controller's engine keeps it. --type types TEXT at the end of the
 // script, key by key, so that what the editor shows while the user types (completions,

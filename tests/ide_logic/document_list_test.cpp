@@ -94,7 +94,8 @@ TEST(DocumentList, CtrlTabGoesRoundTheEnds) {
 
 TEST(DocumentList, FindsAnOpenScriptByPath) {
     Documents list([](const std::string& a, const std::string& b) { return PlainSamePath(a, b); });
-    AddAll(list, {{"", "Untitled"}, {"C:\\Games\\main.lua", "main.lua"}, {"C:\\Games\\lib\\enemies.lua", "enemies.lua"}});
+    AddAll(list,
+           {{"", "Untitled"}, {"C:\\Games\\main.lua", "main.lua"}, {"C:\\Games\\lib\\enemies.lua", "enemies.lua"}});
     struct Case {
         const char* path;
         std::optional<size_t> tab;
