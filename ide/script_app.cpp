@@ -94,9 +94,11 @@ int CScriptApp::Run(HINSTANCE instance, const std::vector<std::string>& argument
             if (!line.problem.empty()) {
                 dialogs.ShowMessage(hwnd, line.problem, MB_OK);
             } else {
+                // The first tab takes in what a crash left of untitled scripts before the
+                // tabs of the last session open beside it.
+                if (line.script.empty()) frame.OfferRecovery();
                 frame.ReopenFiles();
                 if (line.script.empty() || frame.OpenDocument(line.script)) {
-                    if (line.script.empty()) frame.OfferRecovery();
                     // The first script stays the one shown, whichever of the others opens.
                     size_t first = frame.Documents().ActiveIndex();
                     for (const std::string& script : line.moreScripts) frame.OpenDocument(script);

@@ -383,4 +383,26 @@ TEST_F(IdeTabsTest, TwoFilesFromTheCommandLineOpenInTwoTabsAndComeBack) {
     EXPECT_EQ("Torvale - first.lua", again.Title());
 }
 
+// A crash's copy of an untitled script is offered at start also when the last session's
+// tabs open again: it comes back in a tab beside them.
+TEST_F(IdeTabsTest, AtStartAnUntitledCopyComesBackBesideTheLastSessionsTabs) {
+    std::string a = Script("kept.lua", "-- kept");
+    {
+        Program first("\"" + a + "\"");
+        ASSERT_TRUE(first.HasTabs(1));
+        ASSERT_TRUE(first.Close());
+    }
+    WriteFile(RecoveryFolder() + "\\untitled.lua", "-- lost work");
+    Program again("");
+    // A message box, not the Output window, which is a dialog too.
+    HWND question = WaitForWindowOf(again.process.dwProcessId, [](HWND hwnd) {
+        return ClassOf(hwnd) == "#32770" && GetDlgItem(hwnd, IDYES) != nullptr;
+    });
+    ASSERT_NE(nullptr, question) << "the copy was not offered";
+    PostMessageW(question, WM_COMMAND, MAKEWPARAM(IDYES, BN_CLICKED),
+                 reinterpret_cast<LPARAM>(GetDlgItem(question, IDYES)));
+    EXPECT_TRUE(again.HasTabs(2)) << "the restored script and the last session's";
+    EXPECT_EQ("Torvale - kept.lua", again.Title()) << "the tab shown when Torvale closed";
+}
+
 }  // namespace
