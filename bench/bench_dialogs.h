@@ -5,12 +5,14 @@
 #include <windows.h>
 
 #include <string>
+#include <vector>
 
 #include "ide/framework/user_dialogs.h"
 
 class CNoDialogs : public IUserDialogs {
 public:
     int ShowMessage(HWND, const std::string&, UINT) override { return IDNO; }
+    int AskToSaveAll(HWND, const std::vector<std::string>&) override { return IDNO; }
     bool ChooseFile(HWND, const FileDialogRequest&, std::string&) override { return false; }
     bool OpenPage(HWND, const std::string&, const std::string&) override { return false; }
     bool OpenFolder(HWND, const std::string&) override { return false; }

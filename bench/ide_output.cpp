@@ -1,7 +1,7 @@
 // ide-output-bench [LINES...]: runs, in the IDE's main frame, a script printing LINES
 // lines (by default 100000) and reports the time until the run's report is shown and
 // the longest the frame took meanwhile to answer a message sent from another thread (how
-// responsive the IDE stays while a script prints).
+// responsive the IDE stays while a script prints), with ten scripts open in tabs.
 #include <Scintilla.h>
 #include <windows.h>
 
@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "bench/bench_dialogs.h"
+#include "bench/bench_tabs.h"
 #include "ide/main_window.h"
 #include "ide/resource.h"
 #include "ide/script_app.h"
@@ -52,6 +53,7 @@ int main(int argc, char** argv) {
         ShowWindow(frame.GetSafeHwnd(), SW_SHOW);
         std::string script = "for i = 1, " + std::to_string(count) + " do print('printed line number ' .. i) end";
         SendMessageA(frame.GetEditor(), SCI_SETTEXT, 0, reinterpret_cast<LPARAM>(script.c_str()));
+        OpenBenchTabs(frame, script);
 
         Probe probe;
         probe.frame = frame.GetSafeHwnd();

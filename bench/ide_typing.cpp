@@ -2,7 +2,8 @@
 // script: from posting the key to the frame until the key's character is in the text and
 // the thread has nothing left to do (painting included). Typed twice: as usual, and with
 // every key arriving just as the syntax check of the whole text starts, which is the
-// longest a key can wait for it. The keys typed while the completion list shows are
+// longest a key can wait for it. Nine other scripts of the same length are open in tabs
+// of their own, with changes. The keys typed while the completion list shows are
 // counted apart: under Wine, each new list (one per key) first waits about two seconds
 // for the old list's popup window to be hidden.
 #include <Scintilla.h>
@@ -13,6 +14,7 @@
 #include <string>
 
 #include "bench/bench_dialogs.h"
+#include "bench/bench_tabs.h"
 #include "ide/main_window.h"
 #include "ide/resource.h"
 #include "ide/script_app.h"
@@ -95,12 +97,14 @@ int main() {
     ShowWindow(frame.GetSafeHwnd(), SW_SHOW);
     std::string script = LongScript();
     SendMessageA(frame.GetEditor(), SCI_SETTEXT, 0, reinterpret_cast<LPARAM>(script.c_str()));
+    OpenBenchTabs(frame, script);
     int lines = static_cast<int>(SendMessageA(frame.GetEditor(), SCI_GETLINECOUNT, 0, 0)) - 1;
     SendMessageA(frame.GetEditor(), SCI_GOTOLINE, static_cast<WPARAM>(lines / 2), 0);
     SetFocus(frame.GetEditor());
     PumpWaitingMessages(frame);
 
-    std::printf("typing in a %d-line script%21s %6s %8s %11s\n", lines, "", "keys", "mean ms", "slowest ms");
+    std::printf("typing in a %d-line script, %d tabs%12s %6s %8s %11s\n", lines, kBenchTabs, "", "keys", "mean ms",
+                "slowest ms");
     bool met = true;
     for (bool checkFirst : {false, true}) {
         Figures plain, list;

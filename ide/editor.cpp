@@ -35,15 +35,6 @@ bool CEditor::Create(HWND parent, UINT id, const EditorSettings& settings) {
                              0, 200, 200, parent, reinterpret_cast<HMENU>(static_cast<UINT_PTR>(id)),
                              ResourceInstance(), nullptr);
     if (m_hwnd == nullptr) return false;
-    // The text is UTF-8, as the output window, the script library and the files take it:
-    // what is typed in any language is what is saved, run and shown.
-    Send(SCI_SETCODEPAGE, SC_CP_UTF8);
-    // Scintilla 5 takes the lexer object itself and always keeps 8 style bits.
-    Send(SCI_SETILEXER, 0, Pointer(lmLua.Create()));
-    // Keyword list 0 is the Lua language, lists 1 and 2 Lua's library and Torvale's.
-    Send(SCI_SETKEYWORDS, 0, Pointer(LuaKeywords()));
-    Send(SCI_SETKEYWORDS, 1, Pointer(LuaLibraryKeywords().c_str()));
-    Send(SCI_SETKEYWORDS, 2, Pointer(TorvaleLibraryKeywords().c_str()));
     Send(SCI_INDICSETSTYLE, kBraceMatchIndicator, INDIC_STRAIGHTBOX);
     Send(SCI_INDICSETSTYLE, kBraceBadIndicator, INDIC_STRAIGHTBOX);
     for (int indicator : {kBraceMatchIndicator, kBraceBadIndicator}) {
@@ -60,6 +51,71 @@ bool CEditor::Create(HWND parent, UINT id, const EditorSettings& settings) {
     Send(SCI_SETMOUSEDWELLTIME, 500);
     ApplyStyles(settings);
     return true;
+}
+
+void* CEditor::CreateDocument() const {
+    return reinterpret_cast<void*>(Send(SCI_CREATEDOCUMENT, 0, SC_DOCUMENTOPTION_DEFAULT));
+}
+
+void CEditor::ReleaseDocument(void* document) const {
+    if (document != nullptr && m_hwnd != nullptr) Send(SCI_RELEASEDOCUMENT, 0, Pointer(document));
+}
+
+void CEditor::ShowDocument(EditorDocumentView& view) {
+    if (m_shown == &view) return;
+    int zoom = GetZoom();
+    if (m_shown != nullptr) {
+        m_shown->firstLine = Send(SCI_GETFIRSTVISIBLELINE);
+        m_shown->anchor = Send(SCI_GETANCHOR);
+        m_shown->caret = Send(SCI_GETCURRENTPOS);
+        m_shown->zoom = zoom;
+    }
+    // The view takes a reference of its own and gives back the one of the document before.
+    Send(SCI_SETDOCPOINTER, 0, Pointer(view.document));
+    m_shown = &view;
+    if (!view.prepared) {
+        PrepareDocument();
+        view.prepared = true;
+        view.zoom = zoom;
+    }
+    Send(SCI_SETZOOM, static_cast<WPARAM>(view.zoom));
+    Send(SCI_SETSEL, view.anchor, view.caret);
+    Send(SCI_SETFIRSTVISIBLELINE, view.firstLine);
+    UpdateMarginWidth(true);
+}
+
+HWND CEditor::Reader(const EditorDocumentView& view) {
+    if (m_reader == nullptr)
+        m_reader = CreateWindowExA(0, "Scintilla", "", WS_CHILD, 0, 0, 0, 0, GetParent(m_hwnd), nullptr,
+                                   ResourceInstance(), nullptr);
+    if (m_reader != nullptr) SendMessageA(m_reader, SCI_SETDOCPOINTER, 0, Pointer(view.document));
+    return m_reader;
+}
+
+// It holds an empty document of its own again.
+void CEditor::ReleaseReader() { SendMessageA(m_reader, SCI_SETDOCPOINTER, 0, 0); }
+
+std::string CEditor::DocumentText(const EditorDocumentView& view) {
+    if (&view == m_shown) return GetEditorText(m_hwnd);
+    HWND reader = Reader(view);
+    if (reader == nullptr) return std::string();
+    std::string text = GetEditorText(reader);
+    ReleaseReader();
+    return text;
+}
+
+// What Scintilla keeps per document rather than per view.
+void CEditor::PrepareDocument() {
+    // The text is UTF-8, as the output window, the script library and the files take it:
+    // what is typed in any language is what is saved, run and shown.
+    Send(SCI_SETCODEPAGE, SC_CP_UTF8);
+    // Scintilla 5 takes the lexer object itself and always keeps 8 style bits.
+    Send(SCI_SETILEXER, 0, Pointer(lmLua.Create()));
+    // Keyword list 0 is the Lua language, lists 1 and 2 Lua's library and Torvale's.
+    Send(SCI_SETKEYWORDS, 0, Pointer(LuaKeywords()));
+    Send(SCI_SETKEYWORDS, 1, Pointer(LuaLibraryKeywords().c_str()));
+    Send(SCI_SETKEYWORDS, 2, Pointer(TorvaleLibraryKeywords().c_str()));
+    Send(SCI_SETTABWIDTH, m_settings.tabWidth);
 }
 
 LRESULT CEditor::Send(UINT message, WPARAM wParam, LPARAM lParam) const {

@@ -1,6 +1,7 @@
-// The source editor: a Scintilla control with Lexilla's Lua lexer, its keyword lists and
-// style table, the editing commands the frame offers on it, and the help it gives while
-// the user types: new lines take the indentation of the line above, brackets show their
+// The source editor, a view of one script document at a time (each has a Scintilla
+// document of its own, which the editor swaps in): a Scintilla control with Lexilla's Lua
+// lexer, its keyword lists and style table, the editing commands the frame offers on it,
+// and the help it gives while the user types: new lines take the indentation of the line above, brackets show their
 // partner (or that they have none), the line-number margin is as wide as the line count
 // needs, library names complete and library functions show their calls. The library's
 // names come from catalogue/library_catalogue.h, its colours from the theme
@@ -27,6 +28,28 @@ struct EditorSettings {
 
 // Lucida Console 11, tabs of 4, and the light theme's Lua colours.
 EditorSettings DefaultEditorSettings();
+
+// What the editor keeps of a document it does not show: where its view was (first line,
+// selection, zoom) and the line its syntax error underlines. The text, its undo history,
+// markers, indicators and annotations live in the Scintilla document itself.
+struct EditorDocumentView {
+    void* document = nullptr;  // Scintilla's document (SCI_CREATEDOCUMENT)
+    bool prepared = false;     // has its code page, tab width and lexer
+    LRESULT firstLine = 0;
+    LRESULT anchor = 0;
+    LRESULT caret = 0;
+    int zoom = 0;
+    int syntaxErrorLine = 0;
+};
+
+// The lines of a text as a run started with them, followed while the text moves: each
+// line carries an invisible marker of its own in the run's document, which Scintilla
+// moves with the line's start (and gathers on the line above when the line is deleted).
+struct RunLineMap {
+    // The markers of the running lines, by running line - 1, and the other way round.
+    std::vector<int> handles;
+    std::unordered_map<int, int> lineOfHandle;
+};
 
 // What Find and Replace look for, and with what they replace it.
 struct SearchOptions {
@@ -58,6 +81,20 @@ public:
     // Sizes the fonts (in points) and the margins for the DPI of the editor's window.
     void UpdateDpi();
 
+    // A new Scintilla document with one reference, which its owner gives back through
+    // ReleaseDocument; null when none could be made.
+    void* CreateDocument() const;
+    void ReleaseDocument(void* document) const;
+    // Shows `view`'s document, keeping the view state of the one shown until now in its
+    // own EditorDocumentView; both outlive the time they are shown. A document shown for
+    // the first time gets the editor's code page, tab width and Lua lexer, and the zoom of
+    // the document shown before it.
+    void ShowDocument(EditorDocumentView& view);
+    // The text of `view`'s document, shown or not.
+    std::string DocumentText(const EditorDocumentView& view);
+    // Takes the arrows of a paused script off `view`'s document, shown or not.
+    void ClearPauseArrows(const EditorDocumentView& view);
+
     // Removes the error marker from every line, then puts it on script line `line`
     // (counted from 1) when that is above 0.
     void SetErrorMarker(int line);
@@ -66,7 +103,7 @@ public:
     // in an annotation under it; 0 takes both away.
     void MarkSyntaxError(int line, const std::string& message);
     // The line MarkSyntaxError underlines, or 0.
-    int SyntaxErrorLine() const { return m_syntaxErrorLine; }
+    int SyntaxErrorLine() const { return m_shown != nullptr ? m_shown->syntaxErrorLine : 0; }
 
     // Breakpoints are red dots in the symbol margin, kept as markers so that they move
     // with the text; a click in that margin toggles one (the parent is told through
@@ -81,15 +118,13 @@ public:
     // line of the call stack level chosen to look at; 0 removes the arrow.
     void SetPausedLine(int line);
     void SetLevelLine(int line);
-    // The lines of the text as a run started with them, followed while the text moves:
-    // each line carries an invisible marker of its own, which Scintilla moves with the
-    // line's start (and gathers on the line above when the line is deleted).
-    // RunLine gives the running line that editor line `line` holds, EditorLine the editor
-    // line where running line `line` now is; both 0 where there is none (a line typed
-    // since, the text replaced, or no run yet). Lines count from 1.
-    void KeepRunLines();
-    int RunLine(int line) const;
-    int EditorLine(int line) const;
+    // The lines of the shown text as a run starts with them (RunLineMap). On the document
+    // they were kept in, RunLine gives the running line that editor line `line` holds,
+    // EditorLine the editor line where running line `line` now is; both 0 where there is
+    // none (a line typed since, the text replaced, or no run yet). Lines count from 1.
+    void KeepRunLines(RunLineMap& lines);
+    int RunLine(const RunLineMap& lines, int line) const;
+    int EditorLine(const RunLineMap& lines, int line) const;
     // Brings `line` into view without moving the caret, where none of `covers` (windows
     // over the editor, in screen coordinates) hides it: into the tallest band of the view
     // they leave free, when it is not in it already.
@@ -148,6 +183,11 @@ private:
     // true with the target set on it.
     bool SearchRange(const SearchOptions& options, LRESULT from, LRESULT to) const;
 
+    void PrepareDocument();
+    // The hidden control that reads and marks documents not shown, showing `view`'s; null
+    // when it cannot be made. ReleaseReader gives the document's reference back.
+    HWND Reader(const EditorDocumentView& view);
+    void ReleaseReader();
     void UpdateMarginWidth(bool force);
     void DefineMarkers(const EditorSettings& settings);
     void ApplySurroundings(const ThemePalette& theme);
@@ -161,12 +201,12 @@ private:
 
     HWND m_hwnd = nullptr;
     EditorSettings m_settings = {};
-    // The markers of the running lines, by running line - 1, and the other way round.
-    std::vector<int> m_runLineHandles;
-    std::unordered_map<int, int> m_runLineOfHandle;
+    // The document shown; null until the first is.
+    EditorDocumentView* m_shown = nullptr;
+    // A hidden control that reads the documents not shown; made when first needed.
+    HWND m_reader = nullptr;
     int m_marginDigits = 0;
     bool m_bracesShown = false;
-    int m_syntaxErrorLine = 0;
     bool m_breakpointsEnabled = false;
     std::string m_callTip;
     // The names the completion list shows, and whether the user has chosen among them.

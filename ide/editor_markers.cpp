@@ -57,13 +57,15 @@ void CEditor::SetErrorMarker(int line) {
 
 // The squiggle runs from the line's indentation to its end, the whole line when it is blank.
 void CEditor::MarkSyntaxError(int line, const std::string& message) {
-    if (m_syntaxErrorLine > 0) {
+    if (m_shown == nullptr) return;
+    int& marked = m_shown->syntaxErrorLine;
+    if (marked > 0) {
         Send(SCI_SETINDICATORCURRENT, kSyntaxErrorIndicator);
         Send(SCI_INDICATORCLEARRANGE, 0, Send(SCI_GETLENGTH));
         Send(SCI_ANNOTATIONCLEARALL);
     }
-    m_syntaxErrorLine = line > 0 && line <= LineCount() ? line : 0;
-    if (m_syntaxErrorLine == 0) return;
+    marked = line > 0 && line <= LineCount() ? line : 0;
+    if (marked == 0) return;
     LRESULT start = Send(SCI_GETLINEINDENTPOSITION, line - 1);
     LRESULT end = Send(SCI_GETLINEENDPOSITION, line - 1);
     if (start == end) start = Send(SCI_POSITIONFROMLINE, line - 1);
@@ -118,34 +120,47 @@ void CEditor::SetLevelLine(int line) {
     if (line > 0) Send(SCI_MARKERADD, line - 1, kLevelMarker);
 }
 
-void CEditor::KeepRunLines() {
+void CEditor::ClearPauseArrows(const EditorDocumentView& view) {
+    if (&view == m_shown) {
+        SetPausedLine(0);
+        SetLevelLine(0);
+        return;
+    }
+    HWND reader = Reader(view);
+    if (reader == nullptr) return;
+    for (int marker : {kPausedMarker, kPausedLineMarker, kLevelMarker})
+        SendMessageA(reader, SCI_MARKERDELETEALL, static_cast<WPARAM>(marker), 0);
+    ReleaseReader();
+}
+
+void CEditor::KeepRunLines(RunLineMap& lines) {
     Send(SCI_MARKERDELETEALL, kRunLineMarker);
-    m_runLineHandles.clear();
-    m_runLineOfHandle.clear();
+    lines.handles.clear();
+    lines.lineOfHandle.clear();
     for (int line = 1, count = LineCount(); line <= count; ++line) {
         int handle = static_cast<int>(Send(SCI_MARKERADD, line - 1, kRunLineMarker));
-        m_runLineHandles.push_back(handle);
-        m_runLineOfHandle[handle] = line;
+        lines.handles.push_back(handle);
+        lines.lineOfHandle[handle] = line;
     }
 }
 
 // A line that took in the markers of deleted lines below it is still its own line, the
 // first of them.
-int CEditor::RunLine(int line) const {
+int CEditor::RunLine(const RunLineMap& lines, int line) const {
     if (line < 1) return 0;
     int found = 0;
     for (int which = 0;; ++which) {
         LRESULT handle = Send(SCI_MARKERHANDLEFROMLINE, line - 1, which);
         if (handle < 0) break;
-        auto known = m_runLineOfHandle.find(static_cast<int>(handle));
-        if (known != m_runLineOfHandle.end() && (found == 0 || known->second < found)) found = known->second;
+        auto known = lines.lineOfHandle.find(static_cast<int>(handle));
+        if (known != lines.lineOfHandle.end() && (found == 0 || known->second < found)) found = known->second;
     }
     return found;
 }
 
-int CEditor::EditorLine(int line) const {
-    if (line < 1 || static_cast<size_t>(line) > m_runLineHandles.size()) return 0;
-    LRESULT now = Send(SCI_MARKERLINEFROMHANDLE, m_runLineHandles[static_cast<size_t>(line) - 1]);
+int CEditor::EditorLine(const RunLineMap& lines, int line) const {
+    if (line < 1 || static_cast<size_t>(line) > lines.handles.size()) return 0;
+    LRESULT now = Send(SCI_MARKERLINEFROMHANDLE, lines.handles[static_cast<size_t>(line) - 1]);
     return now < 0 ? 0 : static_cast<int>(now) + 1;
 }
 

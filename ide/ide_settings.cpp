@@ -23,6 +23,8 @@ const wchar_t kMemoryLimit[] = L"MemoryLimitMB";
 const wchar_t kRecentPrefix[] = L"Recent";
 // 1 light, 2 dark; missing while the user has not chosen.
 const wchar_t kTheme[] = L"Theme";
+const wchar_t kOpenPrefix[] = L"OpenTab";
+const wchar_t kShownTab[] = L"ShownTab";
 // Scintilla's own limits.
 const int kMinZoom = -10;
 const int kMaxZoom = 20;
@@ -30,7 +32,8 @@ const int kMaxZoom = 20;
 const DWORD kMinDpi = 24;
 const DWORD kMaxDpi = 480;
 
-std::wstring RecentName(size_t index) { return kRecentPrefix + std::to_wstring(index + 1); }
+// The values of a numbered list: PREFIX1, PREFIX2...
+std::wstring ItemName(const wchar_t* prefix, size_t index) { return prefix + std::to_wstring(index + 1); }
 
 bool ReadDword(HKEY key, const wchar_t* name, DWORD& value) {
     DWORD type = 0, size = sizeof value;
@@ -123,6 +126,27 @@ bool WritePlacement(HKEY key, const wchar_t* name, bool has, const WINDOWPLACEME
            ERROR_SUCCESS;
 }
 
+// The list's items; one missing or damaged is left out.
+std::vector<std::string> ReadList(HKEY key, const wchar_t* prefix, size_t most) {
+    std::vector<std::string> items;
+    std::string item;
+    for (size_t i = 0; i < most; ++i)
+        if (ReadString(key, ItemName(prefix, i).c_str(), item)) items.push_back(item);
+    return items;
+}
+
+// Writes `items` and removes the values of a longer list kept before.
+bool WriteList(HKEY key, const wchar_t* prefix, const std::vector<std::string>& items, size_t most) {
+    bool ok = true;
+    for (size_t i = 0; i < most; ++i) {
+        if (i < items.size())
+            ok = WriteString(key, ItemName(prefix, i).c_str(), items[i]) && ok;
+        else
+            RegDeleteValueW(key, ItemName(prefix, i).c_str());
+    }
+    return ok;
+}
+
 }  // namespace
 
 IdeSettings LoadIdeSettings() {
@@ -148,10 +172,10 @@ IdeSettings LoadIdeSettings() {
     DWORD theme = 0;
     if (ReadDword(key, kTheme, theme) && (theme == 1 || theme == 2))
         settings.theme = theme == 2 ? ThemeChoice::kDark : ThemeChoice::kLight;
-    for (size_t i = 0; i < IdeSettings::kRecentFiles; ++i) {
-        std::string path;
-        if (ReadString(key, RecentName(i).c_str(), path)) settings.recentFiles.push_back(path);
-    }
+    settings.recentFiles = ReadList(key, kRecentPrefix, IdeSettings::kRecentFiles);
+    settings.openFiles = ReadList(key, kOpenPrefix, IdeSettings::kOpenFiles);
+    DWORD shown = 0;
+    if (ReadDword(key, kShownTab, shown) && shown < settings.openFiles.size()) settings.shownFile = shown;
     RegCloseKey(key);
     return settings;
 }
@@ -177,13 +201,9 @@ bool SaveIdeSettings(const IdeSettings& settings) {
         RegDeleteValueW(key, kTheme);
     else
         ok = WriteDword(key, kTheme, settings.theme == ThemeChoice::kDark ? 2 : 1) && ok;
-    for (size_t i = 0; i < IdeSettings::kRecentFiles; ++i) {
-        if (i < settings.recentFiles.size()) {
-            ok = WriteString(key, RecentName(i).c_str(), settings.recentFiles[i]) && ok;
-        } else {
-            RegDeleteValueW(key, RecentName(i).c_str());
-        }
-    }
+    ok = WriteList(key, kRecentPrefix, settings.recentFiles, IdeSettings::kRecentFiles) && ok;
+    ok = WriteList(key, kOpenPrefix, settings.openFiles, IdeSettings::kOpenFiles) && ok;
+    ok = WriteDword(key, kShownTab, static_cast<DWORD>(settings.shownFile)) && ok;
     RegCloseKey(key);
     return ok;
 }

@@ -16,6 +16,8 @@ extern const wchar_t kSettingsKey[];
 
 struct IdeSettings {
     static constexpr size_t kRecentFiles = 8;
+    // The tabs kept for the next start, at most.
+    static constexpr size_t kOpenFiles = 64;
 
     // Placements are kept in pixels, as the system gives them, with the DPI they were
     // measured at: a window comes back at the same size for its contents on a screen of
@@ -35,6 +37,10 @@ struct IdeSettings {
     bool statusBar = true;
     int zoom = 0;  // Scintilla's zoom, points added to every font
     std::vector<std::string> recentFiles;  // UTF-8 paths, the newest first
+    // The saved scripts open in tabs, in tab order (UTF-8 paths), and which of them was
+    // shown; they open again at the next start.
+    std::vector<std::string> openFiles;
+    size_t shownFile = 0;
     bool breakpointsEnabled = false;
     std::string lastFolder;  // UTF-8; empty for none
     DWORD memoryLimitMegabytes = 1024;  // what each run's Lua state may hold; 1 up

@@ -2,6 +2,8 @@
 
 #include <Scintilla.h>
 
+#include <windowsx.h>
+
 #include <algorithm>
 
 #include "ide/about_dialog.h"
@@ -27,6 +29,7 @@ const CommandEntry<CMainWindow> CMainWindow::kCommands[] = {
 #define TORVALE_POPUP_END
 #define TORVALE_MENU_SEPARATOR
 #define TORVALE_COMMAND(id, text, key, status, handler, update) {id, handler, update},
+#define TORVALE_KEY_COMMAND(id, key, status, handler) {id, handler, nullptr},
 #define TORVALE_OTHER_COMMAND(id, key, status)
 #define TORVALE_BUTTON(id)
 #define TORVALE_BUTTON_SEPARATOR
@@ -34,10 +37,20 @@ const CommandEntry<CMainWindow> CMainWindow::kCommands[] = {
 };
 
 CMainWindow::CMainWindow(IUserDialogs& dialogs)
-    : m_dialogs(dialogs), m_run(*this), m_editorSettings(DefaultEditorSettings()), m_find(*this) {}
+    : m_dialogs(dialogs),
+      m_run(*this),
+      m_editorSettings(DefaultEditorSettings()),
+      m_debug(
+          m_run, [this](int line) { return EditorLine(line); },
+          [this](int level, const DebugFrame& frame) { ShowLevel(level, frame); }),
+      m_documents([](const std::string& a, const std::string& b) {
+          return SamePath(FullPath(WideFromUtf8(a)), FullPath(WideFromUtf8(b)));
+      }),
+      m_find(*this) {}
 
 CMainWindow::~CMainWindow() {
     if (m_hwnd != nullptr) DestroyWindow(m_hwnd);
+    if (m_tabFont != nullptr) DeleteObject(m_tabFont);
 }
 
 // The table holds the first recent file's command and the first example's; the others are
@@ -96,9 +109,17 @@ LRESULT CMainWindow::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
                 m_themeChoice == ThemeChoice::kFollowSystem)
                 ApplyTheme();
             break;
+        case WM_TAB_MIDDLE_CLICK: CloseTabAt({GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)}); return 0;
         case WM_NOTIFY: {
             const auto* header = reinterpret_cast<const NMHDR*>(lParam);
-            if (m_editor.GetSafeHwnd() == nullptr || header->hwndFrom != m_editor.GetSafeHwnd()) break;
+            if (m_tabs != nullptr && header->hwndFrom == m_tabs) {
+                OnTabsNotify(*header);
+                return 0;
+            }
+            // The documents go before the editor does.
+            if (m_editor.GetSafeHwnd() == nullptr || header->hwndFrom != m_editor.GetSafeHwnd() ||
+                m_documents.Active() == nullptr)
+                break;
             OnEditorNotify(*reinterpret_cast<const SCNotification*>(lParam));
             return Default(message, wParam, lParam);
         }
@@ -107,10 +128,8 @@ LRESULT CMainWindow::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 int CMainWindow::OnCreate(const CREATESTRUCTW&) {
-    if (!m_editor.Create(m_hwnd, ID_WINDOW_PANE, m_editorSettings)) return -1;
-    m_modified = false;
-    SendEditor(SCI_SETSAVEPOINT);
-    UpdateTitle();
+    if (!m_editor.Create(m_hwnd, ID_WINDOW_PANE, m_editorSettings) || !CreateTabs()) return -1;
+    AddDocument();
     if (!CreateBars()) return -1;
     if (!m_output.Create(m_hwnd)) return -1;
     m_output.SetLineHandler([this](const std::string& line) { GoToOutputLine(line); });
@@ -177,7 +196,7 @@ void CMainWindow::PlaceToolWindows() {
 }
 
 CVariablesWindow& CMainWindow::VariablesWindow() {
-    if (m_variables.GetSafeHwnd() != nullptr || m_hwnd == nullptr || !m_variables.Create(m_hwnd, *this))
+    if (m_variables.GetSafeHwnd() != nullptr || m_hwnd == nullptr || !m_variables.Create(m_hwnd, m_debug))
         return m_variables;
     m_variables.ApplyTheme(*m_shownTheme);
     // It floats beside the Output window, as tall as it, narrower when the frame has no room
@@ -207,7 +226,10 @@ std::vector<RECT> CMainWindow::ToolWindowRects() const {
 
 void CMainWindow::ShowLineInSight(int line) { m_editor.ShowLine(line, ToolWindowRects()); }
 
-void CMainWindow::OnDpiChanged(UINT, UINT) { m_editor.UpdateDpi(); }
+void CMainWindow::OnDpiChanged(UINT, UINT) {
+    m_editor.UpdateDpi();
+    UpdateTabFont();
+}
 
 void CMainWindow::OnSize(UINT, int, int) {
     SendEditor(SCI_SETSCROLLWIDTH, 1);
@@ -245,18 +267,19 @@ void CMainWindow::OnTimer(UINT_PTR id) {
 void CMainWindow::OnEditorNotify(const SCNotification& notification) {
     m_editor.OnNotify(notification);
     OnDebugEditorNotify(notification);
+    // The notifications are of the document shown, the active one.
     if (notification.nmhdr.code == SCN_SAVEPOINTREACHED) {
         // Undone back to the saved text: nothing left to recover.
-        m_modified = false;
-        DropRecovery();
+        Document().modified = false;
+        DropRecovery(Document());
         UpdateTitle();
     } else if (notification.nmhdr.code == SCN_SAVEPOINTLEFT) {
-        m_modified = true;
+        Document().modified = true;
         UpdateTitle();
     } else if (notification.nmhdr.code == SCN_MODIFIED &&
                (notification.modificationType & (SC_MOD_INSERTTEXT | SC_MOD_DELETETEXT)) != 0) {
         // Each change puts the check off until typing pauses.
-        ++m_textVersion;
+        Document().textVersion = ++m_lastTextVersion;
         KillTimer(m_hwnd, kSyntaxEndTimer);
         SetTimer(m_hwnd, kSyntaxTimer, kSyntaxPause, nullptr);
     }
@@ -264,8 +287,10 @@ void CMainWindow::OnEditorNotify(const SCNotification& notification) {
 
 void CMainWindow::OnClose() {
     if (m_closing) return;
-    // The save prompt of New decides: cancelled or not saved, the frame stays.
-    if (!NewDocument() || m_modified) return;
+    // Cancelled or not saved, the window stays.
+    if (!AskBeforeClosingAll()) return;
+    // What was not saved was given up: nothing is left to recover.
+    for (size_t i = 0; i < m_documents.Count(); ++i) DropRecovery(m_documents.At(i));
     m_closing = true;
     SaveIdeSettings(CurrentSettings());
     // A script still running is halted, and its end awaited, before the library stops.
@@ -276,6 +301,11 @@ void CMainWindow::OnClose() {
 void CMainWindow::OnDestroy() {
     m_closing = true;
     m_run.DetachView();
+    // The documents give back their references while the editor is still there; the
+    // documents' recovery copies stay when the window goes without a close (a crash, a
+    // test's end), to be offered next time.
+    m_runSession.document = nullptr;
+    while (m_documents.Count() > 0) m_documents.Remove(m_documents.Count() - 1);
     KillTimer(m_hwnd, kOvertypeTimer);
     KillTimer(m_hwnd, kRecoveryTimer);
     KillTimer(m_hwnd, kSyntaxTimer);

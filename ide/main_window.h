@@ -1,9 +1,12 @@
-// The IDE's main frame: the editor as its client pane, the toolbar in a rebar, the
-// status bar, the Output and Variables tool windows (floating, or docked beside the editor),
-// the Find and Replace dialog, the script files with their recent list and recovery copies,
-// the settings kept between sessions, the editing commands and the Run and Halt commands.
-// It is the view of its run controller: printed text, run reports and the error marker
-// arrive through IRunView. Paths and the title are UTF-8.
+// The IDE's main window: the open scripts (a DocumentList of CScriptDocument, one tab
+// each in the tab strip above the editor, which shows the active one), the toolbar in a
+// rebar, the status bar, the Output and Variables tool windows (floating, or docked beside
+// the editor), the Find and Replace dialog, the recent files and recovery copies, the
+// settings kept between sessions, the theme. Commands go to the active document or to the run: the editing commands, the Run and Halt commands and
+// the debugger's. A run belongs to the document it started from (RunSession), a pause to
+// the debug session (CDebugSession), which the Variables window reads. It is the view of
+// its run controller: printed text, run reports and the error marker arrive through
+// IRunView. Paths and titles are UTF-8.
 #pragma once
 
 #include <windows.h>
@@ -14,19 +17,20 @@
 
 #include "core/wide_text.h"
 #include "host/run_controller.h"
+#include "ide/debug_session.h"
 #include "ide/editor.h"
 #include "ide/find_dialog.h"
 #include "ide/framework/app_window.h"
 #include "ide/framework/user_dialogs.h"
 #include "ide/ide_settings.h"
 #include "ide/output_window.h"
-#include "ide/recovery_file.h"
+#include "ide/script_document.h"
 #include "ide/syntax_checker.h"
 #include "ide/variables_window.h"
 
 struct SCNotification;
 
-class CMainWindow : public CAppWindow, public IRunView, public IFindListener, public IDebugSource {
+class CMainWindow : public CAppWindow, public IRunView, public IFindListener {
 public:
     // The File menu's Examples list at most this many.
     static constexpr size_t kMaxExamples = 50;
@@ -40,6 +44,8 @@ public:
     static constexpr UINT kSyntaxEndPause = 2000;
     // Posted by the syntax checker's thread when its result is in.
     static constexpr UINT WM_SYNTAX_CHECKED = WM_APP + 1;
+    // Posted by the tab strip for a middle click; lParam: the point on the screen.
+    static constexpr UINT WM_TAB_MIDDLE_CLICK = WM_APP + 2;
 
     explicit CMainWindow(IUserDialogs& dialogs);
     ~CMainWindow() override;
@@ -47,13 +53,18 @@ public:
     bool PreTranslateMessage(MSG& msg) override;
 
     // Opens the script at `path` the way the Open command does once its dialog closed:
-    // the save prompt first, then the file's text.
+    // in a tab of its own (an untouched Untitled tab's place), or its tab activated when
+    // it is open already.
     bool OpenDocument(const std::string& path);
+    // Opens the scripts that were open in tabs when Torvale last closed, in their order,
+    // and shows the one shown then; once, at start.
+    void ReopenFiles();
     // Sets breakpoints on `lines` of the script and enables breakpoints.
     void BreakAt(const std::vector<int>& lines);
-    // Offers a recovery copy of the current script that an instance left behind, saying
-    // whether it or the file is newer; No deletes it. Only a document without changes takes
-    // one in: the IDE asks at start, after Open and after New.
+    // Offers the recovery copies of the active script that an instance left behind, saying
+    // whether each or the file is newer; No deletes it. Only a document without changes
+    // takes one in: the IDE asks at start, after Open and after New. Further copies of
+    // untitled scripts each come into a tab of their own.
     void OfferRecovery();
     // How the app shows the frame first: as it was left, maximized or not.
     int StartShowCommand() const { return m_startMaximized ? SW_SHOWMAXIMIZED : SW_SHOW; }
@@ -67,13 +78,13 @@ public:
     const std::vector<std::string>& GetExamples() const { return m_examples; }
     // The folder of the example the untitled document is a copy of, where its run starts;
     // empty for any other document.
-    const std::string& GetExampleFolder() const { return m_exampleFolder; }
+    const std::string& GetExampleFolder() const { return Document().exampleFolder; }
     // The user's own folder for scripts, where new scripts are saved and untitled ones
     // run: Documents\Torvale unless told, made when first needed.
     void SetScriptsFolder(const std::string& folder) { m_scriptsFolder = folder; }
     std::string ScriptsFolder();
-    // The folder a run of the document starts in, the current folder while it runs: a
-    // saved script's own, an example's copy's example's, else the scripts folder.
+    // The folder a run of the active document starts in, the current folder while it
+    // runs: a saved script's own, an example's copy's example's, else the scripts folder.
     std::string RunFolder();
 
     HWND GetEditor() const { return m_editor.GetSafeHwnd(); }
@@ -83,8 +94,13 @@ public:
     CVariablesWindow& GetVariables() { return VariablesWindow(); }
     CRunController& GetRunController() { return m_run; }
     IUserDialogs& Dialogs() { return m_dialogs; }
-    const std::string& GetDocumentPath() const { return m_path; }
-    bool IsModified() const { return m_modified; }
+    const std::string& GetDocumentPath() const { return Document().path; }
+    bool IsModified() const { return Document().modified; }
+    // The open scripts in tab order, the active one, and the tab strip that shows them.
+    const DocumentList<CScriptDocument>& Documents() const { return m_documents; }
+    const CScriptDocument& Document() const { return *m_documents.Active(); }
+    HWND GetTabs() const { return m_tabs; }
+    void ActivateDocument(size_t index);
     const std::vector<std::string>& GetRecentFiles() const { return m_recentFiles; }
 
     // IRunView.
@@ -95,12 +111,6 @@ public:
     bool EndProgramForStuckRun() override;
     void OnPaused(const std::string& file, int line) override;
 
-    // IDebugSource: what the Variables window shows, read from the paused script.
-    std::vector<DebugFrame> CallStack() override;
-    std::vector<DebugValue> Variables(int level) override;
-    DebugEntries Entries(DebugNode node, size_t first) override;
-    void OnLevelChosen(int level, const DebugFrame& frame) override;
-    int EditorLine(int line) override;
 
     // IFindListener: the Find and Replace dialog's buttons.
     void OnFindAction(FindAction action) override;
@@ -111,6 +121,9 @@ private:
     // Command handlers, reached through the command table.
     void OnFileNew();
     void OnFileOpen();
+    void OnFileClose();
+    void OnNextTab();
+    void OnPreviousTab();
     void OnFileSave();
     void OnFileSaveAs();
     void OnFileExportProgram();  // main_window_export.cpp
@@ -169,6 +182,13 @@ private:
     void UpdateCommandUI(CCmdUI& ui) override;
 
     bool CreateBars();
+    bool CreateTabs();
+    void UpdateTabFont();
+    static LRESULT CALLBACK TabsProc(HWND tabs, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR id,
+                                     DWORD_PTR frame);
+    // The client area below the bars, `area`: the tab strip along its top, the editor
+    // under it.
+    void PlaceClient(const RECT& area) override;
     void PlaceToolWindows();
     // The screen rectangles of the floating windows that are shown, which may lie over
     // the editor (docked ones never do); and a line brought into view where none of them
@@ -187,6 +207,7 @@ private:
     void StartSyntaxCheck();
     // `waited`: the pause for an error at the end of the text is over.
     void ShowSyntaxResult(bool waited = false);
+    void ShowLoadedFileError(const std::string& report);
     // Puts the caret on the script line a double-clicked output line names, if any.
     void GoToOutputLine(const std::string& line);
     LRESULT SendEditor(UINT message, WPARAM wParam = 0, LPARAM lParam = 0) const;
@@ -205,18 +226,44 @@ private:
     // Takes away the arrows, the values and the pause message.
     void ClearPause();
     void OnDebugEditorNotify(const SCNotification& notification);
+    // Where running line `line` of the run now is in its document; 0 where it is gone or
+    // its document is not shown.
+    int EditorLine(int line);
+    // The Variables window chose call stack `level`, at `frame`.
+    void ShowLevel(int level, const DebugFrame& frame);
     void ShowValueTip(LRESULT position);
 
-    // Script files.
-    bool NewDocument();
+    // Script files and their tabs (main_window_files.cpp, main_window_tabs.cpp).
+    CScriptDocument& Document() { return *m_documents.Active(); }
+    // A new Untitled document in a tab of its own, shown.
+    CScriptDocument& AddDocument();
+    // The tab that takes a script opened or an example's copy: the active one while it is
+    // an untouched Untitled, else a new one.
+    CScriptDocument& TabForScript();
+    void ShowActiveDocument();
+    void UpdateTab(size_t index);
+    // Closes tab `index` after its save prompt; the last tab closed leaves an Untitled
+    // one. False when the user cancelled or the script could not be saved.
+    bool CloseDocument(size_t index);
+    // The close of every tab (the program's): asks once for all the modified scripts
+    // (ide_logic/close_prompt.h); false when they are to stay.
+    bool AskBeforeClosingAll();
+    // The save prompt of one document, which is shown while it asks.
+    bool AskToSave(size_t index);
+    void OnTabsNotify(const NMHDR& header);
+    void CloseTabAt(POINT screen);
+    // Opens the script at `path` in its tab, or shows its tab when it is open.
+    bool ShowScript(const std::string& path);
     bool SaveDocument();
     bool SaveDocumentAs();
     // The file name of the example the untitled document is a copy of; empty when it is none.
     std::string ExampleCopyName() const;
     void ResetDocument(const std::string& path, const std::string& title, const std::string& text);
-    // Puts a file the last run loaded in the editor, named as Lua shows it; false when it
-    // is not to be found or was not opened.
+    // Shows a file the last run loaded in its tab, opened when it is not open yet, named
+    // as Lua shows it; false when it is not to be found or was not opened.
     bool OpenLoadedFile(const std::string& name);
+    // The run's document is shown, where its lines are.
+    bool ShowRunDocument();
     void ShowLegacyFileMessage(const ScriptFileText& file);
     void UpdateTitle();
     void OnDropFiles(HDROP drop);
@@ -245,38 +292,28 @@ private:
     const ThemePalette& CurrentTheme() const;
     void ApplyTheme();
 
-    // Recovery copies (main_window_recovery.cpp).
+    // Recovery copies (main_window_recovery.cpp), each document's own.
     void WriteRecovery();
-    void DropRecovery();
-    std::string RecoveryQuestion(const std::string& copy) const;
+    void WriteRecovery(CScriptDocument& document, const std::string& text);
+    void DropRecovery(CScriptDocument& document);
+    std::string RecoveryQuestion(const CScriptDocument& document, const std::string& copy) const;
 
     IUserDialogs& m_dialogs;
     CRunController m_run;
-    std::string m_path;
-    std::string m_title = "Untitled";
-    // The file began with UTF-8's byte-order mark, which saving keeps.
-    bool m_byteOrderMark = false;
-    bool m_modified = false;
     std::vector<std::string> m_recentFiles;
+    // The tabs of the last session, and which was shown, until ReopenFiles opens them.
+    std::vector<std::string> m_reopenFiles;
+    size_t m_reopenShown = 0;
     std::wstring m_recentPlaceholder;  // the menu text of the first recent item while the list is empty
     std::string m_lastFolder;          // where the file dialogs start
     bool m_breakpointsEnabled = false;
     // The memory limit kept in the settings; a command line may override it for a session.
     DWORD m_memoryLimitMegabytes = IdeSettings().memoryLimitMegabytes;
     bool m_startMaximized = false;
-    // The current folder when the last run started, from which it loaded files by
-    // relative names.
-    std::string m_runFolder;
     std::string m_programFolder;
     std::vector<std::string> m_examples;
     std::wstring m_examplesPlaceholder;  // the menu text of the first example item while there is none
-    std::string m_exampleFolder;
     std::string m_scriptsFolder;
-    // The recovery copy written or restored for the current script, the lock that keeps it
-    // this instance's, and the script path it is a copy of; empty when none.
-    std::string m_recoveryFile;
-    CRecoveryLock m_recoveryLock;
-    std::string m_recoveryScript;
     UINT m_recoveryPeriod = 60000;
     EditorSettings m_editorSettings;
     ThemeChoice m_themeChoice = ThemeChoice::kFollowSystem;
@@ -286,14 +323,17 @@ private:
     CVariablesWindow m_variables;
     // What the status bar says while a run goes on; empty between runs.
     std::string m_runningMessage;
-    // The running line the paused script waits at (0 when none).
-    int m_pausedLine = 0;
-    bool m_valueTipShown = false;
+    RunSession m_runSession;
+    CDebugSession m_debug;
     CEditor m_editor;
+    // After the editor, which the documents are made and released through.
+    DocumentList<CScriptDocument> m_documents;
+    HWND m_tabs = nullptr;
+    HFONT m_tabFont = nullptr;
     CFindDialog m_find;
     int m_shownOvertype = -1;  // the overtype state the status bar shows; -1 before the first tick
-    bool m_syntaxErrorShown = false;  // the status bar shows the text's syntax error
-    unsigned m_textVersion = 0;       // counts the changes of the text
+    bool m_syntaxErrorShown = false;  // the status bar shows the active text's syntax error
+    unsigned m_lastTextVersion = 0;   // the last version given to a document's text
     CSyntaxChecker m_syntaxChecker;
     bool m_closing = false;
 };

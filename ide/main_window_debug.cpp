@@ -1,6 +1,6 @@
-// The main frame's debugger: breakpoints in the editor's margin, the commands that let a
-// paused script go on, the arrows and the pause message, the Variables window's source,
-// and the values shown when the pointer rests on a name.
+// The main window's debugger: breakpoints in the editor's margin, the commands that let a
+// paused script go on, the arrows and the pause message, and the values shown when the
+// pointer rests on a name; the paused script is read through the debug session.
 #include <Scintilla.h>
 
 #include "core/script_file.h"
@@ -39,16 +39,21 @@ std::string BreakpointsOffHint(HWND frame) {
 }  // namespace
 
 // A run knows its lines as they were when it started; a breakpoint on a line typed since
-// stops nowhere.
+// stops nowhere. During a run, the breakpoints are the run's document's, the last handed
+// over while it is not shown; between runs the active document's.
 void CMainWindow::HandBreakpoints() {
-    std::vector<int> lines = m_editor.Breakpoints();
-    if (m_run.IsBusy()) {
-        std::vector<int> running;
-        for (int line : lines)
-            if (int runLine = m_editor.RunLine(line)) running.push_back(runLine);
-        lines.swap(running);
+    bool runShown = m_runSession.document == &Document();
+    if (!m_run.IsBusy() || runShown) {
+        std::vector<int> lines = m_editor.Breakpoints();
+        if (m_run.IsBusy()) {
+            std::vector<int> running;
+            for (int line : lines)
+                if (int runLine = m_editor.RunLine(m_runSession.lines, line)) running.push_back(runLine);
+            lines.swap(running);
+        }
+        m_runSession.breakpoints = lines;
     }
-    m_run.SetBreakpoints(lines, m_breakpointsEnabled);
+    m_run.SetBreakpoints(m_runSession.breakpoints, m_breakpointsEnabled);
 }
 
 void CMainWindow::BreakAt(const std::vector<int>& lines) {
@@ -98,9 +103,9 @@ void CMainWindow::ResumeScript(CScriptDebugger::Step step) {
     m_run.Engine().Debugger().Resume(step);
 }
 
-// This window shows the script alone: a stop in a file it loaded is named, not marked.
 void CMainWindow::OnPaused(const std::string& file, int line) {
-    m_pausedLine = line;
+    ShowRunDocument();
+    m_debug.pausedLine = line;
     int shown = file.empty() ? EditorLine(line) : 0;
     m_editor.SetLevelLine(0);
     m_editor.SetPausedLine(shown);
@@ -119,51 +124,34 @@ void CMainWindow::OnPaused(const std::string& file, int line) {
 void CMainWindow::ShowPauseMessage() {
     std::string file = m_run.Engine().Debugger().PausedFile();
     if (!file.empty()) {
-        SetIdleMessage("Paused at line " + std::to_string(m_pausedLine) + " of " + FileNamePart(file));
+        SetIdleMessage("Paused at line " + std::to_string(m_debug.pausedLine) + " of " + FileNamePart(file));
         return;
     }
-    int shown = EditorLine(m_pausedLine);
-    SetIdleMessage("Paused at line " + std::to_string(shown > 0 ? shown : m_pausedLine));
+    int shown = EditorLine(m_debug.pausedLine);
+    SetIdleMessage("Paused at line " + std::to_string(shown > 0 ? shown : m_debug.pausedLine));
 }
 
 void CMainWindow::ClearPause() {
-    if (m_valueTipShown) SendEditor(SCI_CALLTIPCANCEL);
-    m_valueTipShown = false;
-    m_pausedLine = 0;
-    m_editor.SetPausedLine(0);
-    m_editor.SetLevelLine(0);
+    if (m_debug.valueTipShown) SendEditor(SCI_CALLTIPCANCEL);
+    m_debug.valueTipShown = false;
+    m_debug.pausedLine = 0;
+    // The arrows are in the run's document, which may not be the one shown.
+    if (m_runSession.document != nullptr) m_editor.ClearPauseArrows(m_runSession.document->View());
     m_variables.Clear();
     SetIdleMessage(m_runningMessage);
 }
 
-std::vector<DebugFrame> CMainWindow::CallStack() {
-    std::vector<DebugFrame> frames;
-    m_run.Engine().Debugger().Inspect([&frames](CScriptInspector& inspector) { frames = inspector.CallStack(); });
-    return frames;
-}
-
-std::vector<DebugValue> CMainWindow::Variables(int level) {
-    std::vector<DebugValue> values;
-    m_run.Engine().Debugger().Inspect(
-        [&values, level](CScriptInspector& inspector) { values = inspector.Variables(level); });
-    return values;
-}
-
-DebugEntries CMainWindow::Entries(DebugNode node, size_t first) {
-    DebugEntries entries;
-    m_run.Engine().Debugger().Inspect(
-        [&entries, node, first](CScriptInspector& inspector) { entries = inspector.Entries(node, first); });
-    return entries;
-}
-
 // The chosen level's line gets the green arrow, unless it is the line the script waits at.
-void CMainWindow::OnLevelChosen(int level, const DebugFrame& frame) {
+void CMainWindow::ShowLevel(int level, const DebugFrame& frame) {
     int shown = frame.file.empty() ? EditorLine(frame.line) : 0;
     m_editor.SetLevelLine(level > 0 ? shown : 0);
     if (shown > 0) ShowLineInSight(shown);
 }
 
-int CMainWindow::EditorLine(int line) { return m_editor.EditorLine(line); }
+// Lines of the run are lines of its document, which only the editor showing it can follow.
+int CMainWindow::EditorLine(int line) {
+    return m_runSession.document == &Document() ? m_editor.EditorLine(m_runSession.lines, line) : 0;
+}
 
 void CMainWindow::OnDebugEditorNotify(const SCNotification& notification) {
     switch (notification.nmhdr.code) {
@@ -176,28 +164,25 @@ void CMainWindow::OnDebugEditorNotify(const SCNotification& notification) {
             // The arrows are markers and move with their statements by themselves. A
             // deleted line's breakpoint joins the line above, which may run elsewhere.
             if (m_run.IsBusy()) HandBreakpoints();
-            if (m_pausedLine > 0) ShowPauseMessage();
+            if (m_debug.pausedLine > 0) ShowPauseMessage();
             m_variables.ShowLinesMoved();
             break;
         case SCN_DWELLSTART: ShowValueTip(notification.position); break;
         case SCN_DWELLEND:
-            if (m_valueTipShown) SendEditor(SCI_CALLTIPCANCEL);
-            m_valueTipShown = false;
+            if (m_debug.valueTipShown) SendEditor(SCI_CALLTIPCANCEL);
+            m_debug.valueTipShown = false;
             break;
     }
 }
 
 void CMainWindow::ShowValueTip(LRESULT position) {
-    if (m_pausedLine == 0 || SendEditor(SCI_CALLTIPACTIVE)) return;
+    if (m_debug.pausedLine == 0 || SendEditor(SCI_CALLTIPACTIVE)) return;
     std::string name = m_editor.NameAt(position);
     if (name.empty()) return;
     int level = m_variables.SelectedLevel();
     DebugValue value;
-    bool found = false;
-    m_run.Engine().Debugger().Inspect(
-        [&](CScriptInspector& inspector) { found = inspector.Find(level, name, value); });
-    if (!found) return;
+    if (!m_debug.Find(level, name, value)) return;
     std::string tip = name + " = " + value.text;
     SendEditor(SCI_CALLTIPSHOW, static_cast<WPARAM>(position), reinterpret_cast<LPARAM>(tip.c_str()));
-    m_valueTipShown = true;
+    m_debug.valueTipShown = true;
 }

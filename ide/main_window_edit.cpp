@@ -95,12 +95,13 @@ void CMainWindow::OnViewZoomOut() { m_editor.SetZoom(m_editor.GetZoom() - 1); }
 void CMainWindow::OnViewZoomNormal() { m_editor.SetZoom(0); }
 
 void CMainWindow::StartSyntaxCheck() {
-    m_syntaxChecker.Check(m_hwnd, WM_SYNTAX_CHECKED, GetEditorText(m_editor.GetSafeHwnd()), m_textVersion);
+    m_syntaxChecker.Check(m_hwnd, WM_SYNTAX_CHECKED, GetEditorText(m_editor.GetSafeHwnd()),
+                          Document().textVersion);
 }
 
 void CMainWindow::ShowSyntaxResult(bool waited) {
     CSyntaxChecker::Result result = m_syntaxChecker.LastResult();
-    if (result.version != m_textVersion) return;
+    if (result.version != Document().textVersion) return;
     const SyntaxProblem& problem = result.problem;
     if (result.compiled || (problem.atEnd && !waited)) {
         // What was shown is of an older text; an unfinished end is told after a longer pause.

@@ -1,4 +1,4 @@
-// The main frame's Export as Program: the script offered to the Export dialog with the
+// The main window's Export as Program: the script offered to the Export dialog with the
 // files of its folder, and the program it wrote announced with a way to its folder. A
 // script is exported from the editor's text, as a run takes it. A saved script with
 // changes is offered the save prompt first; an untitled one must be saved (answering No
@@ -10,15 +10,16 @@
 #include "ide/main_window.h"
 
 void CMainWindow::OnFileExportProgram() {
+    const CScriptDocument& document = Document();
     std::string example = ExampleCopyName();
-    if (example.empty() && (m_modified || m_path.empty())) {
-        int answer = m_dialogs.ShowMessage(m_hwnd, "Save changes to " + m_title + "?", MB_YESNOCANCEL);
+    if (example.empty() && (document.modified || document.path.empty())) {
+        int answer = m_dialogs.ShowMessage(m_hwnd, "Save changes to " + document.title + "?", MB_YESNOCANCEL);
         if (answer == IDCANCEL) return;
-        if (answer == IDYES && (!SaveDocument() || m_modified)) return;
-        if (m_path.empty()) return;
+        if (answer == IDYES && (!SaveDocument() || document.modified)) return;
+        if (document.path.empty()) return;
     }
     ProgramExport request;
-    std::string script = example.empty() ? m_path : m_exampleFolder + "\\" + example;
+    std::string script = example.empty() ? document.path : document.exampleFolder + "\\" + example;
     size_t separator = script.find_last_of("\\/");
     request.folder = script.substr(0, separator);
     request.script = script.substr(separator + 1);

@@ -1,6 +1,6 @@
-// The main frame's script files: New, Open, Save, Save As, the save prompt they share
-// with closing the frame, the recent files, the examples, files dropped on the frame, and
-// the title.
+// The main window's script files: New, Open, Save, Save As, the recent files, the
+// examples, files dropped on the window, and the title. Each opens in a tab of its own
+// (main_window_tabs.cpp).
 #include <Scintilla.h>
 #include <shlobj.h>
 
@@ -13,22 +13,17 @@
 #include "ide/recent_files.h"
 #include "ide/recovery_file.h"
 #include "ide/resource.h"
+#include "ide_logic/document_list.h"
 
 namespace {
 
 const char kScriptFilter[] = "Lua Scripts (*.lua)|*.lua|All Files (*.*)|*.*||";
-const char kUntitled[] = "Untitled";
 // The title of an example's copy says that it is not the shipped file.
 const char kCopyOf[] = "Copy of ";
 
 std::string FolderPart(const std::string& path) {
     size_t separator = path.find_last_of("\\/");
     return separator == std::string::npos ? std::string() : path.substr(0, separator);
-}
-
-bool IsRelativePath(const std::wstring& path) {
-    bool rooted = !path.empty() && (path[0] == L'\\' || path[0] == L'/');
-    return !rooted && !(path.size() >= 2 && path[1] == L':');
 }
 
 bool IsLuaScript(const std::string& path) {
@@ -101,27 +96,29 @@ std::string CMainWindow::ScriptsFolder() {
 }
 
 std::string CMainWindow::RunFolder() {
-    if (!m_path.empty()) return FolderPart(m_path);
-    if (!m_exampleFolder.empty()) return m_exampleFolder;
+    const CScriptDocument& document = Document();
+    if (!document.path.empty()) return FolderPart(document.path);
+    if (!document.exampleFolder.empty()) return document.exampleFolder;
     return ScriptsFolder();
 }
 
 void CMainWindow::UpdateTitle() {
-    std::string text = "Torvale - " + m_title + (m_modified ? " *" : "");
+    std::string text = "Torvale - " + Document().title + (Document().modified ? " *" : "");
     SetWindowTextW(m_hwnd, WideFromUtf8(text).c_str());
+    UpdateTab(m_documents.ActiveIndex());
 }
 
-// Gives the editor a new document: its text, a save point and no undo history. The
-// document it replaces takes its recovery copy along.
+// Gives the active document its script: its text, a save point and no undo history.
 void CMainWindow::ResetDocument(const std::string& path, const std::string& title, const std::string& text) {
-    DropRecovery();
-    m_path = path;
-    m_title = title;
-    m_modified = false;
-    m_byteOrderMark = false;
-    m_exampleFolder.clear();
+    CScriptDocument& document = Document();
+    DropRecovery(document);
+    document.path = path;
+    document.title = title;
+    document.modified = false;
+    document.byteOrderMark = false;
+    document.exampleFolder.clear();
     SetEditorText(m_editor.GetSafeHwnd(), text);
-    SetErrorMarker(-1);
+    m_editor.SetErrorMarker(-1);
     // Breakpoints belong to the text they were set in.
     m_editor.RemoveAllBreakpoints();
     HandBreakpoints();
@@ -130,21 +127,10 @@ void CMainWindow::ResetDocument(const std::string& path, const std::string& titl
     UpdateTitle();
 }
 
-// True when the editor holds a new empty document afterwards; false when the user
-// cancelled the save prompt or the changes could not be saved.
-bool CMainWindow::NewDocument() {
-    if (m_modified) {
-        int answer = m_dialogs.ShowMessage(m_hwnd, "Save changes to " + m_title + "?", MB_YESNOCANCEL);
-        if (answer == IDCANCEL) return false;
-        if (answer == IDYES && (!SaveDocument() || m_modified)) return false;
-    }
-    ResetDocument(std::string(), kUntitled, std::string());
-    return true;
-}
-
-// An empty document can take in what a crashed instance left of an untitled script.
+// A new tab can take in what a crashed instance left of an untitled script.
 void CMainWindow::OnFileNew() {
-    if (NewDocument()) OfferRecovery();
+    AddDocument();
+    OfferRecovery();
 }
 
 void CMainWindow::OnFileOpen() {
@@ -157,21 +143,42 @@ void CMainWindow::OnFileOpen() {
 }
 
 bool CMainWindow::OpenDocument(const std::string& path) {
-    if (!NewDocument()) return false;
-    // The document only takes the file's name once its text is in: a file that cannot
-    // be read leaves an Untitled document, which Save cannot write over the file.
+    if (!ShowScript(path)) return false;
+    RememberFile(Document().path);
+    return true;
+}
+
+bool CMainWindow::ShowScript(const std::string& path) {
+    if (std::optional<size_t> open = m_documents.Find(path)) {
+        ActivateDocument(*open);
+        return true;
+    }
+    // A file that cannot be read gets no tab.
     std::string bytes;
     if (!ReadScriptFile(path, bytes)) {
         m_dialogs.ShowMessage(m_hwnd, "Error reading from file " + path, MB_OK);
         return false;
     }
     ScriptFileText file = ScriptTextFromFile(bytes);
+    TabForScript();
     ResetDocument(path, FileNamePart(path), file.text);
-    m_byteOrderMark = file.byteOrderMark;
+    Document().byteOrderMark = file.byteOrderMark;
     if (file.legacyCodePage != 0) ShowLegacyFileMessage(file);
-    RememberFile(path);
     OfferRecovery();
     return true;
+}
+
+// The recent list stays as it was left: these files were not opened anew.
+void CMainWindow::ReopenFiles() {
+    std::vector<std::string> files;
+    files.swap(m_reopenFiles);
+    std::optional<size_t> shown;
+    for (size_t i = 0; i < files.size(); ++i) {
+        // A file gone since is no tab: nothing was lost with it here.
+        if (!PathExists(files[i]) || !ShowScript(files[i])) continue;
+        if (i <= m_reopenShown) shown = m_documents.ActiveIndex();
+    }
+    if (shown) ActivateDocument(*shown);
 }
 
 // The text stays as it was read until the user saves it, in UTF-8 then; what could not be
@@ -183,28 +190,30 @@ void CMainWindow::ShowLegacyFileMessage(const ScriptFileText& file) {
     m_statusBar.SetPaneText(0, message);
 }
 
+// An open file keeps its unsaved changes: its tab is shown.
 bool CMainWindow::OpenLoadedFile(const std::string& name) {
-    std::wstring path = WideFromUtf8(name);
-    if (IsRelativePath(path)) path = WideFromUtf8(m_runFolder) + L"\\" + path;
-    path = FullPath(path);
-    // The editor's own file keeps its unsaved changes: only the caret moves.
-    if (!m_path.empty() && SamePath(path, FullPath(WideFromUtf8(m_path)))) return true;
-    return PathExists(Utf8FromWide(path)) && OpenDocument(Utf8FromWide(path));
+    if (std::optional<size_t> open = m_documents.FindLoaded(name, m_runSession.folder)) {
+        ActivateDocument(*open);
+        return true;
+    }
+    std::string path = Utf8FromWide(FullPath(WideFromUtf8(LoadedFilePath(name, m_runSession.folder))));
+    return PathExists(path) && OpenDocument(path);
 }
 
 void CMainWindow::OnFileSave() { SaveDocument(); }
 
 bool CMainWindow::SaveDocument() {
-    if (m_path.empty()) return SaveDocumentAs();
+    CScriptDocument& document = Document();
+    if (document.path.empty()) return SaveDocumentAs();
     std::string text = GetEditorText(m_editor.GetSafeHwnd());
-    if (!WriteScriptFile(m_path, m_byteOrderMark ? kUtf8ByteOrderMark + text : text)) {
-        m_dialogs.ShowMessage(m_hwnd, "Error writing to file " + m_path, MB_OK);
+    if (!WriteScriptFile(document.path, document.byteOrderMark ? kUtf8ByteOrderMark + text : text)) {
+        m_dialogs.ShowMessage(m_hwnd, "Error writing to file " + document.path, MB_OK);
         return false;
     }
-    m_modified = false;
+    document.modified = false;
     SendEditor(SCI_SETSAVEPOINT);
-    DropRecovery();
-    RememberFile(m_path);
+    DropRecovery(document);
+    RememberFile(document.path);
     UpdateTitle();
     return true;
 }
@@ -214,13 +223,14 @@ void CMainWindow::OnFileSaveAs() { SaveDocumentAs(); }
 // A new script (an example's copy too) is proposed for the user's scripts folder, never
 // the program's own; a file that is there already is replaced only when the user says so.
 bool CMainWindow::SaveDocumentAs() {
+    CScriptDocument& document = Document();
     FileDialogRequest request;
     request.save = true;
     request.filter = kScriptFilter;
     request.defaultExtension = "lua";
     std::string example = ExampleCopyName();
-    request.initialName = example.empty() ? m_title : example;
-    request.initialFolder = m_path.empty() ? ScriptsFolder() : FolderPart(m_path);
+    request.initialName = example.empty() ? document.title : example;
+    request.initialFolder = document.path.empty() ? ScriptsFolder() : FolderPart(document.path);
     request.flags = OFN_HIDEREADONLY;
     std::string path;
     if (!m_dialogs.ChooseFile(m_hwnd, request, path)) return false;
@@ -228,33 +238,42 @@ bool CMainWindow::SaveDocumentAs() {
         m_dialogs.ShowMessage(m_hwnd, FileNamePart(path) + " already exists.\nDo you want to replace it?",
                               MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2) != IDYES)
         return false;
-    m_path = path;
-    m_exampleFolder.clear();
-    m_title = FileNamePart(path);
+    // Another tab holding that file goes, as the file it showed is replaced.
+    std::optional<size_t> other = m_documents.Find(path);
+    if (other && &m_documents.At(*other) != &document) {
+        size_t keep = m_documents.ActiveIndex();
+        if (!CloseDocument(*other)) return false;
+        ActivateDocument(*other < keep ? keep - 1 : keep);
+    }
+    document.path = path;
+    document.exampleFolder.clear();
+    document.title = FileNamePart(path);
     UpdateTitle();
     return SaveDocument();
 }
 
 std::string CMainWindow::ExampleCopyName() const {
-    bool copy = !m_exampleFolder.empty() && m_title.compare(0, sizeof kCopyOf - 1, kCopyOf) == 0;
-    return copy ? m_title.substr(sizeof kCopyOf - 1) : std::string();
+    const CScriptDocument& document = Document();
+    bool copy = !document.exampleFolder.empty() && document.title.compare(0, sizeof kCopyOf - 1, kCopyOf) == 0;
+    return copy ? document.title.substr(sizeof kCopyOf - 1) : std::string();
 }
 
-// Only the first Lua script of a drop is opened, as if chosen in the Open dialog.
+// Every Lua script of a drop opens in its tab, as if chosen in the Open dialog, in the
+// drop's order; the last is shown.
 void CMainWindow::OnDropFiles(HDROP drop) {
-    std::string script;
+    std::vector<std::string> scripts;
     UINT count = DragQueryFileW(drop, 0xFFFFFFFF, nullptr, 0);
-    for (UINT i = 0; i < count && script.empty(); ++i) {
+    for (UINT i = 0; i < count; ++i) {
         std::wstring name(DragQueryFileW(drop, i, nullptr, 0) + 1, L'\0');
         name.resize(DragQueryFileW(drop, i, &name[0], static_cast<UINT>(name.size())));
-        if (IsLuaScript(Utf8FromWide(name))) script = Utf8FromWide(name);
+        if (IsLuaScript(Utf8FromWide(name))) scripts.push_back(Utf8FromWide(name));
     }
     DragFinish(drop);
-    if (script.empty()) {
+    if (scripts.empty()) {
         m_dialogs.ShowMessage(m_hwnd, "Only Lua scripts (.lua files) can be opened by dropping them here.", MB_OK);
         return;
     }
-    OpenDocument(script);
+    for (const std::string& script : scripts) OpenDocument(script);
 }
 
 int CMainWindow::RecentFileIndex(UINT id) const {
@@ -350,9 +369,9 @@ void CMainWindow::OpenExample(size_t index) {
         m_dialogs.ShowMessage(m_hwnd, "Error reading from file " + path, MB_OK);
         return;
     }
-    if (!NewDocument()) return;
     ScriptFileText file = ScriptTextFromFile(bytes);
+    TabForScript();
     ResetDocument(std::string(), kCopyOf + FileNamePart(path), file.text);
-    m_byteOrderMark = file.byteOrderMark;
-    m_exampleFolder = FolderPart(path);
+    Document().byteOrderMark = file.byteOrderMark;
+    Document().exampleFolder = FolderPart(path);
 }

@@ -18,23 +18,37 @@ void CMainWindow::OnScriptRun() {
     // Files the script loads by relative names (pictures, sounds, require, dofile) are
     // found from the folder it runs in, wherever the IDE was started from. The file
     // dialogs leave the current folder alone, so it stays the run's until the next.
-    m_runFolder = RunFolder();
-    SetCurrentDirectoryW(WideFromUtf8(m_runFolder).c_str());
-    m_editor.KeepRunLines();
+    // The run is the active document's, in its folder.
+    m_runSession.document = &Document();
+    m_runSession.folder = RunFolder();
+    m_runSession.chunkName = Document().title;
+    SetCurrentDirectoryW(WideFromUtf8(m_runSession.folder).c_str());
+    m_editor.KeepRunLines(m_runSession.lines);
     HandBreakpoints();
-    m_runningMessage = "Running " + m_title + "...  Shift+F7 halts it.";
+    m_runningMessage = "Running " + m_runSession.chunkName + "...  Shift+F7 halts it.";
     SetIdleMessage(m_runningMessage);
     m_output.FollowEnd();
-    m_run.Run(GetEditorText(m_editor.GetSafeHwnd()), m_title);
+    m_run.Run(GetEditorText(m_editor.GetSafeHwnd()), m_runSession.chunkName);
+}
+
+// An error in a file the script loaded shows that file in its tab, at the failing line;
+// the script's own tab keeps its text and its changes.
+void CMainWindow::ShowLoadedFileError(const std::string& report) {
+    std::string file;
+    int line = FileLineOf(report, m_run.RunChunkId(), &file);
+    if (line <= 0 || !OpenLoadedFile(file)) return;
+    SendEditor(SCI_GOTOLINE, line - 1);
+    ShowLineInSight(line);
 }
 
 void CMainWindow::GoToOutputLine(const std::string& line) {
     int number = ScriptLineOf(line, m_run.RunChunkId());
     if (number > 0) {
         // The run's lines may have moved since; in a text opened since, they are taken as they are.
+        if (!ShowRunDocument()) return;
         if (int moved = EditorLine(number)) number = moved;
     } else {
-        // A line of a file the script loaded: that file is opened in the editor.
+        // A line of a file the script loaded: that file is shown in its tab.
         std::string file;
         number = FileLineOf(line, m_run.RunChunkId(), &file);
         if (number <= 0 || !OpenLoadedFile(file)) return;
@@ -42,6 +56,15 @@ void CMainWindow::GoToOutputLine(const std::string& line) {
     SendEditor(SCI_GOTOLINE, number - 1);
     ShowLineInSight(number);
     SetFocus(m_editor.GetSafeHwnd());
+}
+
+// A run's line is shown in the run's document: its tab becomes the active one. False when
+// that tab was closed since.
+bool CMainWindow::ShowRunDocument() {
+    std::optional<size_t> index = m_documents.IndexOf(m_runSession.document);
+    if (!index) return false;
+    ActivateDocument(*index);
+    return true;
 }
 
 void CMainWindow::OnScriptHalt() { m_run.Halt("User abort."); }
@@ -55,12 +78,14 @@ void CMainWindow::ClearText() { m_output.ClearText(); }
 // A run names lines of its own text, which may have moved since. The caret stays; the
 // failing line is scrolled only where a tool window hid it, or out of sight.
 void CMainWindow::SetErrorMarker(int line) {
+    if (line > 0 && !ShowRunDocument()) return;
     int shown = line > 0 ? EditorLine(line) : line;
     m_editor.SetErrorMarker(shown);
     if (shown > 0) ShowLineInSight(shown);
 }
 
-void CMainWindow::OnRunEnded(bool, const std::string&) {
+void CMainWindow::OnRunEnded(bool finished, const std::string& report) {
+    if (!finished) ShowLoadedFileError(report);
     ClearPause();
     m_runningMessage.clear();
     SetIdleMessage(std::string());

@@ -25,6 +25,8 @@ void CMainWindow::ApplySettings(const IdeSettings& settings) {
     ShowStatusBar(settings.statusBar);
     SendEditor(SCI_SETZOOM, settings.zoom);
     m_recentFiles = settings.recentFiles;
+    m_reopenFiles = settings.openFiles;
+    m_reopenShown = settings.shownFile;
     m_lastFolder = settings.lastFolder;
     SetBreakpointsEnabled(settings.breakpointsEnabled);
     m_memoryLimitMegabytes = settings.memoryLimitMegabytes;
@@ -53,6 +55,13 @@ IdeSettings CMainWindow::CurrentSettings() {
     settings.statusBar = IsStatusBarShown();
     settings.zoom = static_cast<int>(SendEditor(SCI_GETZOOM));
     settings.recentFiles = m_recentFiles;
+    // Saved scripts come back; an untitled one's changes were saved or given up.
+    for (size_t i = 0; i < m_documents.Count() && settings.openFiles.size() < IdeSettings::kOpenFiles; ++i) {
+        const CScriptDocument& document = m_documents.At(i);
+        if (document.path.empty()) continue;
+        if (i <= m_documents.ActiveIndex()) settings.shownFile = settings.openFiles.size();
+        settings.openFiles.push_back(document.path);
+    }
     settings.breakpointsEnabled = m_breakpointsEnabled;
     settings.lastFolder = m_lastFolder;
     settings.memoryLimitMegabytes = m_memoryLimitMegabytes;

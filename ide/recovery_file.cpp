@@ -4,50 +4,19 @@
 #include <shlobj.h>
 
 #include <algorithm>
-#include <cstdint>
-#include <cstdio>
 #include <utility>
 
 #include "core/script_file.h"
 #include "core/wide_text.h"
+#include "ide_logic/recovery_name.h"
 
 namespace {
 
-// No more instances than this keep copies of one script at a time.
-const int kMaxCopies = 100;
-
 // What the names of a script's copies begin with, in the recovery folder.
 std::string CopyStem(const std::string& scriptPath) {
-    if (scriptPath.empty()) return "untitled";
-    // Scripts of the same name in different folders get different copies: the name
-    // carries a hash of the whole path, in the case the file system ignores.
-    std::wstring wide = WideFromUtf8(scriptPath);
-    CharUpperBuffW(&wide[0], static_cast<DWORD>(wide.size()));
-    uint32_t hash = 2166136261u;
-    for (wchar_t c : wide) hash = (hash ^ static_cast<uint32_t>(c)) * 16777619u;
-    char tag[16];
-    std::snprintf(tag, sizeof tag, "%08x", static_cast<unsigned>(hash));
-    return FileNamePart(scriptPath) + "-" + tag;
-}
-
-// The name of copy `n` (from 1) of the script with that stem.
-std::string CopyName(const std::string& stem, int n) {
-    return n == 1 ? stem + ".lua" : stem + "-" + std::to_string(n) + ".lua";
-}
-
-// Which copy of the script with that stem the file `name` is; 0 when it is none of them.
-int CopyNumber(const std::string& stem, const std::string& name) {
-    if (name == CopyName(stem, 1)) return 1;
-    std::string prefix = stem + "-";
-    if (name.size() <= prefix.size() + 4 || name.compare(0, prefix.size(), prefix) != 0 ||
-        name.compare(name.size() - 4, 4, ".lua") != 0)
-        return 0;
-    std::string digits = name.substr(prefix.size(), name.size() - prefix.size() - 4);
-    if (digits.size() > 3 || digits[0] == '0' ||
-        !std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; }))
-        return 0;
-    int n = std::stoi(digits);
-    return n >= 2 && n <= kMaxCopies ? n : 0;
+    std::wstring folded = WideFromUtf8(scriptPath);
+    if (!folded.empty()) CharUpperBuffW(&folded[0], static_cast<DWORD>(folded.size()));
+    return RecoveryStem(scriptPath.empty() ? std::string() : FileNamePart(scriptPath), folded);
 }
 
 bool LastWriteTime(const std::string& path, ULONGLONG& time) {
@@ -72,7 +41,7 @@ std::string RecoveryFolder() {
 
 std::string RecoveryFileFor(const std::string& scriptPath) {
     std::string folder = RecoveryFolder();
-    return folder.empty() ? std::string() : folder + "\\" + CopyName(CopyStem(scriptPath), 1);
+    return folder.empty() ? std::string() : folder + "\\" + RecoveryCopyName(CopyStem(scriptPath), 1);
 }
 
 std::vector<std::string> RecoveryFilesFor(const std::string& scriptPath) {
@@ -85,7 +54,7 @@ std::vector<std::string> RecoveryFilesFor(const std::string& scriptPath) {
     if (search != INVALID_HANDLE_VALUE) {
         do {
             std::string name = Utf8FromWide(entry.cFileName);
-            if (int n = CopyNumber(stem, name)) found.emplace_back(n, folder + "\\" + name);
+            if (int n = RecoveryCopyNumber(stem, name)) found.emplace_back(n, folder + "\\" + name);
         } while (FindNextFileW(search, &entry));
         FindClose(search);
     }
@@ -125,8 +94,8 @@ std::string ClaimRecoveryFile(const std::string& scriptPath, CRecoveryLock& lock
     std::string folder = RecoveryFolder();
     if (folder.empty()) return std::string();
     std::string stem = CopyStem(scriptPath);
-    for (int n = 1; n <= kMaxCopies; ++n) {
-        std::string file = folder + "\\" + CopyName(stem, n);
+    for (int n = 1; n <= kMaxRecoveryCopies; ++n) {
+        std::string file = folder + "\\" + RecoveryCopyName(stem, n);
         if (!lock.Take(file)) continue;
         // A copy nobody holds is work left by an instance that ended: it waits to be offered.
         if (!PathExists(file)) return file;

@@ -31,6 +31,7 @@
 #define IDC_CALL_STACK 1030
 #define IDC_VARIABLES 1031
 #define IDC_STATIC (-1)
+#define ID_WINDOW_TABS 1040  // the tab strip of the open scripts
 
 // Commands of the menu, the accelerators and the toolbar.
 #define ID_FILE_NEW 57600
@@ -38,6 +39,10 @@
 #define ID_FILE_SAVE 57603
 #define ID_FILE_SAVE_AS 32776
 #define ID_FILE_EXPORT_PROGRAM 32778
+#define ID_FILE_CLOSE 32850
+#define ID_FILE_CLOSE_TAB 32851
+#define ID_NEXT_TAB 32852
+#define ID_PREVIOUS_TAB 32853
 #define ID_APP_EXIT 57665
 #define ID_EDIT_UNDO 57643
 #define ID_EDIT_REDO 57644

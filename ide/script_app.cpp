@@ -34,8 +34,8 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
                 line.problem = "--type needs the text to type.";
             else
                 line.typed = arguments[++i];
-        } else if (line.script.empty() && !argument.empty() && argument[0] != '-') {
-            line.script = argument;
+        } else if (!argument.empty() && argument[0] != '-') {
+            (line.script.empty() ? line.script : line.moreScripts.emplace_back()) = argument;
         } else {
             line.problem = "Unknown command line argument: " + argument;
         }
@@ -97,11 +97,20 @@ int CScriptApp::Run(HINSTANCE instance, const std::vector<std::string>& argument
             UpdateWindow(hwnd);
             if (!line.problem.empty()) {
                 dialogs.ShowMessage(hwnd, line.problem, MB_OK);
-            } else if (line.script.empty() || frame.OpenDocument(line.script)) {
+            } else {
+                // The first tab takes in what a crash left of untitled scripts before the
+                // tabs of the last session open beside it.
                 if (line.script.empty()) frame.OfferRecovery();
-                if (!line.typed.empty()) TypeIntoEditor(frame.GetEditor(), line.typed);
-                if (!line.breakpoints.empty()) frame.BreakAt(line.breakpoints);
-                if (line.run && !line.script.empty()) SendMessageW(hwnd, WM_COMMAND, ID_SCRIPT_RUN, 0);
+                frame.ReopenFiles();
+                if (line.script.empty() || frame.OpenDocument(line.script)) {
+                    // The first script stays the one shown, whichever of the others opens.
+                    size_t first = frame.Documents().ActiveIndex();
+                    for (const std::string& script : line.moreScripts) frame.OpenDocument(script);
+                    frame.ActivateDocument(first);
+                    if (!line.typed.empty()) TypeIntoEditor(frame.GetEditor(), line.typed);
+                    if (!line.breakpoints.empty()) frame.BreakAt(line.breakpoints);
+                    if (line.run && !line.script.empty()) SendMessageW(hwnd, WM_COMMAND, ID_SCRIPT_RUN, 0);
+                }
             }
             while (PumpWaitingMessages(frame, &status)) WaitMessage();
         } else {

@@ -2,9 +2,11 @@
 // runs the message loop.
 //
 // Command line (UTF-8): torvale.exe [--run] [--break LINE]... [--memory MB] [--type TEXT]
-// [SCRIPT]. A script named there is opened as if chosen in the Open dialog; each --break
-// sets a breakpoint on that line of it and enables breakpoints; --run then runs it as the
-// Run command does. Without a script, a recovery copy left of an untitled script is offered.
+// [SCRIPT]... The scripts open in tabs when Torvale last closed open again; then each
+// script named there is opened in its tab as if chosen in the Open dialog, and the first
+// one is shown; each --break sets a breakpoint on that line of the first and enables
+// breakpoints; --run then runs it as the Run command does. Without a script, a recovery
+// copy left of an untitled script is offered.
 // --memory sets the memory limit of every run of the session instead of the one kept in the
 // settings (1024 MB unless changed there); the run controller's engine keeps it. --type types TEXT at the end of the
 // script, key by key, so that what the editor shows while the user types (completions,
@@ -22,7 +24,8 @@
 class CMainWindow;
 
 struct CommandLine {
-    std::string script;
+    std::string script;                    // the first script
+    std::vector<std::string> moreScripts;  // the others, in their order
     bool run = false;
     std::vector<int> breakpoints;
     std::optional<size_t> memoryLimit;  // bytes; else the settings' limit

@@ -236,11 +236,7 @@ HWND CAppWindow::TopBar() const {
 
 void CAppWindow::RecalcLayout() {
     if (m_hwnd == nullptr) return;
-    RECT editor = PlaceDockedWindows();
-    HWND pane = GetDlgItem(m_hwnd, ID_WINDOW_PANE);
-    if (pane != nullptr)
-        SetWindowPos(pane, nullptr, editor.left, editor.top, editor.right - editor.left, editor.bottom - editor.top,
-                     SWP_NOZORDER | SWP_NOACTIVATE);
+    PlaceClient(PlaceDockedWindows());
 }
 
 RECT CAppWindow::PlaceDockedWindows() {
@@ -268,6 +264,13 @@ RECT CAppWindow::PlaceDockedWindows() {
     for (DockSide side : {DockSide::kBottom, DockSide::kLeft, DockSide::kRight})
         for (CToolWindow* window : m_toolWindows) area = window->PlaceDocked(side, area);
     return area;
+}
+
+void CAppWindow::PlaceClient(const RECT& area) {
+    HWND pane = GetDlgItem(m_hwnd, ID_WINDOW_PANE);
+    if (pane != nullptr)
+        SetWindowPos(pane, nullptr, area.left, area.top, area.right - area.left, area.bottom - area.top,
+                     SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 void CAppWindow::OnCommand(WPARAM wParam, LPARAM lParam) {

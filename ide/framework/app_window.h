@@ -79,6 +79,9 @@ protected:
     // The frame is now shown at `dpi` instead of `before`, and its bars are sized for it;
     // the derived class sizes its own parts. The frame takes its new rectangle afterwards.
     virtual void OnDpiChanged(UINT before, UINT dpi) {}
+    // Lays out the client area the bars and the docked tool windows leave, `area`; the
+    // main window's own puts its pane (ID_WINDOW_PANE) there.
+    virtual void PlaceClient(const RECT& area);
     virtual bool OnCommandId(UINT id) = 0;
     virtual void UpdateCommandUI(CCmdUI& ui) = 0;
 

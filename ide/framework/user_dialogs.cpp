@@ -1,5 +1,6 @@
 #include "ide/framework/user_dialogs.h"
 
+#include <commctrl.h>
 #include <shellapi.h>
 
 #include <cstdio>
@@ -19,6 +20,33 @@ int CSystemDialogs::ShowMessage(HWND owner, const std::string& text, UINT type) 
     }
     return MessageBoxW(owner, WideFromUtf8(text).c_str(), WideFromUtf8(LoadResourceString(IDS_APP_TITLE)).c_str(),
                        type);
+}
+
+std::string SaveAllQuestion(const std::vector<std::string>& names) {
+    std::string text = "Save changes to these scripts?\n";
+    for (const std::string& name : names) text += "\n" + name;
+    return text;
+}
+
+// A task dialog, whose buttons say what they do.
+int CSystemDialogs::AskToSaveAll(HWND owner, const std::vector<std::string>& names) {
+    std::wstring title = WideFromUtf8(LoadResourceString(IDS_APP_TITLE));
+    std::wstring text = WideFromUtf8(SaveAllQuestion(names));
+    const TASKDIALOG_BUTTON buttons[] = {{IDYES, L"&Save All"}, {IDNO, L"&Discard"}};
+    TASKDIALOGCONFIG config = {};
+    config.cbSize = sizeof config;
+    config.hwndParent = owner;
+    config.dwFlags = TDF_ALLOW_DIALOG_CANCELLATION | TDF_POSITION_RELATIVE_TO_WINDOW;
+    config.dwCommonButtons = TDCBF_CANCEL_BUTTON;
+    config.pszWindowTitle = title.c_str();
+    config.pszMainIcon = TD_WARNING_ICON;
+    config.pszContent = text.c_str();
+    config.cButtons = sizeof buttons / sizeof buttons[0];
+    config.pButtons = buttons;
+    config.nDefaultButton = IDYES;
+    int answer = IDCANCEL;
+    if (FAILED(TaskDialogIndirect(&config, &answer, nullptr, nullptr))) return IDCANCEL;
+    return answer;
 }
 
 bool CSystemDialogs::ChooseFile(HWND owner, const FileDialogRequest& request, std::string& path) {

@@ -8,6 +8,7 @@
 #include <commdlg.h>
 
 #include <string>
+#include <vector>
 
 struct FileDialogRequest {
     bool save = false;             // a save dialog, else an open dialog
@@ -23,6 +24,9 @@ public:
     virtual ~IUserDialogs() = default;
     // A message box with the program's title; answers IDOK, IDYES, IDNO or IDCANCEL.
     virtual int ShowMessage(HWND owner, const std::string& text, UINT type) = 0;
+    // One question about several scripts with unsaved changes, listed by `names`, with
+    // the buttons Save All (IDYES), Discard (IDNO) and Cancel (IDCANCEL).
+    virtual int AskToSaveAll(HWND owner, const std::vector<std::string>& names) = 0;
     // The system's file dialog; true with the full path when the user chose OK.
     virtual bool ChooseFile(HWND owner, const FileDialogRequest& request, std::string& path) = 0;
     // Shows the HTML file `path` in the user's browser, at the section `anchor` when that
@@ -35,7 +39,11 @@ public:
 class CSystemDialogs : public IUserDialogs {
 public:
     int ShowMessage(HWND owner, const std::string& text, UINT type) override;
+    int AskToSaveAll(HWND owner, const std::vector<std::string>& names) override;
     bool ChooseFile(HWND owner, const FileDialogRequest& request, std::string& path) override;
     bool OpenPage(HWND owner, const std::string& path, const std::string& anchor) override;
     bool OpenFolder(HWND owner, const std::string& folder) override;
 };
+
+// The question AskToSaveAll asks, with the names one a line.
+std::string SaveAllQuestion(const std::vector<std::string>& names);

@@ -162,14 +162,16 @@ protected:
         EXPECT_EQ(editorFont.height, sizes.editorLine) << "editor line" << at;
         EXPECT_EQ(editorFont.width, sizes.numberMargin) << "line-number margin" << at;
         EXPECT_EQ(NonClientMetricsForDpi(dpi).lfStatusFont.lfHeight, sizes.statusFont) << "status bar font" << at;
-        // The bars take their new heights and the editor the room between them.
+        // The bars take their new heights, and the tab strip and the editor the room between them.
         RECT toolBar = WindowBox(frame->GetToolBar().GetSafeHwnd());
         RECT reBar = WindowBox(frame->GetReBar().GetSafeHwnd());
         RECT status = WindowBox(frame->GetStatusBar().GetSafeHwnd());
+        RECT tabs = WindowBox(frame->GetTabs());
         RECT editor = WindowBox(frame->GetEditor());
         EXPECT_GE(Height(toolBar), sizes.button.cy) << at;
         EXPECT_GE(Height(reBar), Height(toolBar)) << at;
-        EXPECT_EQ(reBar.bottom, editor.top) << at;
+        EXPECT_EQ(reBar.bottom, tabs.top) << at;
+        EXPECT_EQ(tabs.bottom, editor.top) << at;
         EXPECT_EQ(status.top, editor.bottom) << at;
     }
 };

@@ -159,43 +159,59 @@ TEST_F(IdeFilesTest, ARunStartsInTheScriptsOwnFolder) {
     EXPECT_FALSE(PathExists(elsewhere + "\\made-here.txt"));
 }
 
-TEST_F(IdeFilesTest, NewAsksOnlyWhenThereAreChanges) {
+// New opens a tab and asks nothing; closing a tab asks only when it has changes.
+TEST_F(IdeFilesTest, NewOpensATabAndCloseAsksOnlyWhenThereAreChanges) {
     Command(ID_FILE_NEW);
     EXPECT_TRUE(dialogs.messages.empty());
+    EXPECT_EQ(2u, frame->Documents().Count());
+    EXPECT_EQ("Torvale - Untitled 2", Title());
 
     SetEditorText("keep me");
     dialogs.answers = {IDCANCEL};
-    Command(ID_FILE_NEW);
-    EXPECT_EQ(std::vector<std::string>{"Save changes to Untitled?"}, dialogs.messages);
+    Command(ID_FILE_CLOSE);
+    EXPECT_EQ(std::vector<std::string>{"Save changes to Untitled 2?"}, dialogs.messages);
     EXPECT_EQ("keep me", EditorText());
-    EXPECT_EQ("Torvale - Untitled *", Title());
+    EXPECT_EQ("Torvale - Untitled 2 *", Title());
 
     dialogs.answers = {IDNO};
-    Command(ID_FILE_NEW);
+    Command(ID_FILE_CLOSE);
+    EXPECT_EQ(1u, frame->Documents().Count());
     EXPECT_EQ("", EditorText());
     EXPECT_EQ("Torvale - Untitled", Title());
     EXPECT_EQ(0, Editor(SCI_CANUNDO));
+
+    dialogs.messages.clear();
+    SetEditorText("typed");
+    Editor(SCI_SETSAVEPOINT);
+    Command(ID_FILE_CLOSE);
+    EXPECT_TRUE(dialogs.messages.empty()) << "nothing to save";
+    EXPECT_EQ(1u, frame->Documents().Count()) << "the last tab closed leaves an Untitled one";
+    EXPECT_EQ("", EditorText());
+    EXPECT_EQ("Torvale - Untitled", Title());
 }
 
 TEST_F(IdeFilesTest, YesOnAnUntitledDocumentAsksForANameAndCancellingKeepsEverything) {
-    SetEditorText("unsaved");
-    dialogs.answers = {IDYES};
     std::string other = TempFile("other.lua");
     WriteFile(other, "other");
-    dialogs.paths = {other};  // the Open dialog's answer; the Save As dialog is cancelled
-    Command(ID_FILE_OPEN);
-    ASSERT_EQ(2u, dialogs.requests.size());
-    EXPECT_TRUE(dialogs.requests[1].save);
+    ASSERT_TRUE(frame->OpenDocument(other));
+    Command(ID_FILE_NEW);
+    SetEditorText("unsaved");
+    dialogs.answers = {IDYES};
+    Command(ID_FILE_CLOSE);  // the Save As dialog is cancelled
+    ASSERT_EQ(1u, dialogs.requests.size());
+    EXPECT_TRUE(dialogs.requests[0].save);
     EXPECT_EQ("unsaved", EditorText());
     EXPECT_TRUE(frame->IsModified());
+    EXPECT_EQ(2u, frame->Documents().Count());
 
     std::string saved = TempFile("saved.lua");
     dialogs.answers = {IDYES};
-    dialogs.paths = {other, saved};
-    Command(ID_FILE_OPEN);
+    dialogs.paths = {saved};
+    Command(ID_FILE_CLOSE);
     EXPECT_EQ("unsaved", ReadFile(saved));
-    EXPECT_EQ("other", EditorText());
+    EXPECT_EQ("other", EditorText()) << "the tab beside it";
     EXPECT_EQ("Torvale - other.lua", Title());
+    EXPECT_EQ(1u, frame->Documents().Count());
 }
 
 TEST_F(IdeFilesTest, CancellingTheSavePromptKeepsTheFrameOpen) {
@@ -249,17 +265,16 @@ TEST_F(IdeFilesTest, ASaveThatCannotReplaceTheFileLeavesItAndSaysSo) {
     EXPECT_EQ(std::vector<std::string>{"kept.lua"}, names) << "the new text was left beside it";
 }
 
-TEST_F(IdeFilesTest, UnreadableFileLeavesAnUntitledDocument) {
+TEST_F(IdeFilesTest, UnreadableFileOpensNoTab) {
     SetEditorText("old text");
     std::string path = TempFile("missing.lua");
-    dialogs.answers = {IDNO};
     dialogs.paths = {path};
     Command(ID_FILE_OPEN);
-    ASSERT_EQ(2u, dialogs.messages.size());
-    EXPECT_EQ("Error reading from file " + path, dialogs.messages[1]);
-    EXPECT_EQ("", EditorText());
+    EXPECT_EQ(std::vector<std::string>{"Error reading from file " + path}, dialogs.messages);
+    EXPECT_EQ("old text", EditorText());
     EXPECT_EQ("", frame->GetDocumentPath());
-    EXPECT_EQ("Torvale - Untitled", Title());
+    EXPECT_EQ("Torvale - Untitled *", Title());
+    EXPECT_EQ(1u, frame->Documents().Count());
 }
 
 }  // namespace
@@ -347,33 +362,38 @@ TEST_F(IdeFilesTest, TheListKeepsTheEightNewestFiles) {
     EXPECT_EQ(8u, RecentMenu(hwnd).size());
 }
 
-TEST_F(IdeFilesTest, ADroppedScriptOpensAfterTheSavePrompt) {
+// Each dropped script opens in its tab, the last one shown; the script that was shown
+// keeps its changes in its own.
+TEST_F(IdeFilesTest, DroppedScriptsOpenInTabsOfTheirOwn) {
     std::string script = TempFile("dropped.lua");
+    std::string second = TempFile("second.lua");
     std::string other = TempFile("notes.txt");
     WriteFile(script, "print('dropped')");
+    WriteFile(second, "print('second')");
     WriteFile(other, "notes");
     const struct {
         std::vector<std::string> files;
-        std::vector<int> answers;
         const char* text;
-        const char* message;  // the last message shown, or ""
+        const char* message;  // the message shown, or ""
+        size_t tabs;
         const char* why;
     } cases[] = {
-        {{script}, {IDCANCEL}, "unsaved", "Save changes to Untitled?", "cancelled at the save prompt"},
-        {{other}, {}, "unsaved", "Only Lua scripts (.lua files) can be opened by dropping them here.",
+        {{other}, "unsaved", "Only Lua scripts (.lua files) can be opened by dropping them here.", 1,
          "not a script"},
-        {{other, script}, {IDNO}, "print('dropped')", "Save changes to Untitled?", "the script among the files"},
+        {{other, script}, "print('dropped')", "", 2, "the script among the files"},
+        {{second, script}, "print('dropped')", "", 3, "several: each once, the last shown"},
     };
     SetEditorText("unsaved");
     for (const auto& c : cases) {
         dialogs.messages.clear();
-        dialogs.answers.assign(c.answers.begin(), c.answers.end());
         SendMessageA(hwnd, WM_DROPFILES, reinterpret_cast<WPARAM>(MakeDrop(c.files)), 0);
         EXPECT_EQ(c.text, EditorText()) << c.why;
         EXPECT_EQ(c.message, dialogs.messages.empty() ? "" : dialogs.messages.back()) << c.why;
-        if (EditorText() == "unsaved") continue;
-        EXPECT_EQ(script, frame->GetDocumentPath()) << c.why;
+        EXPECT_EQ(c.tabs, frame->Documents().Count()) << c.why;
     }
+    EXPECT_EQ("Untitled", frame->Documents().At(0).title);
+    EXPECT_TRUE(frame->Documents().At(0).modified);
+    EXPECT_EQ(second, frame->Documents().At(2).path);
 }
 
 TEST_F(IdeFilesTest, AScriptInAnyLanguageIsOpenedSavedReopenedAndRun) {

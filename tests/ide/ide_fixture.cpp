@@ -24,6 +24,10 @@ int ScriptedDialogs::ShowMessage(HWND, const std::string& text, UINT type) {
     return (type & MB_TYPEMASK) == MB_OK ? IDOK : IDCANCEL;
 }
 
+int ScriptedDialogs::AskToSaveAll(HWND owner, const std::vector<std::string>& names) {
+    return ShowMessage(owner, SaveAllQuestion(names), MB_YESNOCANCEL);
+}
+
 bool ScriptedDialogs::ChooseFile(HWND, const FileDialogRequest& request, std::string& path) {
     requests.push_back(request);
     if (paths.empty()) return false;

@@ -20,6 +20,8 @@
 class ScriptedDialogs : public IUserDialogs {
 public:
     int ShowMessage(HWND owner, const std::string& text, UINT type) override;
+    // Recorded in `messages` as SaveAllQuestion words it, answered from `answers` too.
+    int AskToSaveAll(HWND owner, const std::vector<std::string>& names) override;
     bool ChooseFile(HWND owner, const FileDialogRequest& request, std::string& path) override;
     // Opens nothing: records "PATH#ANCHOR" (or the path alone).
     bool OpenPage(HWND owner, const std::string& path, const std::string& anchor) override;

@@ -25,8 +25,8 @@ std::string MenuText(HMENU menu, UINT position) {
 TEST_F(IdeFrameTest, MenuAcceleratorsAndToolbarFollowTheCommandTable) {
     // Each popup: its title, then the item texts with "-" for a separator.
     const std::vector<std::vector<std::string>> menus = {
-        {"&File", "&New\tCtrl+N", "&Open...\tCtrl+O", "&Examples", "-", "&Save\tCtrl+S", "Save &As...",
-         "Expor&t as Program...", "-", "Recent File", "-", "E&xit"},
+        {"&File", "&New\tCtrl+N", "&Open...\tCtrl+O", "&Close\tCtrl+W", "&Examples", "-", "&Save\tCtrl+S",
+         "Save &As...", "Expor&t as Program...", "-", "Recent File", "-", "E&xit"},
         {"&Edit", "&Undo\tCtrl+Z", "&Redo\tCtrl+Y", "-", "Cu&t\tCtrl+X", "&Copy\tCtrl+C", "&Paste\tCtrl+V",
          "Select &All\tCtrl+A", "-", "&Find...\tCtrl+F", "Find &Next\tF3", "Find Pre&vious\tShift+F3",
          "R&eplace...\tCtrl+H", "&Go to Line...\tCtrl+G", "-", "Toggle Co&mment\tCtrl+Q"},
@@ -55,11 +55,13 @@ TEST_F(IdeFrameTest, MenuAcceleratorsAndToolbarFollowTheCommandTable) {
     for (int i = 0; i < count; ++i)
         accelerators.push_back(std::to_string(keys[i].cmd) + ((keys[i].fVirt & FCONTROL) ? " ctrl" : "") +
                                ((keys[i].fVirt & FSHIFT) ? " shift" : "") + " " + std::to_string(keys[i].key));
-    EXPECT_EQ((std::vector<std::string>{"57600 ctrl 78", "57601 ctrl 79", "57603 ctrl 83", "57642 ctrl 65",
-                                        "57636 ctrl 70", "32820 114", "32821 shift 114", "57641 ctrl 72",
-                                        "32822 ctrl 71", "32823 ctrl 81", "32824 ctrl 187", "32825 ctrl 189",
-                                        "32826 ctrl 48", "32785 shift 116", "32792 shift 118", "32830 116",
-                                        "32831 121", "32832 122", "32833 shift 122", "32787 120", "32842 112",
+    // Close is Ctrl+W and Ctrl+F4; Ctrl+Tab and Ctrl+Shift+Tab go round the tabs.
+    EXPECT_EQ((std::vector<std::string>{"57600 ctrl 78", "57601 ctrl 79", "32850 ctrl 87", "57603 ctrl 83",
+                                        "57642 ctrl 65", "57636 ctrl 70", "32820 114", "32821 shift 114",
+                                        "57641 ctrl 72", "32822 ctrl 71", "32823 ctrl 81", "32824 ctrl 187",
+                                        "32825 ctrl 189", "32826 ctrl 48", "32785 shift 116", "32792 shift 118",
+                                        "32830 116", "32831 121", "32832 122", "32833 shift 122", "32787 120",
+                                        "32842 112", "32851 ctrl 115", "32852 ctrl 9", "32853 ctrl shift 9",
                                         "57680 117", "57681 shift 117"}),
               accelerators);
 

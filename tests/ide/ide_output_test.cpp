@@ -82,8 +82,11 @@ TEST_F(IdeOutputTest, DoubleClickedLinesOfALoadedFileOpenItAtTheirLines) {
     SetCurrentDirectoryW(WideFromUtf8(TempFile("")).c_str());
     ASSERT_NE(std::string::npos, Output().find("\r\nERROR: lib.lua:5: boom")) << Output();
     SetCurrentDirectoryW(before.c_str());
-    // The changes to Untitled are not saved.
-    dialogs.answers.push_back(IDNO);
+    // The error in the loaded file showed it in its tab, at the failing line.
+    EXPECT_EQ("Torvale - lib.lua", Title());
+    EXPECT_EQ(5, CaretLine());
+    Command(ID_FILE_CLOSE);
+    EXPECT_EQ("Torvale - Untitled *", Title());
     const struct {
         const char* text;  // a piece of the output line double-clicked
         int line;          // where the caret goes; 1 when it stays on the first line
@@ -101,9 +104,10 @@ TEST_F(IdeOutputTest, DoubleClickedLinesOfALoadedFileOpenItAtTheirLines) {
         EXPECT_EQ(c.line, CaretLine()) << c.why;
         EXPECT_EQ(c.line != 1, GetFocus() == frame->GetEditor()) << c.why;
     }
-    EXPECT_EQ(std::vector<std::string>{"Save changes to Untitled?"}, dialogs.messages)
-        << "the open file is not opened again";
+    EXPECT_TRUE(dialogs.messages.empty()) << "the file opens in a tab of its own, once";
     EXPECT_EQ(ReadFile(lib), EditorText());
+    ASSERT_EQ(2u, frame->Documents().Count());
+    EXPECT_TRUE(frame->Documents().At(0).modified) << "the script keeps its changes in its tab";
 }
 
 // The context menu's items as shown: text, and "(grey)" when disabled; "-" a separator.

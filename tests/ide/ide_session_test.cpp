@@ -166,7 +166,7 @@ TEST_F(IdeSessionTest, UnsavedChangesAreCopiedUntilSavedOrLeft) {
     SetEditorText("changed again");
     ASSERT_TRUE(PumpUntil([&] { return PathExists(copy); }, 2000));
     dialogs.answers = {IDNO};
-    Command(ID_FILE_NEW);
+    Command(ID_FILE_CLOSE);
     EXPECT_FALSE(PathExists(copy)) << "leaving the changes removes the copy";
 
     frame->SetRecoveryPeriod(60000);
@@ -236,8 +236,9 @@ TEST_F(IdeSessionTest, ACopyIsOfferedSayingWhichIsNewer) {
         {false, "on disk", false, IDYES, "on disk", "", false, "the copy holds the file's text"},
     };
     for (const auto& c : cases) {
+        // The last tab closed leaves a fresh Untitled one.
         dialogs.answers = {IDNO};
-        Command(ID_FILE_NEW);
+        Command(ID_FILE_CLOSE);
         dialogs.messages.clear();
         std::string copy = RecoveryFileFor(c.untitled ? "" : script);
         WriteFile(script, "on disk");
@@ -452,7 +453,7 @@ TEST_F(IdeSessionTest, EachInstanceKeepsItsOwnCopy) {
     EXPECT_EQ(theirs, copies[0]);
     EXPECT_EQ("-- mine", ReadFile(copies[1]));
     dialogs.answers = {IDNO};
-    Command(ID_FILE_NEW);
+    Command(ID_FILE_CLOSE);
     EXPECT_EQ(std::vector<std::string>{"Save changes to Untitled?"}, dialogs.messages);
     EXPECT_FALSE(PathExists(copies[1])) << "leaving the changes removes our copy";
     EXPECT_EQ("-- theirs", ReadFile(theirs)) << "and only ours";
@@ -466,6 +467,7 @@ TEST_F(IdeSessionTest, EachInstanceKeepsItsOwnCopy) {
     WriteFile(script, "");
     dialogs.messages.clear();
     dialogs.answers = {IDNO};
+    Command(ID_FILE_CLOSE);
     ASSERT_TRUE(frame->OpenDocument(script));
     dialogs.answers = {IDYES};
     Command(ID_FILE_NEW);
