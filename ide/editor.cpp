@@ -70,6 +70,7 @@ bool CEditor::Create(HWND parent, UINT id, const EditorSettings& settings) {
         Send(SCI_INDICSETOUTLINEALPHA, indicator, 200);
     }
     Send(SCI_INDICSETSTYLE, kSyntaxErrorIndicator, INDIC_SQUIGGLE);
+    Send(SCI_INDICSETSTYLE, kWarningIndicator, INDIC_SQUIGGLE);
     Send(SCI_ANNOTATIONSETVISIBLE, ANNOTATION_BOXED);
     // Lua's names, and so their completions, tell case apart; the list shows ten at a time.
     Send(SCI_AUTOCSETIGNORECASE, FALSE);
@@ -119,6 +120,9 @@ void CEditor::ApplyStyles(const EditorSettings& settings) {
     // A syntax error in the error marker's colours.
     Send(SCI_INDICSETFORE, kSyntaxErrorIndicator, settings.styles[1].background);
     colours(kSyntaxErrorStyle, settings.styles[1]);
+    // A warning in amber on cream: seen, yet plainly not an error.
+    Send(SCI_INDICSETFORE, kWarningIndicator, RGB(230, 150, 0));
+    colours(kWarningStyle, {RGB(100, 70, 0), RGB(255, 245, 205), false, false, "Script Warnings"});
     // The line numbers are measured in the font they now have.
     UpdateMarginWidth(true);
 }

@@ -13,6 +13,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "core/script_lint.h"
+
 struct SCNotification;
 
 struct EditorStyle {
@@ -54,6 +56,9 @@ public:
     static constexpr int kSyntaxErrorIndicator = 10;
     // The style of the annotation under that line, beyond the lexer's and Scintilla's own.
     static constexpr int kSyntaxErrorStyle = 64;
+    // The softer squiggle and annotation of the linter's warnings.
+    static constexpr int kWarningIndicator = 11;
+    static constexpr int kWarningStyle = 65;
     static constexpr int kMinZoom = -10;
     static constexpr int kMaxZoom = 20;
 
@@ -65,8 +70,8 @@ public:
     // Sizes the fonts (in points) and the margins for the DPI of the editor's window.
     void UpdateDpi();
 
-    // Removes the error marker from every line, then puts it on script line `line`
-    // (counted from 1) when that is above 0.
+    // Removes the error marker from every line, and the run's error with it, then puts
+    // it on script line `line` (counted from 1) when that is above 0.
     void SetErrorMarker(int line);
 
     // Underlines script line `line` (from 1) as one that does not compile, with `message`
@@ -74,6 +79,16 @@ public:
     void MarkSyntaxError(int line, const std::string& message);
     // The line MarkSyntaxError underlines, or 0.
     int SyntaxErrorLine() const { return m_syntaxErrorLine; }
+    // Underlines each warning's name (or the rest of its line) in the warning's colour,
+    // with its sentence in an annotation under its line; none takes them all away.
+    void MarkWarnings(const std::vector<LintWarning>& warnings);
+    int WarningCount() const { return static_cast<int>(m_warnings.size()); }
+    // A run's error, `text` in the syntax error's annotation under the line the error
+    // marker is on, until the text changes on that line (OnNotify) or the marker moves;
+    // an empty text takes it away.
+    void MarkRunError(const std::string& text);
+    // The line that shows the run's error, or 0.
+    int RunErrorLine() const;
 
     // Breakpoints are red dots in the symbol margin, kept as markers so that they move
     // with the text; a click in that margin toggles one (the parent is told through
@@ -164,6 +179,11 @@ private:
     void ShowCompletions();
     void ShowCallTip(LRESULT parenthesis);
     void HighlightBraces();
+    // Puts back every annotation: under a line, the syntax error or the run's error
+    // first, then its warnings.
+    void ShowAnnotations();
+    // The run's error goes when a change touches its line.
+    void ForgetRunErrorOnChange(const SCNotification& notification);
 
     HWND m_hwnd = nullptr;
     EditorSettings m_settings = {};
@@ -173,6 +193,9 @@ private:
     int m_marginDigits = 0;
     bool m_bracesShown = false;
     int m_syntaxErrorLine = 0;
+    std::string m_syntaxErrorMessage;
+    std::vector<LintWarning> m_warnings;
+    std::string m_runError;
     bool m_breakpointsEnabled = false;
     std::string m_callTip;
     // The names the completion list shows, and whether the user has chosen among them.

@@ -1,7 +1,10 @@
-// The editor's markers: the error marker, breakpoints, and the arrows of a paused script.
+// The editor's markers: the error marker, breakpoints, the arrows of a paused script, and
+// the annotations under lines: the syntax error, the run's error and the warnings.
 #include <Scintilla.h>
 
 #include <algorithm>
+#include <map>
+#include <utility>
 
 #include "ide/editor.h"
 #include "ide/framework/dpi.h"
@@ -53,26 +56,101 @@ void CEditor::DefineMarkers(const EditorSettings& settings) {
 }
 
 void CEditor::SetErrorMarker(int line) {
+    MarkRunError(std::string());
     Send(SCI_MARKERDELETEALL, kErrorMarker);
     if (line > 0) Send(SCI_MARKERADD, line - 1, kErrorMarker);
 }
 
 // The squiggle runs from the line's indentation to its end, the whole line when it is blank.
 void CEditor::MarkSyntaxError(int line, const std::string& message) {
-    if (m_syntaxErrorLine > 0) {
-        Send(SCI_SETINDICATORCURRENT, kSyntaxErrorIndicator);
-        Send(SCI_INDICATORCLEARRANGE, 0, Send(SCI_GETLENGTH));
-        Send(SCI_ANNOTATIONCLEARALL);
-    }
-    m_syntaxErrorLine = line > 0 && line <= LineCount() ? line : 0;
-    if (m_syntaxErrorLine == 0) return;
-    LRESULT start = Send(SCI_GETLINEINDENTPOSITION, line - 1);
-    LRESULT end = Send(SCI_GETLINEENDPOSITION, line - 1);
-    if (start == end) start = Send(SCI_POSITIONFROMLINE, line - 1);
+    line = line > 0 && line <= LineCount() ? line : 0;
+    if (line == 0 && m_syntaxErrorLine == 0) return;
     Send(SCI_SETINDICATORCURRENT, kSyntaxErrorIndicator);
-    Send(SCI_INDICATORFILLRANGE, start, end - start);
-    Send(SCI_ANNOTATIONSETTEXT, line - 1, Pointer(message.c_str()));
-    Send(SCI_ANNOTATIONSETSTYLE, line - 1, kSyntaxErrorStyle);
+    Send(SCI_INDICATORCLEARRANGE, 0, Send(SCI_GETLENGTH));
+    m_syntaxErrorLine = line;
+    m_syntaxErrorMessage = message;
+    if (line > 0) {
+        LRESULT start = Send(SCI_GETLINEINDENTPOSITION, line - 1);
+        LRESULT end = Send(SCI_GETLINEENDPOSITION, line - 1);
+        if (start == end) start = Send(SCI_POSITIONFROMLINE, line - 1);
+        Send(SCI_INDICATORFILLRANGE, start, end - start);
+    }
+    ShowAnnotations();
+}
+
+// A warning's column counts characters; its squiggle covers the name there, or the rest
+// of the line where no name starts.
+void CEditor::MarkWarnings(const std::vector<LintWarning>& warnings) {
+    if (warnings.empty() && m_warnings.empty()) return;
+    m_warnings.clear();
+    Send(SCI_SETINDICATORCURRENT, kWarningIndicator);
+    Send(SCI_INDICATORCLEARRANGE, 0, Send(SCI_GETLENGTH));
+    for (const LintWarning& warning : warnings) {
+        if (warning.line < 1 || warning.line > LineCount()) continue;
+        m_warnings.push_back(warning);
+        LRESULT lineStart = Send(SCI_POSITIONFROMLINE, warning.line - 1);
+        LRESULT lineEnd = Send(SCI_GETLINEENDPOSITION, warning.line - 1);
+        LRESULT start = Send(SCI_POSITIONRELATIVE, lineStart, std::max(0, warning.column - 1));
+        if (start < lineStart || start > lineEnd) start = lineStart;
+        LRESULT end = Send(SCI_WORDENDPOSITION, start, TRUE);
+        if (end <= start) end = lineEnd;
+        Send(SCI_INDICATORFILLRANGE, start, end - start);
+    }
+    ShowAnnotations();
+}
+
+void CEditor::MarkRunError(const std::string& text) {
+    if (text.empty() && m_runError.empty()) return;
+    m_runError = text;
+    ShowAnnotations();
+}
+
+int CEditor::RunErrorLine() const {
+    if (m_runError.empty()) return 0;
+    LRESULT line = Send(SCI_MARKERNEXT, 0, 1 << kErrorMarker);
+    return line < 0 ? 0 : static_cast<int>(line) + 1;
+}
+
+void CEditor::ForgetRunErrorOnChange(const SCNotification& notification) {
+    int line = RunErrorLine();
+    if (line == 0 || (notification.modificationType & (SC_MOD_INSERTTEXT | SC_MOD_DELETETEXT)) == 0) return;
+    LRESULT start = Send(SCI_POSITIONFROMLINE, line - 1);
+    LRESULT end = Send(SCI_GETLINEENDPOSITION, line - 1);
+    // Text put in ends inside the line or after its start; text taken out leaves its
+    // place on the line.
+    Sci_Position from = notification.position;
+    Sci_Position to = (notification.modificationType & SC_MOD_INSERTTEXT) != 0 ? from + notification.length : from;
+    bool touched = (notification.modificationType & SC_MOD_INSERTTEXT) != 0 ? from <= end && to > start
+                                                                           : from >= start && from <= end;
+    if (touched) MarkRunError(std::string());
+}
+
+// Scintilla keeps one annotation per line: the texts of a line are joined, each in its
+// own style.
+void CEditor::ShowAnnotations() {
+    std::map<int, std::vector<std::pair<std::string, int>>> notes;
+    if (m_syntaxErrorLine > 0) notes[m_syntaxErrorLine].push_back({m_syntaxErrorMessage, kSyntaxErrorStyle});
+    if (int line = RunErrorLine()) notes[line].push_back({m_runError, kSyntaxErrorStyle});
+    for (const LintWarning& warning : m_warnings) notes[warning.line].push_back({warning.text, kWarningStyle});
+    Send(SCI_ANNOTATIONCLEARALL);
+    for (const auto& note : notes) {
+        std::string text;
+        std::string styles;
+        for (const auto& part : note.second) {
+            if (!text.empty()) {
+                text += '\n';
+                styles += static_cast<char>(part.second);
+            }
+            text += part.first;
+            styles.append(part.first.size(), static_cast<char>(part.second));
+        }
+        WPARAM line = static_cast<WPARAM>(note.first - 1);
+        Send(SCI_ANNOTATIONSETTEXT, line, Pointer(text.c_str()));
+        if (styles.find_first_not_of(styles[0]) == std::string::npos)
+            Send(SCI_ANNOTATIONSETSTYLE, line, static_cast<unsigned char>(styles[0]));
+        else
+            Send(SCI_ANNOTATIONSETSTYLES, line, Pointer(styles.c_str()));
+    }
 }
 
 bool CEditor::HasBreakpoint(int line) const {

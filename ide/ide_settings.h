@@ -29,6 +29,7 @@ struct IdeSettings {
     int zoom = 0;  // Scintilla's zoom, points added to every font
     std::vector<std::string> recentFiles;  // UTF-8 paths, the newest first
     bool breakpointsEnabled = false;
+    bool warnings = true;  // the editor shows the linter's warnings
     std::string lastFolder;  // UTF-8; empty for none
     DWORD memoryLimitMegabytes = 1024;  // what each run's Lua state may hold; 1 up
 };

@@ -25,7 +25,11 @@ void CMainWindow::OnScriptRun() {
     m_runningMessage = "Running " + m_title + "...  Shift+F7 halts it.";
     SetIdleMessage(m_runningMessage);
     m_output.FollowEnd();
-    m_run.Run(GetEditorText(m_editor.GetSafeHwnd()), m_title);
+    m_runText = GetEditorText(m_editor.GetSafeHwnd());
+    m_runHint.clear();
+    m_notPumpedShown = false;
+    SetTimer(m_hwnd, kPumpWatchTimer, kPumpWatchPeriod, nullptr);
+    m_run.Run(m_runText, m_title);
 }
 
 void CMainWindow::GoToOutputLine(const std::string& line) {
@@ -60,10 +64,11 @@ void CMainWindow::SetErrorMarker(int line) {
     if (shown > 0) ShowLineInSight(shown);
 }
 
-void CMainWindow::OnRunEnded(bool, const std::string&) {
+void CMainWindow::OnRunEnded(bool, const std::string& report) {
     ClearPause();
+    KillTimer(m_hwnd, kPumpWatchTimer);
     m_runningMessage.clear();
-    SetIdleMessage(std::string());
+    ShowRunEnd(report);
     // The user goes on where the script was written: the keyboard comes back to the
     // editor from the Output window, or from the script's windows that are gone.
     HWND focus = GetFocus();

@@ -26,6 +26,7 @@ void CMainWindow::ApplySettings(const IdeSettings& settings) {
     m_recentFiles = settings.recentFiles;
     m_lastFolder = settings.lastFolder;
     SetBreakpointsEnabled(settings.breakpointsEnabled);
+    m_warningsShown = settings.warnings;
     m_memoryLimitMegabytes = settings.memoryLimitMegabytes;
     m_run.Engine().SetMemoryLimit(CScriptEngine::MemoryLimitOf(m_memoryLimitMegabytes));
     UpdateRecentMenu();
@@ -50,6 +51,7 @@ IdeSettings CMainWindow::CurrentSettings() {
     settings.zoom = static_cast<int>(SendEditor(SCI_GETZOOM));
     settings.recentFiles = m_recentFiles;
     settings.breakpointsEnabled = m_breakpointsEnabled;
+    settings.warnings = m_warningsShown;
     settings.lastFolder = m_lastFolder;
     settings.memoryLimitMegabytes = m_memoryLimitMegabytes;
     return settings;

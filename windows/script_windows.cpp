@@ -314,6 +314,7 @@ void ShowTopLevelWindow(HWND hwnd) {
 }
 
 bool TakeMessage(lua_State* L, HWND hwnd, MSG& msg, UINT kinds) {
+    CScriptEngine::FromState(L)->NoteMessagesTaken();
     std::deque<MSG>& held = ScriptWindows(L).held;
     for (auto it = held.begin(); it != held.end(); ++it) {
         if (hwnd != nullptr && it->hwnd != hwnd && !IsChild(hwnd, it->hwnd)) continue;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/wide_text.h"
 #include "ide/framework/dpi.h"
 #include "ide/framework/window_ids.h"
 #include "ide/framework/resources.h"
@@ -218,19 +219,22 @@ int CStatusBar::CommandToIndex(UINT id) const {
     return found == m_ids.end() ? -1 : static_cast<int>(found - m_ids.begin());
 }
 
+// The panes' text is UTF-8; the wide messages keep it whole, since the narrow length
+// message counts characters rather than bytes.
 void CStatusBar::SetPaneText(int index, const std::string& text) {
     if (index < 0 || index >= static_cast<int>(m_ids.size())) return;
     if (GetPaneText(index) == text) return;
-    SendMessageA(m_hwnd, SB_SETTEXTA, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(text.c_str()));
+    std::wstring wide = WideFromUtf8(text);
+    SendMessageW(m_hwnd, SB_SETTEXTW, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(wide.c_str()));
 }
 
 std::string CStatusBar::GetPaneText(int index) const {
     if (index < 0 || index >= static_cast<int>(m_ids.size())) return std::string();
-    int length = LOWORD(SendMessageA(m_hwnd, SB_GETTEXTLENGTHA, static_cast<WPARAM>(index), 0));
-    std::string text(static_cast<size_t>(length) + 1, '\0');
-    SendMessageA(m_hwnd, SB_GETTEXTA, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&text[0]));
+    int length = LOWORD(SendMessageW(m_hwnd, SB_GETTEXTLENGTHW, static_cast<WPARAM>(index), 0));
+    std::wstring text(static_cast<size_t>(length) + 1, L'\0');
+    SendMessageW(m_hwnd, SB_GETTEXTW, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&text[0]));
     text.resize(static_cast<size_t>(length));
-    return text;
+    return Utf8FromWide(text);
 }
 
 void CStatusBar::RecalcPanes() {
