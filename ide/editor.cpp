@@ -53,6 +53,10 @@ bool CEditor::Create(HWND parent, UINT id, const EditorSettings& settings) {
                              0, 200, 200, parent, reinterpret_cast<HMENU>(static_cast<UINT_PTR>(id)),
                              ResourceInstance(), nullptr);
     if (m_hwnd == nullptr) return false;
+    // Calls straight into the control: the annotations of a long script's warnings take
+    // thousands of them, which the message path would make slow to type through.
+    m_direct = reinterpret_cast<SciFnDirect>(SendMessageA(m_hwnd, SCI_GETDIRECTFUNCTION, 0, 0));
+    m_directPointer = static_cast<sptr_t>(SendMessageA(m_hwnd, SCI_GETDIRECTPOINTER, 0, 0));
     // The text is UTF-8, as the output window, the script library and the files take it:
     // what is typed in any language is what is saved, run and shown.
     Send(SCI_SETCODEPAGE, SC_CP_UTF8);
@@ -82,6 +86,7 @@ bool CEditor::Create(HWND parent, UINT id, const EditorSettings& settings) {
 }
 
 LRESULT CEditor::Send(UINT message, WPARAM wParam, LPARAM lParam) const {
+    if (m_direct != nullptr) return m_direct(m_directPointer, message, wParam, lParam);
     return SendMessageA(m_hwnd, message, wParam, lParam);
 }
 

@@ -13,6 +13,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include <Scintilla.h>
+
 #include "core/script_lint.h"
 
 struct SCNotification;
@@ -186,6 +188,8 @@ private:
     void ForgetRunErrorOnChange(const SCNotification& notification);
 
     HWND m_hwnd = nullptr;
+    SciFnDirect m_direct = nullptr;
+    sptr_t m_directPointer = 0;
     EditorSettings m_settings = {};
     // The markers of the running lines, by running line - 1, and the other way round.
     std::vector<int> m_runLineHandles;

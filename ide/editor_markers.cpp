@@ -79,12 +79,12 @@ void CEditor::MarkSyntaxError(int line, const std::string& message) {
 }
 
 // A warning's column counts characters; its squiggle covers the name there, or the rest
-// of the line where no name starts.
+// of the line where no name starts. Ranges still wanted are filled again, which changes
+// nothing, so a new result for a long script redraws only what it changes.
 void CEditor::MarkWarnings(const std::vector<LintWarning>& warnings) {
     if (warnings.empty() && m_warnings.empty()) return;
     m_warnings.clear();
-    Send(SCI_SETINDICATORCURRENT, kWarningIndicator);
-    Send(SCI_INDICATORCLEARRANGE, 0, Send(SCI_GETLENGTH));
+    std::vector<std::pair<LRESULT, LRESULT>> ranges;
     for (const LintWarning& warning : warnings) {
         if (warning.line < 1 || warning.line > LineCount()) continue;
         m_warnings.push_back(warning);
@@ -94,8 +94,20 @@ void CEditor::MarkWarnings(const std::vector<LintWarning>& warnings) {
         if (start < lineStart || start > lineEnd) start = lineStart;
         LRESULT end = Send(SCI_WORDENDPOSITION, start, TRUE);
         if (end <= start) end = lineEnd;
-        Send(SCI_INDICATORFILLRANGE, start, end - start);
+        ranges.push_back({start, end});
     }
+    std::sort(ranges.begin(), ranges.end());
+    Send(SCI_SETINDICATORCURRENT, kWarningIndicator);
+    // Every marked run that is no wanted range is cleared.
+    for (LRESULT at = 0, length = Send(SCI_GETLENGTH); at < length;) {
+        LRESULT end = Send(SCI_INDICATOREND, kWarningIndicator, at);
+        if (end <= at) break;
+        bool wanted = std::binary_search(ranges.begin(), ranges.end(), std::make_pair(at, end));
+        if (Send(SCI_INDICATORVALUEAT, kWarningIndicator, at) != 0 && !wanted)
+            Send(SCI_INDICATORCLEARRANGE, at, end - at);
+        at = end;
+    }
+    for (const auto& range : ranges) Send(SCI_INDICATORFILLRANGE, range.first, range.second - range.first);
     ShowAnnotations();
 }
 
@@ -126,31 +138,60 @@ void CEditor::ForgetRunErrorOnChange(const SCNotification& notification) {
 }
 
 // Scintilla keeps one annotation per line: the texts of a line are joined, each in its
-// own style.
+// own style. Only the lines whose annotation changes are set: each setting redraws and
+// measures the view again.
 void CEditor::ShowAnnotations() {
-    std::map<int, std::vector<std::pair<std::string, int>>> notes;
-    if (m_syntaxErrorLine > 0) notes[m_syntaxErrorLine].push_back({m_syntaxErrorMessage, kSyntaxErrorStyle});
-    if (int line = RunErrorLine()) notes[line].push_back({m_runError, kSyntaxErrorStyle});
-    for (const LintWarning& warning : m_warnings) notes[warning.line].push_back({warning.text, kWarningStyle});
-    Send(SCI_ANNOTATIONCLEARALL);
-    for (const auto& note : notes) {
+    struct Note {
         std::string text;
         std::string styles;
-        for (const auto& part : note.second) {
-            if (!text.empty()) {
-                text += '\n';
-                styles += static_cast<char>(part.second);
-            }
-            text += part.first;
-            styles.append(part.first.size(), static_cast<char>(part.second));
+    };
+    std::map<int, Note> notes;
+    auto add = [&notes](int line, const std::string& text, int style) {
+        Note& note = notes[line];
+        if (!note.text.empty()) {
+            note.text += '\n';
+            note.styles += static_cast<char>(style);
         }
-        WPARAM line = static_cast<WPARAM>(note.first - 1);
-        Send(SCI_ANNOTATIONSETTEXT, line, Pointer(text.c_str()));
-        if (styles.find_first_not_of(styles[0]) == std::string::npos)
-            Send(SCI_ANNOTATIONSETSTYLE, line, static_cast<unsigned char>(styles[0]));
-        else
-            Send(SCI_ANNOTATIONSETSTYLES, line, Pointer(styles.c_str()));
+        note.text += text;
+        note.styles.append(text.size(), static_cast<char>(style));
+    };
+    if (m_syntaxErrorLine > 0) add(m_syntaxErrorLine, m_syntaxErrorMessage, kSyntaxErrorStyle);
+    if (int line = RunErrorLine()) add(line, m_runError, kSyntaxErrorStyle);
+    for (const LintWarning& warning : m_warnings) add(warning.line, warning.text, kWarningStyle);
+    // The lines to set, with their notes (null: none).
+    std::vector<std::pair<int, const Note*>> changes;
+    std::string shown;
+    for (int line = 0, count = LineCount(); line < count; ++line) {
+        auto note = notes.find(line + 1);
+        bool has = Send(SCI_ANNOTATIONGETLINES, line) > 0;
+        if (note == notes.end()) {
+            if (has) changes.push_back({line, nullptr});
+            continue;
+        }
+        const Note& wanted = note->second;
+        if (has && Send(SCI_ANNOTATIONGETSTYLE, line) == static_cast<unsigned char>(wanted.styles[0])) {
+            shown.assign(static_cast<size_t>(Send(SCI_ANNOTATIONGETTEXT, line, 0)), '\0');
+            Send(SCI_ANNOTATIONGETTEXT, line, Pointer(&shown[0]));
+            if (shown == wanted.text && wanted.styles.find_first_not_of(wanted.styles[0]) == std::string::npos)
+                continue;
+        }
+        changes.push_back({line, &wanted});
     }
+    // Many changes are made hidden: the view then measures its lines once, not for each.
+    const size_t kManyChanges = 16;
+    bool hide = changes.size() > kManyChanges;
+    if (hide) Send(SCI_ANNOTATIONSETVISIBLE, ANNOTATION_HIDDEN);
+    for (const auto& change : changes) {
+        WPARAM line = static_cast<WPARAM>(change.first);
+        const Note* note = change.second;
+        Send(SCI_ANNOTATIONSETTEXT, line, note == nullptr ? 0 : Pointer(note->text.c_str()));
+        if (note == nullptr) continue;
+        if (note->styles.find_first_not_of(note->styles[0]) == std::string::npos)
+            Send(SCI_ANNOTATIONSETSTYLE, line, static_cast<unsigned char>(note->styles[0]));
+        else
+            Send(SCI_ANNOTATIONSETSTYLES, line, Pointer(note->styles.c_str()));
+    }
+    if (hide) Send(SCI_ANNOTATIONSETVISIBLE, ANNOTATION_BOXED);
 }
 
 bool CEditor::HasBreakpoint(int line) const {
