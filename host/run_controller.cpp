@@ -4,6 +4,7 @@
 
 #include "core/run_text.h"
 #include "host/script_library.h"
+#include "windows/script_windows.h"
 
 namespace {
 
@@ -224,4 +225,8 @@ void CRunController::EndRun() {
     m_engine.Close();
     m_busy = false;
     m_view.OnRunEnded(m_succeeded, report);
+}
+
+bool CRunController::IsWindowUnserved(int64_t ms) const {
+    return m_engine.IsRunning() && m_engine.MillisecondsSinceMessagesTaken() >= ms && ScriptWindowShown();
 }

@@ -6,23 +6,6 @@
 #include "ide/main_window.h"
 #include "ide/resource.h"
 
-namespace {
-
-const wchar_t kScriptWindowClass[] = L"TORVALE_SCRIPT_WINDOW";
-
-// Whether a window of a script of this process shows.
-bool ScriptWindowShown() {
-    for (HWND window = FindWindowExW(nullptr, nullptr, kScriptWindowClass, nullptr); window != nullptr;
-         window = FindWindowExW(nullptr, window, kScriptWindowClass, nullptr)) {
-        DWORD process = 0;
-        GetWindowThreadProcessId(window, &process);
-        if (process == GetCurrentProcessId() && IsWindowVisible(window)) return true;
-    }
-    return false;
-}
-
-}  // namespace
-
 void CMainWindow::OnViewWarnings() {
     m_warningsShown = !m_warningsShown;
     if (m_warningsShown)
@@ -63,10 +46,10 @@ void CMainWindow::ForgetRunHintOnChange() {
     SetIdleMessage(std::string());
 }
 
-// A paused script waits for the user, not for its windows.
+// A paused script waits for the user, not for its windows: the pause's message stays.
 void CMainWindow::WatchPumping() {
-    bool stuck = m_run.Engine().IsRunning() && m_pausedLine == 0 &&
-                 m_run.Engine().MillisecondsSinceMessagesTaken() >= kNotPumpedMs && ScriptWindowShown();
+    if (m_pausedLine != 0) return;
+    bool stuck = m_run.IsWindowUnserved(kNotPumpedMs);
     if (stuck == m_notPumpedShown) return;
     m_notPumpedShown = stuck;
     SetIdleMessage(stuck ? "Hint: the script's window is not responding: it has not had its messages for 3 "

@@ -115,6 +115,16 @@ void RegisterWindowClass(HINSTANCE instance, HICON icon) {
 
 void UnregisterWindowClass() { UnregisterClassW(kScriptWindowClass, g_instance); }
 
+bool ScriptWindowShown() {
+    for (HWND window = FindWindowExW(nullptr, nullptr, kScriptWindowClass, nullptr); window != nullptr;
+         window = FindWindowExW(nullptr, window, kScriptWindowClass, nullptr)) {
+        DWORD process = 0;
+        GetWindowThreadProcessId(window, &process);
+        if (process == GetCurrentProcessId() && IsWindowVisible(window)) return true;
+    }
+    return false;
+}
+
 int WindowRunState::TypeId(unsigned kind) const { return typeIds[KindIndex(kind)]; }
 
 int WindowRunState::FindChildKind(HWND parent, HWND control) const {
