@@ -2,8 +2,9 @@
 // style table, the editing commands the frame offers on it, and the help it gives while
 // the user types: new lines take the indentation of the line above, brackets show their
 // partner (or that they have none), the line-number margin is as wide as the line count
-// needs, library names complete and library functions show their calls. The library's
-// names come from catalogue/library_catalogue.h.
+// needs, library names complete and library functions show their calls, and the checks'
+// findings stand under their lines (a syntax error, a run's error, the linter's warnings).
+// The library's names come from catalogue/library_catalogue.h.
 #pragma once
 
 #include <windows.h>
@@ -181,8 +182,8 @@ private:
     void ShowCompletions();
     void ShowCallTip(LRESULT parenthesis);
     void HighlightBraces();
-    // Puts back every annotation: under a line, the syntax error or the run's error
-    // first, then its warnings.
+    // Brings every line's annotation up to date: under a line, the syntax error or the
+    // run's error first, then its warnings.
     void ShowAnnotations();
     // The run's error goes when a change touches its line.
     void ForgetRunErrorOnChange(const SCNotification& notification);

@@ -155,8 +155,11 @@ void CEditor::ShowAnnotations() {
         note.text += text;
         note.styles.append(text.size(), static_cast<char>(style));
     };
-    if (m_syntaxErrorLine > 0) add(m_syntaxErrorLine, m_syntaxErrorMessage, kSyntaxErrorStyle);
-    if (int line = RunErrorLine()) add(line, m_runError, kSyntaxErrorStyle);
+    // A run that failed to compile says what the syntax check says, and more.
+    int runErrorLine = RunErrorLine();
+    if (m_syntaxErrorLine > 0 && m_syntaxErrorLine != runErrorLine)
+        add(m_syntaxErrorLine, m_syntaxErrorMessage, kSyntaxErrorStyle);
+    if (runErrorLine > 0) add(runErrorLine, m_runError, kSyntaxErrorStyle);
     for (const LintWarning& warning : m_warnings) add(warning.line, warning.text, kWarningStyle);
     // The lines to set, with their notes (null: none).
     std::vector<std::pair<int, const Note*>> changes;

@@ -180,6 +180,19 @@ TEST_F(IdeHintsTest, ARunsErrorIsExplainedAtItsLine) {
     }
 }
 
+// A script that does not compile, run once the check has shown its error: the run's
+// error and its hint take the syntax error's place under the line rather than repeat it.
+TEST_F(IdeHintsTest, ARunOfASyntaxErrorSaysItOnce) {
+    SetEditorText("local \xd0\xbf\xd1\x80\xd0\xb8 = 1\n");
+    ASSERT_TRUE(PumpUntil([&] { return EditorControl().SyntaxErrorLine() == 1; }));
+    EXPECT_EQ("'<name>' expected near '\xd0'", Annotation(1));
+    Command(ID_SCRIPT_RUN);
+    WaitUntilIdle();
+    EXPECT_EQ("'<name>' expected near '\xd0'\n`\xd0\xbf\xd1\x80\xd0\xb8` is not a name: names may use only Latin "
+              "letters, digits and `_`.",
+              Annotation(1));
+}
+
 // Typed for real: a change on another line keeps the explanation, one on its own line
 // takes the annotation and the status bar's hint away; the marker stays until the next run.
 TEST_F(IdeHintsTest, TheExplanationGoesWhenItsLineChanges) {
