@@ -160,7 +160,10 @@ void CEditor::ShowAnnotations() {
     if (m_syntaxErrorLine > 0 && m_syntaxErrorLine != runErrorLine)
         add(m_syntaxErrorLine, m_syntaxErrorMessage, kSyntaxErrorStyle);
     if (runErrorLine > 0) add(runErrorLine, m_runError, kSyntaxErrorStyle);
-    for (const LintWarning& warning : m_warnings) add(warning.line, warning.text, kWarningStyle);
+    // Nor is a warning repeated under the run's error that its hint already gives.
+    for (const LintWarning& warning : m_warnings)
+        if (warning.line != runErrorLine || m_runError.find(warning.text) == std::string::npos)
+            add(warning.line, warning.text, kWarningStyle);
     // The lines to set, with their notes (null: none).
     std::vector<std::pair<int, const Note*>> changes;
     std::string shown;

@@ -73,6 +73,11 @@ TEST_F(IdeHintsTest, AMisspeltNameTypedShowsAWarningAfterThePause) {
 
     RunScript(EditorText());
     EXPECT_TRUE(EndsWith(Output(), "ERROR: line 1, attempt to call global 'prnt' (a nil value)")) << "it ran";
+    // The run's hint says what the warning says: the line shows it once.
+    PumpFor(1500);
+    ASSERT_EQ(1, EditorControl().WarningCount()) << "the run's text was checked";
+    EXPECT_EQ("attempt to call global 'prnt' (a nil value)\n`prnt` is not defined. Did you mean `print`?",
+              Annotation(1));
 }
 
 // Warnings of several kinds and places, as the checker finds them in the text; a name
