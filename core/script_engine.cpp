@@ -2,6 +2,7 @@
 #include "core/script_engine.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -11,6 +12,11 @@
 #include "core/script_stack.h"
 
 namespace {
+
+int64_t SteadyMilliseconds() {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
 
 const char kOutOfMemory[] = "Out of memory: lua_open() failed to allocate memory for lua_State.";
 const char kHaltPrefix[] = "HALT: ";
@@ -123,8 +129,13 @@ void CScriptEngine::NoteFailedLoad(lua_State* L, FailedLoad load) {
     m_facts.failedLoads.push_back(std::move(load));
 }
 
+void CScriptEngine::NoteMessagesTaken() { m_messagesTakenAt.store(SteadyMilliseconds()); }
+
+int64_t CScriptEngine::MillisecondsSinceMessagesTaken() const { return SteadyMilliseconds() - m_messagesTakenAt.load(); }
+
 bool CScriptEngine::Create(bool openLibraries, const std::function<void(CScriptStack&)>& setUp) {
     m_facts = RunFacts();
+    NoteMessagesTaken();
     m_memoryUsed = 0;
     m_stateLimit = m_memoryLimit;
     SetCollectPoint();

@@ -69,6 +69,11 @@ public:
     // Worker: notes a load that returned nil, with the script line that called the
     // library function running on `L` (0 when another chunk called it).
     void NoteFailedLoad(lua_State* L, FailedLoad load);
+    // Worker: the script has just asked for its windows' messages. Any thread: how long
+    // ago it last did, in milliseconds (from Create, when it never did), which a front
+    // end reads while the run goes on to tell a window the script no longer serves.
+    void NoteMessagesTaken();
+    int64_t MillisecondsSinceMessagesTaken() const;
 
     void SetScript(const std::string& text, const std::string& chunkName);
     void SetOwnerWindow(OwnerHandle frame) { m_ownerWindow = frame; }
@@ -201,6 +206,7 @@ private:
     lua_State* m_state = nullptr;
     std::unique_ptr<CRunState> m_runState;
     RunFacts m_facts;
+    std::atomic<int64_t> m_messagesTakenAt{0};  // steady clock, ms
     std::string m_scriptText;
     std::string m_chunkName;
     std::atomic<bool> m_running{false};

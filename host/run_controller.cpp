@@ -5,6 +5,7 @@
 #include "core/run_text.h"
 #include "core/script_file.h"
 #include "host/script_library.h"
+#include "windows/script_windows.h"
 
 namespace {
 
@@ -241,4 +242,8 @@ void CRunController::EndRun() {
     m_engine.Close();
     m_busy = false;
     m_view.OnRunEnded(m_succeeded, report);
+}
+
+bool CRunController::IsWindowUnserved(int64_t ms) const {
+    return m_engine.IsRunning() && m_engine.MillisecondsSinceMessagesTaken() >= ms && ScriptWindowShown();
 }

@@ -7,6 +7,7 @@
 #include <windows.h>
 
 #include <chrono>
+#include <cstdint>
 #include <string>
 #include <utility>
 #include <vector>
@@ -90,6 +91,10 @@ public:
     // Registers more functions after the script library at every run (tests use it
     // to give scripts ways to drive their windows).
     void SetRegistrationHook(void (*hook)(CScriptStack&)) { m_registrationHook = hook; }
+
+    // Whether the running script shows a window yet has asked for none of its messages
+    // for `ms` milliseconds: the window answers nothing meanwhile.
+    bool IsWindowUnserved(int64_t ms) const;
 
     // Handles the run messages; false for any other message.
     bool HandleMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result);

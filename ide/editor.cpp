@@ -35,6 +35,10 @@ bool CEditor::Create(HWND parent, UINT id, const EditorSettings& settings) {
                              0, 200, 200, parent, reinterpret_cast<HMENU>(static_cast<UINT_PTR>(id)),
                              ResourceInstance(), nullptr);
     if (m_hwnd == nullptr) return false;
+    // Calls straight into the control: the annotations of a long script's warnings take
+    // thousands of them, which the message path would make slow to type through.
+    m_direct = reinterpret_cast<SciFnDirect>(SendMessageA(m_hwnd, SCI_GETDIRECTFUNCTION, 0, 0));
+    m_directPointer = static_cast<sptr_t>(SendMessageA(m_hwnd, SCI_GETDIRECTPOINTER, 0, 0));
     Send(SCI_INDICSETSTYLE, kBraceMatchIndicator, INDIC_STRAIGHTBOX);
     Send(SCI_INDICSETSTYLE, kBraceBadIndicator, INDIC_STRAIGHTBOX);
     for (int indicator : {kBraceMatchIndicator, kBraceBadIndicator}) {
@@ -43,6 +47,7 @@ bool CEditor::Create(HWND parent, UINT id, const EditorSettings& settings) {
         Send(SCI_INDICSETOUTLINEALPHA, indicator, 200);
     }
     Send(SCI_INDICSETSTYLE, kSyntaxErrorIndicator, INDIC_SQUIGGLE);
+    Send(SCI_INDICSETSTYLE, kWarningIndicator, INDIC_SQUIGGLE);
     Send(SCI_ANNOTATIONSETVISIBLE, ANNOTATION_BOXED);
     // Lua's names, and so their completions, tell case apart; the list shows ten at a time.
     Send(SCI_AUTOCSETIGNORECASE, FALSE);
@@ -119,6 +124,7 @@ void CEditor::PrepareDocument() {
 }
 
 LRESULT CEditor::Send(UINT message, WPARAM wParam, LPARAM lParam) const {
+    if (m_direct != nullptr) return m_direct(m_directPointer, message, wParam, lParam);
     return SendMessageA(m_hwnd, message, wParam, lParam);
 }
 
@@ -158,6 +164,10 @@ void CEditor::ApplyStyles(const EditorSettings& settings) {
     // A syntax error: its squiggle, and its annotation in the error marker's colours.
     Send(SCI_INDICSETFORE, kSyntaxErrorIndicator, settings.theme.syntaxErrorSquiggle);
     colours(kSyntaxErrorStyle, styles[1]);
+    // A warning: seen, yet plainly not an error.
+    Send(SCI_INDICSETFORE, kWarningIndicator, settings.theme.warningSquiggle);
+    colours(kWarningStyle, {settings.theme.warning.foreground, settings.theme.warning.background, false, false,
+                            "Script Warnings"});
     ApplySurroundings(settings.theme);
     // The line numbers are measured in the font they now have.
     UpdateMarginWidth(true);

@@ -3,8 +3,9 @@
 // lexer, its keyword lists and style table, the editing commands the frame offers on it,
 // and the help it gives while the user types: new lines take the indentation of the line above, brackets show their
 // partner (or that they have none), the line-number margin is as wide as the line count
-// needs, library names complete and library functions show their calls. The library's
-// names come from catalogue/library_catalogue.h, its colours from the theme
+// needs, library names complete and library functions show their calls, and the checks'
+// findings stand under their lines (a syntax error, a run's error, the linter's warnings).
+// The library's names come from catalogue/library_catalogue.h, its colours from the theme
 // (ide_logic/theme.h).
 #pragma once
 
@@ -14,7 +15,12 @@
 #include <unordered_map>
 #include <vector>
 
+#include <Scintilla.h>
+
+#include "core/script_lint.h"
 #include "ide_logic/theme.h"
+
+struct SCNotification;
 
 struct SCNotification;
 
@@ -39,7 +45,11 @@ struct EditorDocumentView {
     LRESULT anchor = 0;
     LRESULT caret = 0;
     int zoom = 0;
+    // What the checks found in the text and the last run's error, shown under their lines.
     int syntaxErrorLine = 0;
+    std::string syntaxErrorMessage;
+    std::vector<LintWarning> warnings;
+    std::string runError;
 };
 
 // The lines of a text as a run started with them, followed while the text moves: each
@@ -70,6 +80,9 @@ public:
     static constexpr int kSyntaxErrorIndicator = 10;
     // The style of the annotation under that line, beyond the lexer's and Scintilla's own.
     static constexpr int kSyntaxErrorStyle = 64;
+    // The softer squiggle and annotation of the linter's warnings.
+    static constexpr int kWarningIndicator = 11;
+    static constexpr int kWarningStyle = 65;
     static constexpr int kMinZoom = -10;
     static constexpr int kMaxZoom = 20;
 
@@ -95,8 +108,8 @@ public:
     // Takes the arrows of a paused script off `view`'s document, shown or not.
     void ClearPauseArrows(const EditorDocumentView& view);
 
-    // Removes the error marker from every line, then puts it on script line `line`
-    // (counted from 1) when that is above 0.
+    // Removes the error marker from every line, and the run's error with it, then puts
+    // it on script line `line` (counted from 1) when that is above 0.
     void SetErrorMarker(int line);
 
     // Underlines script line `line` (from 1) as one that does not compile, with `message`
@@ -104,6 +117,16 @@ public:
     void MarkSyntaxError(int line, const std::string& message);
     // The line MarkSyntaxError underlines, or 0.
     int SyntaxErrorLine() const { return m_shown != nullptr ? m_shown->syntaxErrorLine : 0; }
+    // Underlines each warning's name (or the rest of its line) in the warning's colour,
+    // with its sentence in an annotation under its line; none takes them all away.
+    void MarkWarnings(const std::vector<LintWarning>& warnings);
+    int WarningCount() const { return m_shown != nullptr ? static_cast<int>(m_shown->warnings.size()) : 0; }
+    // A run's error, `text` in the syntax error's annotation under the line the error
+    // marker is on, until the text changes on that line (OnNotify) or the marker moves;
+    // an empty text takes it away.
+    void MarkRunError(const std::string& text);
+    // The line that shows the run's error, or 0.
+    int RunErrorLine() const;
 
     // Breakpoints are red dots in the symbol margin, kept as markers so that they move
     // with the text; a click in that margin toggles one (the parent is told through
@@ -198,8 +221,15 @@ private:
     void ShowCompletions();
     void ShowCallTip(LRESULT parenthesis);
     void HighlightBraces();
+    // Brings every line's annotation up to date: under a line, the syntax error or the
+    // run's error first, then its warnings.
+    void ShowAnnotations();
+    // The run's error goes when a change touches its line.
+    void ForgetRunErrorOnChange(const SCNotification& notification);
 
     HWND m_hwnd = nullptr;
+    SciFnDirect m_direct = nullptr;
+    sptr_t m_directPointer = 0;
     EditorSettings m_settings = {};
     // The document shown; null until the first is.
     EditorDocumentView* m_shown = nullptr;

@@ -1,7 +1,10 @@
-// The editor's markers: the error marker, breakpoints, and the arrows of a paused script.
+// The editor's markers: the error marker, breakpoints, the arrows of a paused script, and
+// the annotations under lines: the syntax error, the run's error and the warnings.
 #include <Scintilla.h>
 
 #include <algorithm>
+#include <map>
+#include <utility>
 
 #include "ide/editor.h"
 #include "ide/framework/dpi.h"
@@ -51,6 +54,7 @@ void CEditor::DefineMarkers(const EditorSettings& settings) {
 }
 
 void CEditor::SetErrorMarker(int line) {
+    MarkRunError(std::string());
     Send(SCI_MARKERDELETEALL, kErrorMarker);
     if (line > 0) Send(SCI_MARKERADD, line - 1, kErrorMarker);
 }
@@ -58,21 +62,143 @@ void CEditor::SetErrorMarker(int line) {
 // The squiggle runs from the line's indentation to its end, the whole line when it is blank.
 void CEditor::MarkSyntaxError(int line, const std::string& message) {
     if (m_shown == nullptr) return;
-    int& marked = m_shown->syntaxErrorLine;
-    if (marked > 0) {
-        Send(SCI_SETINDICATORCURRENT, kSyntaxErrorIndicator);
-        Send(SCI_INDICATORCLEARRANGE, 0, Send(SCI_GETLENGTH));
-        Send(SCI_ANNOTATIONCLEARALL);
-    }
-    marked = line > 0 && line <= LineCount() ? line : 0;
-    if (marked == 0) return;
-    LRESULT start = Send(SCI_GETLINEINDENTPOSITION, line - 1);
-    LRESULT end = Send(SCI_GETLINEENDPOSITION, line - 1);
-    if (start == end) start = Send(SCI_POSITIONFROMLINE, line - 1);
+    line = line > 0 && line <= LineCount() ? line : 0;
+    if (line == 0 && m_shown->syntaxErrorLine == 0) return;
     Send(SCI_SETINDICATORCURRENT, kSyntaxErrorIndicator);
-    Send(SCI_INDICATORFILLRANGE, start, end - start);
-    Send(SCI_ANNOTATIONSETTEXT, line - 1, Pointer(message.c_str()));
-    Send(SCI_ANNOTATIONSETSTYLE, line - 1, kSyntaxErrorStyle);
+    Send(SCI_INDICATORCLEARRANGE, 0, Send(SCI_GETLENGTH));
+    m_shown->syntaxErrorLine = line;
+    m_shown->syntaxErrorMessage = message;
+    if (line > 0) {
+        LRESULT start = Send(SCI_GETLINEINDENTPOSITION, line - 1);
+        LRESULT end = Send(SCI_GETLINEENDPOSITION, line - 1);
+        if (start == end) start = Send(SCI_POSITIONFROMLINE, line - 1);
+        Send(SCI_INDICATORFILLRANGE, start, end - start);
+    }
+    ShowAnnotations();
+}
+
+// A warning's column counts characters; its squiggle covers the name there, or the rest
+// of the line where no name starts. Ranges still wanted are filled again, which changes
+// nothing, so a new result for a long script redraws only what it changes.
+void CEditor::MarkWarnings(const std::vector<LintWarning>& warnings) {
+    if (m_shown == nullptr || (warnings.empty() && m_shown->warnings.empty())) return;
+    m_shown->warnings.clear();
+    std::vector<std::pair<LRESULT, LRESULT>> ranges;
+    for (const LintWarning& warning : warnings) {
+        if (warning.line < 1 || warning.line > LineCount()) continue;
+        m_shown->warnings.push_back(warning);
+        LRESULT lineStart = Send(SCI_POSITIONFROMLINE, warning.line - 1);
+        LRESULT lineEnd = Send(SCI_GETLINEENDPOSITION, warning.line - 1);
+        LRESULT start = Send(SCI_POSITIONRELATIVE, lineStart, std::max(0, warning.column - 1));
+        if (start < lineStart || start > lineEnd) start = lineStart;
+        LRESULT end = Send(SCI_WORDENDPOSITION, start, TRUE);
+        if (end <= start) end = lineEnd;
+        ranges.push_back({start, end});
+    }
+    std::sort(ranges.begin(), ranges.end());
+    Send(SCI_SETINDICATORCURRENT, kWarningIndicator);
+    // Every marked run that is no wanted range is cleared.
+    for (LRESULT at = 0, length = Send(SCI_GETLENGTH); at < length;) {
+        LRESULT end = Send(SCI_INDICATOREND, kWarningIndicator, at);
+        if (end <= at) break;
+        bool wanted = std::binary_search(ranges.begin(), ranges.end(), std::make_pair(at, end));
+        if (Send(SCI_INDICATORVALUEAT, kWarningIndicator, at) != 0 && !wanted)
+            Send(SCI_INDICATORCLEARRANGE, at, end - at);
+        at = end;
+    }
+    for (const auto& range : ranges) Send(SCI_INDICATORFILLRANGE, range.first, range.second - range.first);
+    ShowAnnotations();
+}
+
+void CEditor::MarkRunError(const std::string& text) {
+    if (m_shown == nullptr || (text.empty() && m_shown->runError.empty())) return;
+    m_shown->runError = text;
+    ShowAnnotations();
+}
+
+int CEditor::RunErrorLine() const {
+    if (m_shown == nullptr || m_shown->runError.empty()) return 0;
+    LRESULT line = Send(SCI_MARKERNEXT, 0, 1 << kErrorMarker);
+    return line < 0 ? 0 : static_cast<int>(line) + 1;
+}
+
+void CEditor::ForgetRunErrorOnChange(const SCNotification& notification) {
+    int line = RunErrorLine();
+    if (line == 0 || (notification.modificationType & (SC_MOD_INSERTTEXT | SC_MOD_DELETETEXT)) == 0) return;
+    LRESULT start = Send(SCI_POSITIONFROMLINE, line - 1);
+    LRESULT end = Send(SCI_GETLINEENDPOSITION, line - 1);
+    // Text put in ends inside the line or after its start; text taken out leaves its
+    // place on the line.
+    Sci_Position from = notification.position;
+    Sci_Position to = (notification.modificationType & SC_MOD_INSERTTEXT) != 0 ? from + notification.length : from;
+    bool touched = (notification.modificationType & SC_MOD_INSERTTEXT) != 0 ? from <= end && to > start
+                                                                           : from >= start && from <= end;
+    if (touched) MarkRunError(std::string());
+}
+
+// Scintilla keeps one annotation per line: the texts of a line are joined, each in its
+// own style. Only the lines whose annotation changes are set: each setting redraws and
+// measures the view again.
+void CEditor::ShowAnnotations() {
+    struct Note {
+        std::string text;
+        std::string styles;
+    };
+    std::map<int, Note> notes;
+    auto add = [&notes](int line, const std::string& text, int style) {
+        Note& note = notes[line];
+        if (!note.text.empty()) {
+            note.text += '\n';
+            note.styles += static_cast<char>(style);
+        }
+        note.text += text;
+        note.styles.append(text.size(), static_cast<char>(style));
+    };
+    if (m_shown == nullptr) return;
+    const EditorDocumentView& shown = *m_shown;
+    // A run that failed to compile says what the syntax check says, and more.
+    int runErrorLine = RunErrorLine();
+    if (shown.syntaxErrorLine > 0 && shown.syntaxErrorLine != runErrorLine)
+        add(shown.syntaxErrorLine, shown.syntaxErrorMessage, kSyntaxErrorStyle);
+    if (runErrorLine > 0) add(runErrorLine, shown.runError, kSyntaxErrorStyle);
+    // Nor is a warning repeated under the run's error that its hint already gives.
+    for (const LintWarning& warning : shown.warnings)
+        if (warning.line != runErrorLine || shown.runError.find(warning.text) == std::string::npos)
+            add(warning.line, warning.text, kWarningStyle);
+    // The lines to set, with their notes (null: none).
+    std::vector<std::pair<int, const Note*>> changes;
+    std::string text;
+    for (int line = 0, count = LineCount(); line < count; ++line) {
+        auto note = notes.find(line + 1);
+        bool has = Send(SCI_ANNOTATIONGETLINES, line) > 0;
+        if (note == notes.end()) {
+            if (has) changes.push_back({line, nullptr});
+            continue;
+        }
+        const Note& wanted = note->second;
+        if (has && Send(SCI_ANNOTATIONGETSTYLE, line) == static_cast<unsigned char>(wanted.styles[0])) {
+            text.assign(static_cast<size_t>(Send(SCI_ANNOTATIONGETTEXT, line, 0)), '\0');
+            Send(SCI_ANNOTATIONGETTEXT, line, Pointer(&text[0]));
+            if (text == wanted.text && wanted.styles.find_first_not_of(wanted.styles[0]) == std::string::npos)
+                continue;
+        }
+        changes.push_back({line, &wanted});
+    }
+    // Many changes are made hidden: the view then measures its lines once, not for each.
+    const size_t kManyChanges = 16;
+    bool hide = changes.size() > kManyChanges;
+    if (hide) Send(SCI_ANNOTATIONSETVISIBLE, ANNOTATION_HIDDEN);
+    for (const auto& change : changes) {
+        WPARAM line = static_cast<WPARAM>(change.first);
+        const Note* note = change.second;
+        Send(SCI_ANNOTATIONSETTEXT, line, note == nullptr ? 0 : Pointer(note->text.c_str()));
+        if (note == nullptr) continue;
+        if (note->styles.find_first_not_of(note->styles[0]) == std::string::npos)
+            Send(SCI_ANNOTATIONSETSTYLE, line, static_cast<unsigned char>(note->styles[0]));
+        else
+            Send(SCI_ANNOTATIONSETSTYLES, line, Pointer(note->styles.c_str()));
+    }
+    if (hide) Send(SCI_ANNOTATIONSETVISIBLE, ANNOTATION_BOXED);
 }
 
 bool CEditor::HasBreakpoint(int line) const {

@@ -29,6 +29,7 @@ void CEditor::OnNotify(const SCNotification& notification) {
             break;
         case SCN_MODIFIED:
             if (notification.linesAdded != 0) UpdateMarginWidth(false);
+            ForgetRunErrorOnChange(notification);
             break;
         case SCN_ZOOM: UpdateMarginWidth(true); break;
         case SCN_MARGINCLICK: ToggleBreakpoint(static_cast<int>(Send(SCI_LINEFROMPOSITION, notification.position)) + 1); break;

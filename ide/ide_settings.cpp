@@ -18,6 +18,7 @@ const wchar_t kToolBar[] = L"ToolBar";
 const wchar_t kStatusBar[] = L"StatusBar";
 const wchar_t kZoom[] = L"Zoom";
 const wchar_t kBreakpoints[] = L"BreakpointsEnabled";
+const wchar_t kWarnings[] = L"Warnings";
 const wchar_t kLastFolder[] = L"LastFolder";
 const wchar_t kMemoryLimit[] = L"MemoryLimitMB";
 const wchar_t kRecentPrefix[] = L"Recent";
@@ -162,6 +163,7 @@ IdeSettings LoadIdeSettings() {
     settings.toolBar = ReadFlag(key, kToolBar, settings.toolBar);
     settings.statusBar = ReadFlag(key, kStatusBar, settings.statusBar);
     settings.breakpointsEnabled = ReadFlag(key, kBreakpoints, settings.breakpointsEnabled);
+    settings.warnings = ReadFlag(key, kWarnings, settings.warnings);
     DWORD zoom = 0;
     if (ReadDword(key, kZoom, zoom) && static_cast<int>(zoom) >= kMinZoom && static_cast<int>(zoom) <= kMaxZoom)
         settings.zoom = static_cast<int>(zoom);
@@ -194,6 +196,7 @@ bool SaveIdeSettings(const IdeSettings& settings) {
     ok = WriteDword(key, kToolBar, settings.toolBar ? 1 : 0) && ok;
     ok = WriteDword(key, kStatusBar, settings.statusBar ? 1 : 0) && ok;
     ok = WriteDword(key, kBreakpoints, settings.breakpointsEnabled ? 1 : 0) && ok;
+    ok = WriteDword(key, kWarnings, settings.warnings ? 1 : 0) && ok;
     ok = WriteDword(key, kZoom, static_cast<DWORD>(settings.zoom)) && ok;
     ok = WriteString(key, kLastFolder, settings.lastFolder) && ok;
     ok = WriteDword(key, kMemoryLimit, settings.memoryLimitMegabytes) && ok;

@@ -42,6 +42,7 @@ struct IdeSettings {
     std::vector<std::string> openFiles;
     size_t shownFile = 0;
     bool breakpointsEnabled = false;
+    bool warnings = true;  // the editor shows the linter's warnings
     std::string lastFolder;  // UTF-8; empty for none
     DWORD memoryLimitMegabytes = 1024;  // what each run's Lua state may hold; 1 up
     ThemeChoice theme = ThemeChoice::kFollowSystem;  // kept once the user chose

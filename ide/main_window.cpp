@@ -17,7 +17,8 @@ namespace {
 const UINT_PTR kOvertypeTimer = 1;
 const UINT kOvertypePeriod = 250;
 const UINT_PTR kRecoveryTimer = 2;
-const UINT kStatusIndicators[] = {ID_SEPARATOR, ID_INDICATOR_CAPS, ID_INDICATOR_NUM, ID_INDICATOR_OVR};
+const UINT kStatusIndicators[] = {ID_SEPARATOR, ID_INDICATOR_WARNINGS, ID_INDICATOR_CAPS, ID_INDICATOR_NUM,
+                                   ID_INDICATOR_OVR};
 // The frame's size when there are no settings, at 96 DPI.
 const int kFirstWidth = 800;
 const int kFirstHeight = 600;
@@ -97,7 +98,7 @@ LRESULT CMainWindow::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
             return 0;
         case WM_TIMER:
             if (wParam != kOvertypeTimer && wParam != kRecoveryTimer && wParam != kSyntaxTimer &&
-                wParam != kSyntaxEndTimer)
+                wParam != kSyntaxEndTimer && wParam != kPumpWatchTimer)
                 break;
             OnTimer(wParam);
             return 0;
@@ -252,6 +253,10 @@ void CMainWindow::OnTimer(UINT_PTR id) {
         StartSyntaxCheck();
         return;
     }
+    if (id == kPumpWatchTimer) {
+        WatchPumping();
+        return;
+    }
     if (id == kSyntaxEndTimer) {
         KillTimer(m_hwnd, kSyntaxEndTimer);
         ShowSyntaxResult(true);
@@ -282,6 +287,7 @@ void CMainWindow::OnEditorNotify(const SCNotification& notification) {
         Document().textVersion = ++m_lastTextVersion;
         KillTimer(m_hwnd, kSyntaxEndTimer);
         SetTimer(m_hwnd, kSyntaxTimer, kSyntaxPause, nullptr);
+        ForgetRunHintOnChange();
     }
 }
 
@@ -310,6 +316,7 @@ void CMainWindow::OnDestroy() {
     KillTimer(m_hwnd, kRecoveryTimer);
     KillTimer(m_hwnd, kSyntaxTimer);
     KillTimer(m_hwnd, kSyntaxEndTimer);
+    KillTimer(m_hwnd, kPumpWatchTimer);
 }
 
 void CMainWindow::OnViewOutput() { m_output.Toggle(); }

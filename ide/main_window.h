@@ -42,6 +42,11 @@ public:
     // where the block opens.
     static constexpr UINT_PTR kSyntaxEndTimer = 4;
     static constexpr UINT kSyntaxEndPause = 2000;
+    // While a script runs, the frame looks this often (ms) whether its windows still get
+    // their messages; one that got none for kNotPumpedMs shows a hint.
+    static constexpr UINT_PTR kPumpWatchTimer = 5;
+    static constexpr UINT kPumpWatchPeriod = 500;
+    static constexpr int kNotPumpedMs = 3000;
     // Posted by the syntax checker's thread when its result is in.
     static constexpr UINT WM_SYNTAX_CHECKED = WM_APP + 1;
     // Posted by the tab strip for a middle click; lParam: the point on the screen.
@@ -153,6 +158,8 @@ private:
     void OnUpdateViewVariables(CCmdUI& ui);
     void OnViewDarkTheme();
     void OnUpdateViewDarkTheme(CCmdUI& ui);
+    void OnViewWarnings();
+    void OnUpdateViewWarnings(CCmdUI& ui);
     void OnScriptRun();
     void OnScriptHalt();
     void OnUpdateScriptHalt(CCmdUI& ui);
@@ -208,6 +215,18 @@ private:
     // `waited`: the pause for an error at the end of the text is over.
     void ShowSyntaxResult(bool waited = false);
     void ShowLoadedFileError(const std::string& report);
+    // Warnings and hints (main_window_hints.cpp).
+    // The linter's warnings of the current text in the editor and their count in the
+    // status bar, while View > Warnings is on.
+    void ShowWarnings(const std::vector<LintWarning>& warnings);
+    // The end of a run explained: its error under its line (Lua's message, then the
+    // hint where one is known), the hint in the status bar; both go when the text changes
+    // at that line, a hint of no line when the text changes at all.
+    void ShowRunEnd(const std::string& report);
+    void ForgetRunHintOnChange();
+    // While a run goes on: the hint that its windows get no messages, or the running
+    // message again once they do.
+    void WatchPumping();
     // Puts the caret on the script line a double-clicked output line names, if any.
     void GoToOutputLine(const std::string& line);
     LRESULT SendEditor(UINT message, WPARAM wParam = 0, LPARAM lParam = 0) const;
@@ -334,6 +353,14 @@ private:
     int m_shownOvertype = -1;  // the overtype state the status bar shows; -1 before the first tick
     bool m_syntaxErrorShown = false;  // the status bar shows the active text's syntax error
     unsigned m_lastTextVersion = 0;   // the last version given to a document's text
+    bool m_warningsShown = true;      // View > Warnings
+    // The hint the status bar shows for the last run's end, and the editor line it is of
+    // (0 for the run as a whole); empty when none.
+    std::string m_runHint;
+    int m_runHintLine = 0;
+    // The text the last run started with, which its hints read.
+    std::string m_runText;
+    bool m_notPumpedShown = false;  // the status bar shows that the run's windows get no messages
     CSyntaxChecker m_syntaxChecker;
     bool m_closing = false;
 };

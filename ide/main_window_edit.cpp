@@ -95,14 +95,15 @@ void CMainWindow::OnViewZoomOut() { m_editor.SetZoom(m_editor.GetZoom() - 1); }
 void CMainWindow::OnViewZoomNormal() { m_editor.SetZoom(0); }
 
 void CMainWindow::StartSyntaxCheck() {
-    m_syntaxChecker.Check(m_hwnd, WM_SYNTAX_CHECKED, GetEditorText(m_editor.GetSafeHwnd()),
-                          Document().textVersion);
+    m_syntaxChecker.Check(m_hwnd, WM_SYNTAX_CHECKED, GetEditorText(m_editor.GetSafeHwnd()), Document().textVersion,
+                          m_warningsShown);
 }
 
 void CMainWindow::ShowSyntaxResult(bool waited) {
     CSyntaxChecker::Result result = m_syntaxChecker.LastResult();
     if (result.version != Document().textVersion) return;
     const SyntaxProblem& problem = result.problem;
+    if (result.compiled) ShowWarnings(result.warnings);
     if (result.compiled || (problem.atEnd && !waited)) {
         // What was shown is of an older text; an unfinished end is told after a longer pause.
         m_editor.MarkSyntaxError(0, std::string());
@@ -114,6 +115,7 @@ void CMainWindow::ShowSyntaxResult(bool waited) {
     bool block = problem.block.line > 0;
     int line = block ? problem.block.line : problem.line;
     std::string message = block ? OpenBlockSentence(problem.block) : problem.message;
+    ShowWarnings({});
     m_editor.MarkSyntaxError(line, message);
     m_statusBar.SetPaneText(0, (line > 0 ? "Line " + std::to_string(line) + ": " : std::string()) + message);
     m_syntaxErrorShown = true;

@@ -28,7 +28,11 @@ void CMainWindow::OnScriptRun() {
     m_runningMessage = "Running " + m_runSession.chunkName + "...  Shift+F7 halts it.";
     SetIdleMessage(m_runningMessage);
     m_output.FollowEnd();
-    m_run.Run(GetEditorText(m_editor.GetSafeHwnd()), m_runSession.chunkName);
+    m_runText = GetEditorText(m_editor.GetSafeHwnd());
+    m_runHint.clear();
+    m_notPumpedShown = false;
+    SetTimer(m_hwnd, kPumpWatchTimer, kPumpWatchPeriod, nullptr);
+    m_run.Run(m_runText, m_runSession.chunkName);
 }
 
 // An error in a file the script loaded shows that file in its tab, at the failing line;
@@ -87,8 +91,9 @@ void CMainWindow::SetErrorMarker(int line) {
 void CMainWindow::OnRunEnded(bool finished, const std::string& report) {
     if (!finished) ShowLoadedFileError(report);
     ClearPause();
+    KillTimer(m_hwnd, kPumpWatchTimer);
     m_runningMessage.clear();
-    SetIdleMessage(std::string());
+    ShowRunEnd(report);
     // The user goes on where the script was written: the keyboard comes back to the
     // editor from the Output window, or from the script's windows that are gone.
     HWND focus = GetFocus();

@@ -29,6 +29,7 @@ void CMainWindow::ApplySettings(const IdeSettings& settings) {
     m_reopenShown = settings.shownFile;
     m_lastFolder = settings.lastFolder;
     SetBreakpointsEnabled(settings.breakpointsEnabled);
+    m_warningsShown = settings.warnings;
     m_memoryLimitMegabytes = settings.memoryLimitMegabytes;
     m_run.Engine().SetMemoryLimit(CScriptEngine::MemoryLimitOf(m_memoryLimitMegabytes));
     m_themeChoice = settings.theme;
@@ -63,6 +64,7 @@ IdeSettings CMainWindow::CurrentSettings() {
         settings.openFiles.push_back(document.path);
     }
     settings.breakpointsEnabled = m_breakpointsEnabled;
+    settings.warnings = m_warningsShown;
     settings.lastFolder = m_lastFolder;
     settings.memoryLimitMegabytes = m_memoryLimitMegabytes;
     settings.theme = m_themeChoice;

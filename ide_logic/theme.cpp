@@ -48,6 +48,8 @@ const ThemePalette kLight = {
     std::nullopt,  // selectionText
     {kBlack, kFace},  // lineNumbers
     Rgb(255, 0, 0),  // syntaxErrorSquiggle
+    Rgb(230, 150, 0),  // warningSquiggle
+    {Rgb(100, 70, 0), Rgb(255, 245, 205)},  // warning
     Rgb(220, 30, 30),  // breakpoint
     Rgb(128, 0, 0),  // breakpointEdge
     Rgb(120, 90, 0),  // pausedArrowEdge
@@ -84,6 +86,8 @@ const ThemePalette kDark = {
     kWhite,  // selectionText
     {Rgb(150, 150, 150), Rgb(37, 37, 38)},  // lineNumbers
     Rgb(255, 90, 90),  // syntaxErrorSquiggle
+    Rgb(220, 160, 40),  // warningSquiggle
+    {Rgb(240, 205, 130), Rgb(58, 46, 18)},  // warning
     Rgb(220, 50, 50),  // breakpoint
     Rgb(255, 150, 150),  // breakpointEdge
     Rgb(255, 220, 0),  // pausedArrowEdge

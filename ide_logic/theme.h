@@ -40,6 +40,9 @@ struct ThemePalette {
     ThemeText lineNumbers;
     // The syntax error's squiggle; its annotation is entry 1's colours.
     uint32_t syntaxErrorSquiggle;
+    // A linter's warning: its squiggle, and its annotation, softer than an error's.
+    uint32_t warningSquiggle;
+    ThemeText warning;
     // A breakpoint's dot and its edge.
     uint32_t breakpoint;
     uint32_t breakpointEdge;

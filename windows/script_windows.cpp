@@ -115,6 +115,16 @@ void RegisterWindowClass(HINSTANCE instance, HICON icon) {
 
 void UnregisterWindowClass() { UnregisterClassW(kScriptWindowClass, g_instance); }
 
+bool ScriptWindowShown() {
+    for (HWND window = FindWindowExW(nullptr, nullptr, kScriptWindowClass, nullptr); window != nullptr;
+         window = FindWindowExW(nullptr, window, kScriptWindowClass, nullptr)) {
+        DWORD process = 0;
+        GetWindowThreadProcessId(window, &process);
+        if (process == GetCurrentProcessId() && IsWindowVisible(window)) return true;
+    }
+    return false;
+}
+
 int WindowRunState::TypeId(unsigned kind) const { return typeIds[KindIndex(kind)]; }
 
 int WindowRunState::FindChildKind(HWND parent, HWND control) const {
@@ -314,6 +324,7 @@ void ShowTopLevelWindow(HWND hwnd) {
 }
 
 bool TakeMessage(lua_State* L, HWND hwnd, MSG& msg, UINT kinds) {
+    CScriptEngine::FromState(L)->NoteMessagesTaken();
     std::deque<MSG>& held = ScriptWindows(L).held;
     for (auto it = held.begin(); it != held.end(); ++it) {
         if (hwnd != nullptr && it->hwnd != hwnd && !IsChild(hwnd, it->hwnd)) continue;

@@ -68,6 +68,8 @@ PixelScale WindowScale(lua_State* L, HWND hwnd);
 // Frame life: the class exists while a frame does; its windows show `icon`.
 void RegisterWindowClass(HINSTANCE instance, HICON icon);
 void UnregisterWindowClass();
+// Any thread: whether a script window of this process shows.
+bool ScriptWindowShown();
 
 // Registers the window functions and the four handle kinds for a new run.
 void RegisterWindowModule(CScriptStack& s);

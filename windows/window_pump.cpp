@@ -71,6 +71,8 @@ int WindowPumpMessages(lua_State* L) {
 
 int WindowHasMessages(lua_State* L) {
     CScriptStack s(L);
+    // A loop that asks before it pumps serves its windows as well as one that pumps.
+    s.Engine().NoteMessagesTaken();
     MSG msg;
     BOOL waiting = PeekMessageW(&msg, nullptr, 0, 0, PM_NOREMOVE);
     RaisePendingWindowError(L);

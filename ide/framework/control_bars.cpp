@@ -219,11 +219,13 @@ int CStatusBar::CommandToIndex(UINT id) const {
     return found == m_ids.end() ? -1 : static_cast<int>(found - m_ids.begin());
 }
 
+// The panes' text is UTF-8; the wide messages keep it whole, since the narrow length
+// message counts characters rather than bytes.
 void CStatusBar::SetPaneText(int index, const std::string& text) {
     if (index < 0 || index >= static_cast<int>(m_ids.size())) return;
     if (GetPaneText(index) == text) return;
-    SendMessageW(m_hwnd, SB_SETTEXTW, static_cast<WPARAM>(index),
-                 reinterpret_cast<LPARAM>(WideFromUtf8(text).c_str()));
+    std::wstring wide = WideFromUtf8(text);
+    SendMessageW(m_hwnd, SB_SETTEXTW, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(wide.c_str()));
 }
 
 std::string CStatusBar::GetPaneText(int index) const {

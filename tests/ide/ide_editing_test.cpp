@@ -477,7 +477,7 @@ TEST_F(IdeEditingTest, AnOpeningParenthesisShowsTheFunctionsCalls) {
 // Lua's message stands under it and in the status bar until the text compiles again.
 TEST_F(IdeEditingTest, ASyntaxErrorIsShownAsTypedAndGoesWhenMended) {
     // Positions: "for" of line 2 is 13-15, the line ends at 29.
-    SetEditorText("print('ran')\nfor i = 1, 10 do\nend\n");
+    SetEditorText("print('ran')\nfor i = 1, 10 do\nprint(i) end\n");
     std::string output = Output();
     SetFocus(frame->GetEditor());
     CEditor& editor = frame->GetEditorControl();
@@ -496,7 +496,7 @@ TEST_F(IdeEditingTest, ASyntaxErrorIsShownAsTypedAndGoesWhenMended) {
     EXPECT_EQ("'=' expected near 'i'", annotation(2));
     EXPECT_EQ("Line 2: '=' expected near 'i'", StatusText());
     EXPECT_EQ(output, Output()) << "nothing ran";
-    EXPECT_EQ("print('ran')\nfro i = 1, 10 do\nend\n", EditorText()) << "the text is the user's";
+    EXPECT_EQ("print('ran')\nfro i = 1, 10 do\nprint(i) end\n", EditorText()) << "the text is the user's";
 
     Editor(SCI_SETSEL, 13, 16);
     Type("for");

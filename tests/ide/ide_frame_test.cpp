@@ -30,8 +30,8 @@ TEST_F(IdeFrameTest, MenuAcceleratorsAndToolbarFollowTheCommandTable) {
         {"&Edit", "&Undo\tCtrl+Z", "&Redo\tCtrl+Y", "-", "Cu&t\tCtrl+X", "&Copy\tCtrl+C", "&Paste\tCtrl+V",
          "Select &All\tCtrl+A", "-", "&Find...\tCtrl+F", "Find &Next\tF3", "Find Pre&vious\tShift+F3",
          "R&eplace...\tCtrl+H", "&Go to Line...\tCtrl+G", "-", "Toggle Co&mment\tCtrl+Q"},
-        {"&View", "&Output", "&Variables", "-", "&Toolbar", "&Status Bar", "&Dark Theme", "-", "Zoom &In\tCtrl+Plus",
-         "Zoom O&ut\tCtrl+Minus", "&Normal Size\tCtrl+0"},
+        {"&View", "&Output", "&Variables", "&Warnings", "-", "&Toolbar", "&Status Bar", "&Dark Theme", "-",
+         "Zoom &In\tCtrl+Plus", "Zoom O&ut\tCtrl+Minus", "&Normal Size\tCtrl+0"},
         {"&Run", "&Run Script\tShift+F5", "&Halt Script\tShift+F7", "-", "&Continue\tF5", "Step &Over\tF10",
          "Step &Into\tF11", "Step O&ut\tShift+F11", "-", "Enable &Breakpoints", "&Toggle Breakpoint\tF9",
          "&Remove All Breakpoints"},
@@ -199,7 +199,7 @@ TEST_F(IdeFrameTest, ViewToolbarAndStatusBarToggleTheBars) {
 }
 
 TEST_F(IdeFrameTest, OvertypePaneFollowsTheInsertKey) {
-    const int pane = 3;
+    const int pane = frame->GetStatusBar().CommandToIndex(ID_INDICATOR_OVR);
     ASSERT_TRUE(PumpUntil([&] { return frame->GetStatusBar().GetPaneText(pane).empty(); }, 2000));
     SetFocus(frame->GetEditor());
     SendMessageA(frame->GetEditor(), WM_KEYDOWN, VK_INSERT, 0);

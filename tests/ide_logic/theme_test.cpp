@@ -85,6 +85,8 @@ TEST(Theme, EveryDarkStyleIsReadable) {
     EXPECT_GE(ContrastRatio(*dark.selectionText, dark.selection), kTextContrast);
     EXPECT_GE(ContrastRatio(dark.caret, dark.styles[0].background), kTextContrast) << "the caret";
     EXPECT_GE(ContrastRatio(dark.syntaxErrorSquiggle, dark.styles[0].background), 3.0) << "a mark, not text";
+    EXPECT_GE(ContrastRatio(dark.warningSquiggle, dark.styles[0].background), 3.0) << "a warning's mark";
+    EXPECT_GE(ContrastRatio(dark.warning.foreground, dark.warning.background), kTextContrast) << "a warning";
     EXPECT_GE(ContrastRatio(dark.callTip.foreground, dark.callTip.background), kTextContrast) << "a tip";
     EXPECT_GE(ContrastRatio(dark.callTipHighlight, dark.callTip.background), kTextContrast) << "a tip's argument";
     ASSERT_TRUE(dark.completions && dark.chosenCompletion) << "the system's list is light";
