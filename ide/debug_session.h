@@ -1,5 +1,6 @@
 // The state of a paused run as the IDE shows it, apart from the main window: the running
-// line the script waits at (0 while it runs or between runs), whether a value tip shows,
+// line the script waits at (0 while it runs or between runs), the document whose tab shows
+// the arrows (the run's, or that of a file the script loaded), whether a value tip shows,
 // and the source the Variables window reads (the paused script's call stack, variables
 // and table entries, read on the paused worker through the engine's debugger). Where the
 // run's lines now are in the editor, and what a chosen call stack level shows there, the
@@ -12,6 +13,8 @@
 
 #include "host/run_controller.h"
 #include "ide/variables_window.h"
+
+class CScriptDocument;
 
 class CDebugSession : public IDebugSource {
 public:
@@ -31,6 +34,10 @@ public:
     int EditorLine(int line) override { return m_editorLine(line); }
 
     int pausedLine = 0;
+    // The documents that hold the paused arrow and the chosen level's arrow; null when no
+    // tab does (the main window clears them when that tab closes).
+    CScriptDocument* arrowDocument = nullptr;
+    CScriptDocument* levelDocument = nullptr;
     bool valueTipShown = false;
 
 private:

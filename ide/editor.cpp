@@ -31,14 +31,14 @@ EditorSettings DefaultEditorSettings() {
 }
 
 bool CEditor::Create(HWND parent, UINT id, const EditorSettings& settings) {
-    m_hwnd = CreateWindowExA(WS_EX_CLIENTEDGE, "Scintilla", "", WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN | WS_TABSTOP, 0,
+    m_hwnd = CreateWindowExW(WS_EX_CLIENTEDGE, L"Scintilla", L"", WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN | WS_TABSTOP, 0,
                              0, 200, 200, parent, reinterpret_cast<HMENU>(static_cast<UINT_PTR>(id)),
                              ResourceInstance(), nullptr);
     if (m_hwnd == nullptr) return false;
     // Calls straight into the control: the annotations of a long script's warnings take
     // thousands of them, which the message path would make slow to type through.
-    m_direct = reinterpret_cast<SciFnDirect>(SendMessageA(m_hwnd, SCI_GETDIRECTFUNCTION, 0, 0));
-    m_directPointer = static_cast<sptr_t>(SendMessageA(m_hwnd, SCI_GETDIRECTPOINTER, 0, 0));
+    m_direct = reinterpret_cast<SciFnDirect>(SendMessageW(m_hwnd, SCI_GETDIRECTFUNCTION, 0, 0));
+    m_directPointer = static_cast<sptr_t>(SendMessageW(m_hwnd, SCI_GETDIRECTPOINTER, 0, 0));
     Send(SCI_INDICSETSTYLE, kBraceMatchIndicator, INDIC_STRAIGHTBOX);
     Send(SCI_INDICSETSTYLE, kBraceBadIndicator, INDIC_STRAIGHTBOX);
     for (int indicator : {kBraceMatchIndicator, kBraceBadIndicator}) {
@@ -91,14 +91,14 @@ void CEditor::ShowDocument(EditorDocumentView& view) {
 
 HWND CEditor::Reader(const EditorDocumentView& view) {
     if (m_reader == nullptr)
-        m_reader = CreateWindowExA(0, "Scintilla", "", WS_CHILD, 0, 0, 0, 0, GetParent(m_hwnd), nullptr,
+        m_reader = CreateWindowExW(0, L"Scintilla", L"", WS_CHILD, 0, 0, 0, 0, GetParent(m_hwnd), nullptr,
                                    ResourceInstance(), nullptr);
-    if (m_reader != nullptr) SendMessageA(m_reader, SCI_SETDOCPOINTER, 0, Pointer(view.document));
+    if (m_reader != nullptr) SendMessageW(m_reader, SCI_SETDOCPOINTER, 0, Pointer(view.document));
     return m_reader;
 }
 
 // It holds an empty document of its own again.
-void CEditor::ReleaseReader() { SendMessageA(m_reader, SCI_SETDOCPOINTER, 0, 0); }
+void CEditor::ReleaseReader() { SendMessageW(m_reader, SCI_SETDOCPOINTER, 0, 0); }
 
 std::string CEditor::DocumentText(const EditorDocumentView& view) {
     if (&view == m_shown) return GetEditorText(m_hwnd);
@@ -125,7 +125,7 @@ void CEditor::PrepareDocument() {
 
 LRESULT CEditor::Send(UINT message, WPARAM wParam, LPARAM lParam) const {
     if (m_direct != nullptr) return m_direct(m_directPointer, message, wParam, lParam);
-    return SendMessageA(m_hwnd, message, wParam, lParam);
+    return SendMessageW(m_hwnd, message, wParam, lParam);
 }
 
 void CEditor::UpdateDpi() {
@@ -258,15 +258,15 @@ void CEditor::ToggleLineComments() {
 }
 
 std::string GetEditorText(HWND editor) {
-    size_t length = static_cast<size_t>(SendMessageA(editor, SCI_GETLENGTH, 0, 0));
+    size_t length = static_cast<size_t>(SendMessageW(editor, SCI_GETLENGTH, 0, 0));
     std::string text(length + 1, '\0');
-    SendMessageA(editor, SCI_GETTEXT, length, reinterpret_cast<LPARAM>(&text[0]));
+    SendMessageW(editor, SCI_GETTEXT, length, reinterpret_cast<LPARAM>(&text[0]));
     text.resize(length);
     return text;
 }
 
 void SetEditorText(HWND editor, const std::string& text) {
     // SCI_SETTEXT stops at the first zero byte; appending takes a length.
-    SendMessageA(editor, SCI_CLEARALL, 0, 0);
-    SendMessageA(editor, SCI_APPENDTEXT, text.size(), reinterpret_cast<LPARAM>(text.data()));
+    SendMessageW(editor, SCI_CLEARALL, 0, 0);
+    SendMessageW(editor, SCI_APPENDTEXT, text.size(), reinterpret_cast<LPARAM>(text.data()));
 }

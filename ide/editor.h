@@ -11,6 +11,7 @@
 
 #include <windows.h>
 
+#include <initializer_list>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -107,6 +108,8 @@ public:
     std::string DocumentText(const EditorDocumentView& view);
     // Takes the arrows of a paused script off `view`'s document, shown or not.
     void ClearPauseArrows(const EditorDocumentView& view);
+    // Takes the arrow of a call stack level off `view`'s document, shown or not.
+    void ClearLevelArrow(const EditorDocumentView& view);
 
     // Removes the error marker from every line, and the run's error with it, then puts
     // it on script line `line` (counted from 1) when that is above 0.
@@ -135,6 +138,8 @@ public:
     void ToggleBreakpoint(int line);
     void RemoveAllBreakpoints();
     std::vector<int> Breakpoints() const;
+    // The breakpoints of `view`'s document, shown or not.
+    std::vector<int> BreakpointsOf(const EditorDocumentView& view);
     // While breakpoints are off, every breakpoint is drawn hollow: it will not stop.
     void ShowBreakpointsEnabled(bool enabled);
     // The yellow arrow on the line a paused script waits at, and the green one on the
@@ -148,6 +153,10 @@ public:
     void KeepRunLines(RunLineMap& lines);
     int RunLine(const RunLineMap& lines, int line) const;
     int EditorLine(const RunLineMap& lines, int line) const;
+    // The same for `view`'s document, shown or not: a file the run loads, open in a tab.
+    void KeepRunLines(const EditorDocumentView& view, RunLineMap& lines);
+    int RunLine(const EditorDocumentView& view, const RunLineMap& lines, int line);
+    int EditorLine(const EditorDocumentView& view, const RunLineMap& lines, int line);
     // Brings `line` into view without moving the caret, where none of `covers` (windows
     // over the editor, in screen coordinates) hides it: into the tallest band of the view
     // they leave free, when it is not in it already.
@@ -211,6 +220,8 @@ private:
     // when it cannot be made. ReleaseReader gives the document's reference back.
     HWND Reader(const EditorDocumentView& view);
     void ReleaseReader();
+    // Takes `markers` off `view`'s document, shown or not.
+    void ClearMarkers(const EditorDocumentView& view, std::initializer_list<int> markers);
     void UpdateMarginWidth(bool force);
     void DefineMarkers(const EditorSettings& settings);
     void ApplySurroundings(const ThemePalette& theme);

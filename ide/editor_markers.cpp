@@ -225,11 +225,27 @@ void CEditor::ShowBreakpointsEnabled(bool enabled) {
 
 void CEditor::RemoveAllBreakpoints() { Send(SCI_MARKERDELETEALL, kBreakpointMarker); }
 
-std::vector<int> CEditor::Breakpoints() const {
+namespace {
+
+std::vector<int> BreakpointLines(HWND editor) {
     std::vector<int> lines;
-    for (LRESULT line = Send(SCI_MARKERNEXT, 0, 1 << kBreakpointMarker); line >= 0;
-         line = Send(SCI_MARKERNEXT, line + 1, 1 << kBreakpointMarker))
-        lines.push_back(static_cast<int>(line) + 1);
+    auto next = [editor](LRESULT from) {
+        return SendMessageW(editor, SCI_MARKERNEXT, static_cast<WPARAM>(from), 1 << kBreakpointMarker);
+    };
+    for (LRESULT line = next(0); line >= 0; line = next(line + 1)) lines.push_back(static_cast<int>(line) + 1);
+    return lines;
+}
+
+}  // namespace
+
+std::vector<int> CEditor::Breakpoints() const { return BreakpointLines(m_hwnd); }
+
+std::vector<int> CEditor::BreakpointsOf(const EditorDocumentView& view) {
+    if (&view == m_shown) return Breakpoints();
+    HWND reader = Reader(view);
+    if (reader == nullptr) return std::vector<int>();
+    std::vector<int> lines = BreakpointLines(reader);
+    ReleaseReader();
     return lines;
 }
 
@@ -247,24 +263,27 @@ void CEditor::SetLevelLine(int line) {
 }
 
 void CEditor::ClearPauseArrows(const EditorDocumentView& view) {
-    if (&view == m_shown) {
-        SetPausedLine(0);
-        SetLevelLine(0);
-        return;
-    }
-    HWND reader = Reader(view);
-    if (reader == nullptr) return;
-    for (int marker : {kPausedMarker, kPausedLineMarker, kLevelMarker})
-        SendMessageA(reader, SCI_MARKERDELETEALL, static_cast<WPARAM>(marker), 0);
-    ReleaseReader();
+    ClearMarkers(view, {kPausedMarker, kPausedLineMarker, kLevelMarker});
 }
 
-void CEditor::KeepRunLines(RunLineMap& lines) {
-    Send(SCI_MARKERDELETEALL, kRunLineMarker);
+void CEditor::ClearLevelArrow(const EditorDocumentView& view) { ClearMarkers(view, {kLevelMarker}); }
+
+void CEditor::ClearMarkers(const EditorDocumentView& view, std::initializer_list<int> markers) {
+    HWND editor = &view == m_shown ? m_hwnd : Reader(view);
+    if (editor == nullptr) return;
+    for (int marker : markers) SendMessageW(editor, SCI_MARKERDELETEALL, static_cast<WPARAM>(marker), 0);
+    if (editor != m_hwnd) ReleaseReader();
+}
+
+namespace {
+
+void KeepRunLinesIn(HWND editor, RunLineMap& lines) {
+    SendMessageW(editor, SCI_MARKERDELETEALL, kRunLineMarker, 0);
     lines.handles.clear();
     lines.lineOfHandle.clear();
-    for (int line = 1, count = LineCount(); line <= count; ++line) {
-        int handle = static_cast<int>(Send(SCI_MARKERADD, line - 1, kRunLineMarker));
+    for (int line = 1, count = static_cast<int>(SendMessageW(editor, SCI_GETLINECOUNT, 0, 0)); line <= count;
+         ++line) {
+        int handle = static_cast<int>(SendMessageW(editor, SCI_MARKERADD, static_cast<WPARAM>(line - 1), kRunLineMarker));
         lines.handles.push_back(handle);
         lines.lineOfHandle[handle] = line;
     }
@@ -272,11 +291,11 @@ void CEditor::KeepRunLines(RunLineMap& lines) {
 
 // A line that took in the markers of deleted lines below it is still its own line, the
 // first of them.
-int CEditor::RunLine(const RunLineMap& lines, int line) const {
+int RunLineIn(HWND editor, const RunLineMap& lines, int line) {
     if (line < 1) return 0;
     int found = 0;
     for (int which = 0;; ++which) {
-        LRESULT handle = Send(SCI_MARKERHANDLEFROMLINE, line - 1, which);
+        LRESULT handle = SendMessageW(editor, SCI_MARKERHANDLEFROMLINE, static_cast<WPARAM>(line - 1), which);
         if (handle < 0) break;
         auto known = lines.lineOfHandle.find(static_cast<int>(handle));
         if (known != lines.lineOfHandle.end() && (found == 0 || known->second < found)) found = known->second;
@@ -284,10 +303,44 @@ int CEditor::RunLine(const RunLineMap& lines, int line) const {
     return found;
 }
 
-int CEditor::EditorLine(const RunLineMap& lines, int line) const {
+int EditorLineIn(HWND editor, const RunLineMap& lines, int line) {
     if (line < 1 || static_cast<size_t>(line) > lines.handles.size()) return 0;
-    LRESULT now = Send(SCI_MARKERLINEFROMHANDLE, lines.handles[static_cast<size_t>(line) - 1]);
+    LRESULT now = SendMessageW(editor, SCI_MARKERLINEFROMHANDLE, static_cast<WPARAM>(lines.handles[line - 1]), 0);
     return now < 0 ? 0 : static_cast<int>(now) + 1;
+}
+
+}  // namespace
+
+void CEditor::KeepRunLines(RunLineMap& lines) { KeepRunLinesIn(m_hwnd, lines); }
+
+int CEditor::RunLine(const RunLineMap& lines, int line) const { return RunLineIn(m_hwnd, lines, line); }
+
+int CEditor::EditorLine(const RunLineMap& lines, int line) const { return EditorLineIn(m_hwnd, lines, line); }
+
+void CEditor::KeepRunLines(const EditorDocumentView& view, RunLineMap& lines) {
+    if (&view == m_shown) return KeepRunLines(lines);
+    if (HWND reader = Reader(view)) {
+        KeepRunLinesIn(reader, lines);
+        ReleaseReader();
+    }
+}
+
+int CEditor::RunLine(const EditorDocumentView& view, const RunLineMap& lines, int line) {
+    if (&view == m_shown) return RunLine(lines, line);
+    HWND reader = Reader(view);
+    if (reader == nullptr) return 0;
+    int found = RunLineIn(reader, lines, line);
+    ReleaseReader();
+    return found;
+}
+
+int CEditor::EditorLine(const EditorDocumentView& view, const RunLineMap& lines, int line) {
+    if (&view == m_shown) return EditorLine(lines, line);
+    HWND reader = Reader(view);
+    if (reader == nullptr) return 0;
+    int now = EditorLineIn(reader, lines, line);
+    ReleaseReader();
+    return now;
 }
 
 void CEditor::ShowLine(int line, const std::vector<RECT>& covers) {

@@ -127,9 +127,9 @@ void CEditor::PreTranslateMessage(const MSG& msg) {
     if (click) {
         // The list is a popup of Scintilla's class with a list box inside.
         for (HWND window = msg.hwnd; window != nullptr; window = GetParent(window)) {
-            char name[16] = {};
-            GetClassNameA(window, name, sizeof name);
-            if (std::strcmp(name, "ListBoxX") == 0) {
+            wchar_t name[16] = {};
+            GetClassNameW(window, name, 16);
+            if (lstrcmpW(name, L"ListBoxX") == 0) {
                 m_completionChosen = true;
                 break;
             }

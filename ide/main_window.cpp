@@ -25,6 +25,30 @@ const int kFirstHeight = 600;
 
 }  // namespace
 
+// Every command of the table, and the status bar's panes: two that share an id would
+// reach one handler, or one pane, and the build stops on it.
+constexpr UINT kCommandIds[] = {
+#define TORVALE_POPUP(title)
+#define TORVALE_POPUP_END
+#define TORVALE_MENU_SEPARATOR
+#define TORVALE_COMMAND(id, text, key, status, handler, update) id,
+#define TORVALE_KEY_COMMAND(id, key, status, handler) id,
+#define TORVALE_OTHER_COMMAND(id, key, status) id,
+#define TORVALE_BUTTON(id)
+#define TORVALE_BUTTON_SEPARATOR
+#include "ide/commands.def"
+    ID_INDICATOR_WARNINGS,
+};
+
+constexpr bool AllDifferent(const UINT* ids, size_t count) {
+    for (size_t i = 0; i < count; ++i)
+        for (size_t j = i + 1; j < count; ++j)
+            if (ids[i] == ids[j]) return false;
+    return true;
+}
+static_assert(AllDifferent(kCommandIds, sizeof kCommandIds / sizeof kCommandIds[0]),
+              "two commands share an id (ide/resource.h)");
+
 const CommandEntry<CMainWindow> CMainWindow::kCommands[] = {
 #define TORVALE_POPUP(title)
 #define TORVALE_POPUP_END
@@ -86,7 +110,7 @@ bool CMainWindow::PreTranslateMessage(MSG& msg) {
 }
 
 LRESULT CMainWindow::SendEditor(UINT message, WPARAM wParam, LPARAM lParam) const {
-    return SendMessageA(m_editor.GetSafeHwnd(), message, wParam, lParam);
+    return SendMessageW(m_editor.GetSafeHwnd(), message, wParam, lParam);
 }
 
 LRESULT CMainWindow::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
@@ -111,6 +135,12 @@ LRESULT CMainWindow::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
                 ApplyTheme();
             break;
         case WM_TAB_MIDDLE_CLICK: CloseTabAt({GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)}); return 0;
+        case WM_DRAWITEM: {
+            const auto& item = *reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
+            if (item.CtlType != ODT_TAB || item.hwndItem != m_tabs) break;
+            DrawTab(item);
+            return TRUE;
+        }
         case WM_NOTIFY: {
             const auto* header = reinterpret_cast<const NMHDR*>(lParam);
             if (m_tabs != nullptr && header->hwndFrom == m_tabs) {
@@ -144,8 +174,8 @@ int CMainWindow::OnCreate(const CREATESTRUCTW&) {
     SetTimer(m_hwnd, kRecoveryTimer, m_recoveryPeriod, nullptr);
     DragAcceptFiles(m_hwnd, TRUE);
     // Script windows and questions show the IDE's icon.
-    m_run.AttachView(m_hwnd, LoadIconA(reinterpret_cast<HINSTANCE>(GetWindowLongPtrA(m_hwnd, GWLP_HINSTANCE)),
-                                        MAKEINTRESOURCEA(IDR_MAIN_WINDOW)));
+    m_run.AttachView(m_hwnd, LoadIconW(reinterpret_cast<HINSTANCE>(GetWindowLongPtrW(m_hwnd, GWLP_HINSTANCE)),
+                                        MAKEINTRESOURCEW(IDR_MAIN_WINDOW)));
     return 0;
 }
 

@@ -191,8 +191,10 @@ private:
     bool CreateBars();
     bool CreateTabs();
     void UpdateTabFont();
+    // The tabs are drawn in the theme's colours, the strip's fill behind them too.
+    void DrawTab(const DRAWITEMSTRUCT& item);
     static LRESULT CALLBACK TabsProc(HWND tabs, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR id,
-                                     DWORD_PTR frame);
+                                     DWORD_PTR data);
     // The client area below the bars, `area`: the tab strip along its top, the editor
     // under it.
     void PlaceClient(const RECT& area) override;
@@ -283,6 +285,7 @@ private:
     bool OpenLoadedFile(const std::string& name);
     // The run's document is shown, where its lines are.
     bool ShowRunDocument();
+    int ShowPlace(const std::string& file, int line, CScriptDocument*& document);
     void ShowLegacyFileMessage(const ScriptFileText& file);
     void UpdateTitle();
     void OnDropFiles(HDROP drop);
@@ -309,6 +312,8 @@ private:
     // The theme (main_window_theme.cpp): the user's choice, or the system's app setting
     // until there is one, on the editor, the tool windows and the title bars.
     const ThemePalette& CurrentTheme() const;
+    // The theme the windows show now.
+    const ThemePalette& ShownTheme() const { return m_shownTheme != nullptr ? *m_shownTheme : LightTheme(); }
     void ApplyTheme();
 
     // Recovery copies (main_window_recovery.cpp), each document's own.
@@ -344,6 +349,8 @@ private:
     std::string m_runningMessage;
     RunSession m_runSession;
     CDebugSession m_debug;
+    // The files whose breakpoints were handed to the run as those of loaded files.
+    std::vector<std::string> m_handedFiles;
     CEditor m_editor;
     // After the editor, which the documents are made and released through.
     DocumentList<CScriptDocument> m_documents;

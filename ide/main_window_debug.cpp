@@ -3,6 +3,8 @@
 // pointer rests on a name; the paused script is read through the debug session.
 #include <Scintilla.h>
 
+#include <algorithm>
+
 #include "core/script_file.h"
 #include "ide/main_window.h"
 #include "ide/resource.h"
@@ -40,7 +42,8 @@ std::string BreakpointsOffHint(HWND frame) {
 
 // A run knows its lines as they were when it started; a breakpoint on a line typed since
 // stops nowhere. During a run, the breakpoints are the run's document's, the last handed
-// over while it is not shown; between runs the active document's.
+// over while it is not shown; between runs the active document's. Every other saved script
+// open in a tab hands its breakpoints as those of a file the run may load.
 void CMainWindow::HandBreakpoints() {
     bool runShown = m_runSession.document == &Document();
     if (!m_run.IsBusy() || runShown) {
@@ -54,6 +57,26 @@ void CMainWindow::HandBreakpoints() {
         m_runSession.breakpoints = lines;
     }
     m_run.SetBreakpoints(m_runSession.breakpoints, m_breakpointsEnabled);
+    const CScriptDocument* script = m_run.IsBusy() ? m_runSession.document : &Document();
+    std::vector<std::string> handed;
+    for (size_t i = 0; i < m_documents.Count(); ++i) {
+        CScriptDocument& document = m_documents.At(i);
+        if (&document == script || document.path.empty()) continue;
+        std::vector<int> lines = m_editor.BreakpointsOf(document.View());
+        // During a run, the lines of the file as the run loads it.
+        if (RunLineMap* running = m_run.IsBusy() ? m_runSession.FileLines(&document) : nullptr) {
+            std::vector<int> runLines;
+            for (int line : lines)
+                if (int runLine = m_editor.RunLine(document.View(), *running, line)) runLines.push_back(runLine);
+            lines.swap(runLines);
+        }
+        m_run.SetFileBreakpoints(document.path, lines);
+        handed.push_back(document.path);
+    }
+    // A tab closed, or the script itself now: its file stops nowhere.
+    for (const std::string& path : m_handedFiles)
+        if (std::find(handed.begin(), handed.end(), path) == handed.end()) m_run.SetFileBreakpoints(path, {});
+    m_handedFiles.swap(handed);
 }
 
 void CMainWindow::BreakAt(const std::vector<int>& lines) {
@@ -104,9 +127,8 @@ void CMainWindow::ResumeScript(CScriptDebugger::Step step) {
 }
 
 void CMainWindow::OnPaused(const std::string& file, int line) {
-    ShowRunDocument();
     m_debug.pausedLine = line;
-    int shown = file.empty() ? EditorLine(line) : 0;
+    int shown = ShowPlace(file, line, m_debug.arrowDocument);
     m_editor.SetLevelLine(0);
     m_editor.SetPausedLine(shown);
     ShowPauseMessage();
@@ -117,6 +139,28 @@ void CMainWindow::OnPaused(const std::string& file, int line) {
     ShowLineInSight(shown);
     m_variables.ShowPause();
     OnIdle();
+}
+
+// The tab of the script, or of the file it loaded, that holds `line` of `file` (empty: the
+// script) is shown; answers the editor's line there and its document, 0 and null when no
+// tab can show it.
+int CMainWindow::ShowPlace(const std::string& file, int line, CScriptDocument*& document) {
+    document = nullptr;
+    if (file.empty()) {
+        if (!ShowRunDocument()) return 0;
+        document = m_runSession.document;
+        return EditorLine(line);
+    }
+    if (!OpenLoadedFile(file)) return 0;
+    document = &Document();
+    // A tab opened during the run shows the file as the run loaded it.
+    RunLineMap* running = m_runSession.FileLines(document);
+    if (running == nullptr) {
+        m_runSession.files.emplace_back(document, RunLineMap());
+        running = &m_runSession.files.back().second;
+        m_editor.KeepRunLines(*running);
+    }
+    return m_editor.EditorLine(*running, line);
 }
 
 // The editor's number of the line the script waits at; the running one when the text
@@ -135,22 +179,30 @@ void CMainWindow::ClearPause() {
     if (m_debug.valueTipShown) SendEditor(SCI_CALLTIPCANCEL);
     m_debug.valueTipShown = false;
     m_debug.pausedLine = 0;
-    // The arrows are in the run's document, which may not be the one shown.
-    if (m_runSession.document != nullptr) m_editor.ClearPauseArrows(m_runSession.document->View());
+    // The arrows are in the run's document or loaded files', which may not be the one shown.
+    for (CScriptDocument* document : {m_debug.arrowDocument, m_debug.levelDocument, m_runSession.document})
+        if (document != nullptr) m_editor.ClearPauseArrows(document->View());
+    m_debug.arrowDocument = m_debug.levelDocument = nullptr;
     m_variables.Clear();
     SetIdleMessage(m_runningMessage);
 }
 
 // The chosen level's line gets the green arrow, unless it is the line the script waits at.
+// A level shows the tab of its file, with the level's arrow where it is not the paused
+// line; the paused arrow stays in its own tab.
 void CMainWindow::ShowLevel(int level, const DebugFrame& frame) {
-    int shown = frame.file.empty() ? EditorLine(frame.line) : 0;
+    if (m_debug.levelDocument != nullptr) m_editor.ClearLevelArrow(m_debug.levelDocument->View());
+    CScriptDocument* document = nullptr;
+    int shown = ShowPlace(frame.file, frame.line, document);
+    m_debug.levelDocument = level > 0 && shown > 0 ? document : nullptr;
     m_editor.SetLevelLine(level > 0 ? shown : 0);
     if (shown > 0) ShowLineInSight(shown);
 }
 
 // Lines of the run are lines of its document, which only the editor showing it can follow.
 int CMainWindow::EditorLine(int line) {
-    return m_runSession.document == &Document() ? m_editor.EditorLine(m_runSession.lines, line) : 0;
+    if (m_runSession.document == nullptr) return 0;
+    return m_editor.EditorLine(m_runSession.document->View(), m_runSession.lines, line);
 }
 
 void CMainWindow::OnDebugEditorNotify(const SCNotification& notification) {

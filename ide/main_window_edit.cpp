@@ -24,12 +24,12 @@ void CMainWindow::OnUpdateEditPaste(CCmdUI& ui) { ui.Enable(SendEditor(SCI_CANPA
 // The text with the keyboard focus: a field of a dialog, the Output window's or the editor's.
 void CMainWindow::OnEditSelectAll() {
     HWND focus = GetFocus();
-    char type[16] = {};
-    if (focus != nullptr) GetClassNameA(focus, type, sizeof type);
-    if (lstrcmpiA(type, "Edit") == 0)
-        SendMessageA(focus, EM_SETSEL, 0, -1);
+    wchar_t type[16] = {};
+    if (focus != nullptr) GetClassNameW(focus, type, 16);
+    if (lstrcmpiW(type, L"Edit") == 0)
+        SendMessageW(focus, EM_SETSEL, 0, -1);
     else
-        SendMessageA(lstrcmpA(type, "Scintilla") == 0 ? focus : m_editor.GetSafeHwnd(), SCI_SELECTALL, 0, 0);
+        SendMessageW(lstrcmpW(type, L"Scintilla") == 0 ? focus : m_editor.GetSafeHwnd(), SCI_SELECTALL, 0, 0);
 }
 
 void CMainWindow::OnEditFind() { m_find.Show(m_hwnd, m_editor.SearchSuggestion(), false); }

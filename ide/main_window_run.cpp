@@ -24,6 +24,13 @@ void CMainWindow::OnScriptRun() {
     m_runSession.chunkName = Document().title;
     SetCurrentDirectoryW(WideFromUtf8(m_runSession.folder).c_str());
     m_editor.KeepRunLines(m_runSession.lines);
+    m_runSession.files.clear();
+    for (size_t i = 0; i < m_documents.Count(); ++i) {
+        CScriptDocument& file = m_documents.At(i);
+        if (&file == m_runSession.document || file.path.empty()) continue;
+        m_runSession.files.emplace_back(&file, RunLineMap());
+        m_editor.KeepRunLines(file.View(), m_runSession.files.back().second);
+    }
     HandBreakpoints();
     m_runningMessage = "Running " + m_runSession.chunkName + "...  Shift+F7 halts it.";
     SetIdleMessage(m_runningMessage);

@@ -5,6 +5,8 @@
 #include "ide/main_window.h"
 
 #include <Scintilla.h>
+
+#include <algorithm>
 #include <commctrl.h>
 #include <windowsx.h>
 
@@ -23,11 +25,11 @@ std::wstring TabText(const CScriptDocument& document) {
 }  // namespace
 
 bool CMainWindow::CreateTabs() {
-    m_tabs = CreateWindowExW(0, WC_TABCONTROLW, L"", WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | TCS_FOCUSNEVER, 0, 0,
+    m_tabs = CreateWindowExW(0, WC_TABCONTROLW, L"", WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | TCS_FOCUSNEVER | TCS_OWNERDRAWFIXED, 0, 0,
                              0, 0, m_hwnd, reinterpret_cast<HMENU>(static_cast<UINT_PTR>(ID_WINDOW_TABS)),
                              reinterpret_cast<HINSTANCE>(GetWindowLongPtrW(m_hwnd, GWLP_HINSTANCE)), nullptr);
     if (m_tabs == nullptr) return false;
-    SetWindowSubclass(m_tabs, TabsProc, 0, reinterpret_cast<DWORD_PTR>(m_hwnd));
+    SetWindowSubclass(m_tabs, TabsProc, 0, reinterpret_cast<DWORD_PTR>(this));
     UpdateTabFont();
     return true;
 }
@@ -35,15 +37,43 @@ bool CMainWindow::CreateTabs() {
 // The strip tells its parent of no middle click: it is sent on, and handled there once
 // the strip's own procedure has returned.
 LRESULT CALLBACK CMainWindow::TabsProc(HWND tabs, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
-                                       DWORD_PTR frame) {
+                                       DWORD_PTR data) {
+    auto* self = reinterpret_cast<CMainWindow*>(data);
+    if (message == WM_ERASEBKGND) {
+        const ThemePalette& theme = self->ShownTheme();
+        RECT client;
+        GetClientRect(tabs, &client);
+        HBRUSH fill = CreateSolidBrush(theme.tabStrip);
+        FillRect(reinterpret_cast<HDC>(wParam), &client, fill);
+        DeleteObject(fill);
+        return 1;
+    }
     if (message == WM_MBUTTONUP) {
         POINT screen = {GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
         ClientToScreen(tabs, &screen);
-        PostMessageW(reinterpret_cast<HWND>(frame), WM_TAB_MIDDLE_CLICK, 0, MAKELPARAM(screen.x, screen.y));
+        PostMessageW(self->m_hwnd, WM_TAB_MIDDLE_CLICK, 0, MAKELPARAM(screen.x, screen.y));
     } else if (message == WM_NCDESTROY) {
         RemoveWindowSubclass(tabs, TabsProc, 0);
     }
     return DefSubclassProc(tabs, message, wParam, lParam);
+}
+
+void CMainWindow::DrawTab(const DRAWITEMSTRUCT& item) {
+    const ThemePalette& theme = ShownTheme();
+    bool selected = static_cast<int>(item.itemID) == TabCtrl_GetCurSel(m_tabs);
+    const ThemeText& colours = selected ? theme.selectedTab : theme.otherTab;
+    HBRUSH fill = CreateSolidBrush(colours.background);
+    FillRect(item.hDC, &item.rcItem, fill);
+    DeleteObject(fill);
+    std::wstring text;
+    if (item.itemID < m_documents.Count()) text = TabText(m_documents.At(item.itemID));
+    RECT place = item.rcItem;
+    int oldMode = SetBkMode(item.hDC, TRANSPARENT);
+    COLORREF oldColour = SetTextColor(item.hDC, colours.foreground);
+    DrawTextW(item.hDC, text.c_str(), static_cast<int>(text.size()), &place,
+              DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX | DT_END_ELLIPSIS);
+    SetTextColor(item.hDC, oldColour);
+    SetBkMode(item.hDC, oldMode);
 }
 
 // The strip's text in the system's message font at the window's DPI.
@@ -144,6 +174,11 @@ bool CMainWindow::CloseDocument(size_t index) {
     std::unique_ptr<CScriptDocument> closed = m_documents.Remove(*still);
     DropRecovery(*closed);
     if (m_runSession.document == closed.get()) m_runSession.document = nullptr;
+    auto& files = m_runSession.files;
+    files.erase(std::remove_if(files.begin(), files.end(), [&](const auto& file) { return file.first == closed.get(); }),
+                files.end());
+    for (CScriptDocument** arrows : {&m_debug.arrowDocument, &m_debug.levelDocument})
+        if (*arrows == closed.get()) *arrows = nullptr;
     TabCtrl_DeleteItem(m_tabs, static_cast<int>(*still));
     if (m_documents.Count() == 0) {
         AddDocument();
@@ -152,6 +187,8 @@ bool CMainWindow::CloseDocument(size_t index) {
     }
     // Gone only once the editor shows another document: the view held a reference.
     closed.reset();
+    // Its breakpoints stop a run no more.
+    HandBreakpoints();
     return true;
 }
 

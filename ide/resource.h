@@ -58,7 +58,7 @@
 #define ID_EDIT_TOGGLE_COMMENT 32823
 #define ID_VIEW_OUTPUT 32772
 #define ID_VIEW_VARIABLES 32827
-#define ID_VIEW_WARNINGS 32828
+#define ID_VIEW_WARNINGS 32829
 #define ID_VIEW_TOOLBAR ID_WINDOW_TOOLBAR
 #define ID_VIEW_STATUS_BAR ID_WINDOW_STATUS_BAR
 #define ID_VIEW_ZOOM_IN 32824
@@ -82,7 +82,7 @@
 #define ID_FILE_MRU_FIRST 57616  // the recent files take this id and the next seven
 
 // The status bar's pane of the warning count; its string sizes the pane.
-#define ID_INDICATOR_WARNINGS 32850
+#define ID_INDICATOR_WARNINGS 32860
 
 // Commands of the output window's context menu, besides Copy and Select All.
 #define ID_OUTPUT_CLEAR 32801

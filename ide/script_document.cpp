@@ -13,6 +13,6 @@ CScriptDocument::~CScriptDocument() {
 
 bool CScriptDocument::IsUntouched(const CEditor& editor) const {
     return path.empty() && exampleFolder.empty() && !modified && recoveryFile.empty() &&
-           SendMessageA(editor.GetSafeHwnd(), SCI_GETLENGTH, 0, 0) == 0 &&
-           SendMessageA(editor.GetSafeHwnd(), SCI_CANUNDO, 0, 0) == 0;
+           SendMessageW(editor.GetSafeHwnd(), SCI_GETLENGTH, 0, 0) == 0 &&
+           SendMessageW(editor.GetSafeHwnd(), SCI_CANUNDO, 0, 0) == 0;
 }

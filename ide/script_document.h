@@ -7,6 +7,7 @@
 #pragma once
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "ide/editor.h"
@@ -50,4 +51,12 @@ struct RunSession {
     std::string chunkName;
     RunLineMap lines;
     std::vector<int> breakpoints;
+    // The other saved scripts open in tabs, the files the run may load, with their lines
+    // as the run found them: at its start, or when their tab opened during it.
+    std::vector<std::pair<CScriptDocument*, RunLineMap>> files;
+    RunLineMap* FileLines(const CScriptDocument* file) {
+        for (auto& entry : files)
+            if (entry.first == file) return &entry.second;
+        return nullptr;
+    }
 };

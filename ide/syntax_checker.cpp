@@ -49,7 +49,7 @@ void CSyntaxChecker::Work() {
         // A newer text came meanwhile: its result follows, and this one would be dropped.
         if (m_waiting) continue;
         m_result = std::move(result);
-        PostMessageA(m_notify, m_message, 0, 0);
+        PostMessageW(m_notify, m_message, 0, 0);
     }
 }
 

@@ -1,5 +1,7 @@
 #include "ide/variables_window.h"
 
+#include "core/script_file.h"
+
 #include <windowsx.h>
 
 #include <algorithm>
@@ -304,8 +306,14 @@ void CVariablesWindow::DescribeFrame(LVITEMW& item) const {
         ShowText(item, frame.function);
         return;
     }
-    // Only the script's own lines are shown: a loaded file's are not this editor's.
-    int line = frame.line > 0 && frame.file.empty() ? m_source->EditorLine(frame.line) : 0;
+    // The script's lines are where the editor now shows them; a loaded file's are named
+    // with the file.
+    if (!frame.file.empty()) {
+        ShowText(item, frame.line > 0 ? "line " + std::to_string(frame.line) + " of " + FileNamePart(frame.file)
+                                      : std::string());
+        return;
+    }
+    int line = frame.line > 0 ? m_source->EditorLine(frame.line) : 0;
     ShowText(item, line > 0 ? "line " + std::to_string(line) : std::string());
 }
 

@@ -273,20 +273,25 @@ TEST_F(IdeDebugTest, ClosingTheFrameEndsAPausedRun) {
     EXPECT_EQ(std::vector<std::string>{"Save changes to Untitled?"}, dialogs.messages);
 }
 
-// The window shows its own script alone: a step into a file the script loaded stops there
-// and names the file, with no arrow on the script's lines; a step out comes back to them.
-TEST_F(IdeDebugTest, AStepIntoALoadedFileNamesTheFile) {
+// A step into a file the script loaded stops there in the file's own tab, with the arrow
+// on its line; choosing the script's level shows the script's tab again, and a step out
+// comes back to the script's lines.
+TEST_F(IdeDebugTest, AStepIntoALoadedFileShowsItsTab) {
     // An untitled script runs in the user's scripts folder, where it finds the file.
     CreateDirectoryW(WideFromUtf8(TempFile("scripts")).c_str(), nullptr);
-    WriteFile(TempFile("scripts") + "\\helpers.lua", "function clamp(v)\n  if v > 25 then v = 25 end\n  return v\nend\n");
+    std::string helpers = TempFile("scripts") + "\\helpers.lua";
+    WriteFile(helpers, "function clamp(v)\n  if v > 25 then v = 25 end\n  return v\nend\n");
     RunToBreakpoint("dofile('helpers.lua')\nlocal a = clamp(30)\nprint(a)\n", {2}, 2);
     Command(ID_DEBUG_STEP_INTO);
     ASSERT_TRUE(PumpUntil([&] { return StatusText() == "Paused at line 2 of helpers.lua"; })) << StatusText();
-    EXPECT_EQ(0, PausedLine()) << "no arrow on the script's lines";
+    EXPECT_EQ(2u, frame->Documents().Count());
+    EXPECT_EQ("Torvale - helpers.lua", Title()) << "the file's tab is shown";
+    EXPECT_EQ(2, PausedLine()) << "the arrow in the file";
     PumpFor(50);
-    EXPECT_EQ((std::vector<std::string>{"clamp | ", "main chunk | line 2"}), Rows(IDC_CALL_STACK));
+    EXPECT_EQ((std::vector<std::string>{"clamp | line 2 of helpers.lua", "main chunk | line 2"}), Rows(IDC_CALL_STACK));
     Step(ID_DEBUG_STEP_OUT, 3);
     EXPECT_EQ("Paused at line 3", StatusText());
+    EXPECT_EQ("Torvale - Untitled *", Title()) << "back in the script's tab";
     ContinueToEnd();
     EXPECT_NE(std::string::npos, Output().find("25\r\n\r\nScript finished."));
 }

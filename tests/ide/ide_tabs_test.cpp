@@ -328,6 +328,42 @@ TEST_F(IdeTabsTest, APauseBelongsToTheRunsTab) {
     EXPECT_NE(std::string::npos, Output().find("3\r\n\r\nScript finished.")) << Output();
 }
 
+// A breakpoint put with F9 in the tab of a file the script requires stops the run there:
+// that tab shows, with the arrow on its line, which follows the file's edits; the script's
+// tab keeps no arrow, and none is left once the run goes on.
+TEST_F(IdeTabsTest, ABreakpointInARequiredFileStopsThereWithItsTabShown) {
+    const int kPausedMarker = 2;
+    std::string folder = TempFile("game");
+    CreateDirectoryW(WideFromUtf8(folder).c_str(), nullptr);
+    std::string enemies = folder + "\\enemies.lua";
+    WriteFile(enemies, "local M = {}\nfunction M.spawn(n)\n  local count = n * 2\n  return count\nend\nreturn M\n");
+    std::string main = folder + "\\main.lua";
+    WriteFile(main, "local enemies = require('enemies')\nprint(enemies.spawn(4))\n");
+    OpenAll({main, enemies});
+    Editor(SCI_GOTOLINE, 2);
+    FocusEditor();
+    ASSERT_TRUE(PressReally("F9"));
+    ASSERT_EQ(std::vector<int>{3}, frame->GetEditorControl().Breakpoints());
+    Command(ID_PREVIOUS_TAB);
+    frame->BreakAt({});
+    Command(ID_SCRIPT_RUN);
+    ASSERT_TRUE(PumpUntil([this] { return frame->GetRunController().Engine().Debugger().IsPaused(); }));
+    PumpFor(100);
+    EXPECT_EQ("Torvale - enemies.lua", Title()) << "the file's tab is shown";
+    EXPECT_NE(0, Editor(SCI_MARKERGET, 2) & (1 << kPausedMarker));
+    EXPECT_EQ("Paused at line 3 of enemies.lua", frame->GetStatusBar().GetPaneText(0));
+    Editor(SCI_GOTOPOS, 0);
+    Editor(SCI_ADDTEXT, 3, reinterpret_cast<LPARAM>("--\n"));
+    EXPECT_NE(0, Editor(SCI_MARKERGET, 3) & (1 << kPausedMarker)) << "the arrow moved with its line";
+    Command(ID_PREVIOUS_TAB);
+    EXPECT_EQ(-1, Editor(SCI_MARKERNEXT, 0, 1 << kPausedMarker)) << "no arrow in the script's tab";
+    Command(ID_DEBUG_CONTINUE);
+    WaitUntilIdle();
+    EXPECT_NE(std::string::npos, Output().find("8\r\n\r\nScript finished.")) << Output();
+    Command(ID_NEXT_TAB);
+    EXPECT_EQ(-1, Editor(SCI_MARKERNEXT, 0, 1 << kPausedMarker)) << "no arrow left behind";
+}
+
 // A start of the real program (as the shell starts it).
 struct Program {
     explicit Program(const std::string& arguments) {

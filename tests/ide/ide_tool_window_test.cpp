@@ -30,7 +30,12 @@ class IdeToolWindowTest : public IdeTest {
 protected:
     HWND OutputWindow() { return frame->GetOutput().GetSafeHwnd(); }
     HWND VariablesWindow() { return frame->GetVariables().GetSafeHwnd(); }
-    RECT EditorBox() { return Box(frame->GetEditor()); }
+    // What the docked windows leave: the tab strip and the editor below it.
+    RECT EditorBox() {
+        RECT tabs = Box(frame->GetTabs()), editor = Box(frame->GetEditor()), both;
+        UnionRect(&both, &tabs, &editor);
+        return both;
+    }
     // A command of the window's caption menu, as the menu sends it.
     void Place(HWND window, UINT command) {
         SendMessageW(window, WM_COMMAND, command, 0);
