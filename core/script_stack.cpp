@@ -25,7 +25,7 @@ std::string ToText(lua_State* L, int index) {
 
 }  // namespace
 
-CScriptEngine& CScriptStack::Engine() const { return *CScriptEngine::FromState(m_state); }
+CScriptEngine& CScriptStack::EngineOf(lua_State* L) { return *CScriptEngine::FromState(L); }
 
 bool CScriptStack::IsPresent(int index) { return index >= 1 && index <= lua_gettop(m_state); }
 
@@ -237,8 +237,18 @@ bool CScriptStack::OptTableBoolean(int table, const std::string& key, bool fallb
     return value;
 }
 
-void* CScriptStack::TestTableHandle(int table, const std::string& key, int typeId) {
-    if (!PushTableValue(table, key, false)) return nullptr;
+bool CScriptStack::PushHandleValue(int table, int typeId, bool raise) {
+    if (!lua_istable(m_state, table)) {
+        if (raise) ArgError(1, "expecting table");
+        return false;
+    }
+    EnsureStack(3);
+    lua_getfield(m_state, table, Engine().HandleKey(typeId));
+    return true;
+}
+
+void* CScriptStack::TestTableHandle(int table, int typeId) {
+    if (!PushHandleValue(table, typeId, false)) return nullptr;
     void* native = nullptr;
     bool found = lua_type(m_state, -1) == LUA_TLIGHTUSERDATA &&
                  Engine().LookupHandle(lua_touserdata(m_state, -1), typeId, native);
@@ -246,8 +256,8 @@ void* CScriptStack::TestTableHandle(int table, const std::string& key, int typeI
     return found ? native : nullptr;
 }
 
-void* CScriptStack::CheckTableHandle(int table, const std::string& key, int typeId) {
-    PushTableValue(table, key, true);
+void* CScriptStack::CheckTableHandle(int table, int typeId) {
+    PushHandleValue(table, typeId, true);
     void* native = nullptr;
     if (lua_type(m_state, -1) == LUA_TLIGHTUSERDATA &&
         Engine().LookupHandle(lua_touserdata(m_state, -1), typeId, native)) {
