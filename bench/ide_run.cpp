@@ -52,8 +52,7 @@ int main() {
     if (!RegisterIdeControls(GetModuleHandleA(nullptr))) return 1;
     CNoDialogs dialogs;
     CMainFrame frame(dialogs);
-    if (!frame.LoadFrame(IDR_MAINFRAME, WS_OVERLAPPEDWINDOW)) return 1;
-    ShowWindow(frame.GetSafeHwnd(), SW_SHOW);
+    if (!frame.LoadFrame(IDR_MAINFRAME, WS_OVERLAPPEDWINDOW) || !frame.ShowAtStart()) return 1;
     PumpWaitingMessages(frame);
 
     std::printf("%-28s %12s %14s\n", "IDE run to report", "best ms", "over print ms");

@@ -91,8 +91,7 @@ int main() {
     if (!RegisterIdeControls(GetModuleHandleA(nullptr))) return 1;
     CNoDialogs dialogs;
     CMainFrame frame(dialogs);
-    if (!frame.LoadFrame(IDR_MAINFRAME, WS_OVERLAPPEDWINDOW)) return 1;
-    ShowWindow(frame.GetSafeHwnd(), SW_SHOW);
+    if (!frame.LoadFrame(IDR_MAINFRAME, WS_OVERLAPPEDWINDOW) || !frame.ShowAtStart()) return 1;
     std::string script = LongScript();
     SendMessageA(frame.GetEditor(), SCI_SETTEXT, 0, reinterpret_cast<LPARAM>(script.c_str()));
     int lines = static_cast<int>(SendMessageA(frame.GetEditor(), SCI_GETLINECOUNT, 0, 0)) - 1;

@@ -107,21 +107,29 @@ int CMainFrame::OnCreate(const CREATESTRUCTW&) {
     SendEditor(SCI_SETSAVEPOINT);
     UpdateTitle();
     if (!CreateBars()) return -1;
-    if (!m_output.Create(m_hwnd)) return -1;
-    m_output.SetLineHandler([this](const std::string& line) { GoToOutputLine(line); });
     SetFirstSize(kFirstWidth, kFirstHeight);
-    PlaceToolWindows();
-    ApplySettings(LoadIdeSettings());
-    UpdateExamplesMenu();
-    m_output.AppendText(StartBanner());
+    m_startSettings = LoadIdeSettings();
+    ApplySettings(m_startSettings);
     ShowIdleMessage();
     SetTimer(m_hwnd, kOvertypeTimer, kOvertypePeriod, nullptr);
     SetTimer(m_hwnd, kRecoveryTimer, m_recoveryPeriod, nullptr);
-    DragAcceptFiles(m_hwnd, TRUE);
     // Script windows and questions show the IDE's icon.
     m_run.AttachFrame(m_hwnd, LoadIconA(reinterpret_cast<HINSTANCE>(GetWindowLongPtrA(m_hwnd, GWLP_HINSTANCE)),
                                         MAKEINTRESOURCEA(IDR_MAINFRAME)));
     return 0;
+}
+
+bool CMainFrame::ShowAtStart() {
+    ShowWindow(m_hwnd, StartShowCommand());
+    UpdateWindow(m_hwnd);
+    if (!m_output.Create(m_hwnd)) return false;
+    m_output.SetLineHandler([this](const std::string& line) { GoToOutputLine(line); });
+    PlaceToolWindows();
+    PlaceOutputWindow(m_startSettings);
+    m_output.AppendText(StartBanner());
+    UpdateExamplesMenu();
+    DragAcceptFiles(m_hwnd, TRUE);
+    return true;
 }
 
 bool CMainFrame::CreateBars() {

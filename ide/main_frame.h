@@ -57,6 +57,10 @@ public:
     void OfferRecovery();
     // How the app shows the frame first: as it was left, maximized or not.
     int StartShowCommand() const { return m_startMaximized ? SW_SHOWMAXIMIZED : SW_SHOW; }
+    // Shows the frame so, then makes its Output window and what else the frame shows
+    // only later (the Examples menu, dropped files): the main window is up the sooner.
+    // False when the Output window cannot be made.
+    bool ShowAtStart();
     // How often a script with unsaved changes is copied for recovery (a minute unless told).
     void SetRecoveryPeriod(UINT ms);
     // The folder whose docs\ and examples\ the Help and Examples menus show, or else those of
@@ -229,8 +233,10 @@ private:
     int ExampleIndex(UINT id) const;
     void OpenExample(size_t index);
 
-    // Settings (main_frame_settings.cpp): applied when the frame is made, kept when it closes.
+    // Settings (main_frame_settings.cpp): applied when the frame is made, the Output
+    // window's once it is made, kept when it closes.
     void ApplySettings(const IdeSettings& settings);
+    void PlaceOutputWindow(const IdeSettings& settings);
     IdeSettings CurrentSettings();
 
     // Recovery copies (main_frame_recovery.cpp).
@@ -252,6 +258,8 @@ private:
     // The memory limit kept in the settings; a command line may override it for a session.
     DWORD m_memoryLimitMegabytes = IdeSettings().memoryLimitMegabytes;
     bool m_startMaximized = false;
+    // What the frame was made with, for the Output window made after it.
+    IdeSettings m_startSettings;
     // The current folder when the last run started, from which it loaded files by
     // relative names.
     std::string m_runFolder;

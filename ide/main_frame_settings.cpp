@@ -12,14 +12,6 @@ void CMainFrame::ApplySettings(const IdeSettings& settings) {
         SetPlacementForDpi(m_hwnd, frame, settings.frameDpi);
         m_startMaximized = settings.frame.showCmd == SW_SHOWMAXIMIZED;
     }
-    // The Output window is made hidden and shows once in its place.
-    if (settings.hasOutputPlacement) {
-        WINDOWPLACEMENT output = settings.output;
-        if (output.showCmd != SW_HIDE) output.showCmd = SW_SHOWNOACTIVATE;
-        SetPlacementForDpi(m_output.GetSafeHwnd(), output, settings.outputDpi);
-    } else {
-        ShowWindow(m_output.GetSafeHwnd(), SW_SHOWNOACTIVATE);
-    }
     ShowToolBar(settings.toolBar);
     ShowStatusBar(settings.statusBar);
     SendEditor(SCI_SETZOOM, settings.zoom);
@@ -29,6 +21,17 @@ void CMainFrame::ApplySettings(const IdeSettings& settings) {
     m_memoryLimitMegabytes = settings.memoryLimitMegabytes;
     m_run.Engine().SetMemoryLimit(CScriptEngine::MemoryLimitOf(m_memoryLimitMegabytes));
     UpdateRecentMenu();
+}
+
+void CMainFrame::PlaceOutputWindow(const IdeSettings& settings) {
+    // The Output window is made hidden and shows once in its place.
+    if (settings.hasOutputPlacement) {
+        WINDOWPLACEMENT output = settings.output;
+        if (output.showCmd != SW_HIDE) output.showCmd = SW_SHOWNOACTIVATE;
+        SetPlacementForDpi(m_output.GetSafeHwnd(), output, settings.outputDpi);
+    } else {
+        ShowWindow(m_output.GetSafeHwnd(), SW_SHOWNOACTIVATE);
+    }
 }
 
 IdeSettings CMainFrame::CurrentSettings() {

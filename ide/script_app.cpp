@@ -85,12 +85,10 @@ int CScriptApp::Run(HINSTANCE instance, const std::vector<std::string>& argument
     int status = 1;
     {
         CMainFrame frame(dialogs);
-        if (frame.LoadFrame(IDR_MAINFRAME, WS_OVERLAPPEDWINDOW)) {
+        if (frame.LoadFrame(IDR_MAINFRAME, WS_OVERLAPPEDWINDOW) && frame.ShowAtStart()) {
             if (line.memoryLimit) frame.GetRunController().Engine().SetMemoryLimit(*line.memoryLimit);
             frame.SetQuitOnDestroy(true);
             HWND hwnd = frame.GetSafeHwnd();
-            ShowWindow(hwnd, frame.StartShowCommand());
-            UpdateWindow(hwnd);
             if (!line.problem.empty()) {
                 dialogs.ShowMessage(hwnd, line.problem, MB_OK);
             } else if (line.script.empty() || frame.OpenDocument(line.script)) {

@@ -52,17 +52,19 @@ TEST(BlockPool, ResizingKeepsTheBytesUpToTheSmallerSize) {
 }
 
 TEST(BlockPool, AFreedBlockServesTheNextOfItsClassUpToTheLimit) {
-    CBlockPool pool(2 * CBlockPool::kGrain);
+    // 17 to 32 bytes share a class of 32-byte blocks; the pool keeps two of them.
+    const size_t blockBytes = 2 * CBlockPool::kGrain;
+    CBlockPool pool(2 * blockBytes);
     void* first = pool.Resize(nullptr, 0, 20);
     void* second = pool.Resize(nullptr, 0, 30);
     void* third = pool.Resize(nullptr, 0, 25);
     pool.Resize(first, 20, 0);
     pool.Resize(second, 30, 0);
-    EXPECT_EQ(2 * CBlockPool::kGrain, pool.KeptBytes());
+    EXPECT_EQ(2 * blockBytes, pool.KeptBytes());
     // Beyond the limit a freed block goes back to the heap.
     pool.Resize(third, 25, 0);
-    EXPECT_EQ(2 * CBlockPool::kGrain, pool.KeptBytes());
-    // Newest first: 17 to 32 bytes share the class.
+    EXPECT_EQ(2 * blockBytes, pool.KeptBytes());
+    // Newest first.
     EXPECT_EQ(second, pool.Resize(nullptr, 0, 17));
     EXPECT_EQ(first, pool.Resize(nullptr, 0, 32));
     EXPECT_EQ(0u, pool.KeptBytes());

@@ -98,8 +98,7 @@ void IdeTest::OpenFrame() {
     frame->SetScriptsFolder(TempFile("scripts"));
     ASSERT_TRUE(frame->LoadFrame(IDR_MAINFRAME, WS_OVERLAPPEDWINDOW));
     hwnd = frame->GetSafeHwnd();
-    ShowWindow(hwnd, SW_SHOW);
-    UpdateWindow(hwnd);
+    ASSERT_TRUE(frame->ShowAtStart());
     PumpFor(50);
 }
 
