@@ -28,6 +28,20 @@ std::string BytesFrom(UINT codePage, const std::wstring& wide) {
     return text;
 }
 
+// Whether anything follows the program's name, which runs to the next quote when it
+// begins with one and otherwise to the first space or tab, as CommandLineToArgvW reads it.
+bool HasArguments(const wchar_t* line) {
+    if (*line == L'"') {
+        ++line;
+        while (*line != L'\0' && *line != L'"') ++line;
+        if (*line == L'"') ++line;
+    } else {
+        while (*line != L'\0' && *line != L' ' && *line != L'\t') ++line;
+    }
+    while (*line == L' ' || *line == L'\t') ++line;
+    return *line != L'\0';
+}
+
 }  // namespace
 
 std::wstring WideFromUtf8(const std::string& utf8) {
@@ -62,24 +76,6 @@ ScriptFileText ScriptTextFromFile(const std::string& bytes) {
     file.text = Utf8FromWide(wide);
     return file;
 }
-
-namespace {
-
-// Whether anything follows the program's name, which runs to the next quote when it
-// begins with one and otherwise to the first space or tab, as CommandLineToArgvW reads it.
-bool HasArguments(const wchar_t* line) {
-    if (*line == L'"') {
-        ++line;
-        while (*line != L'\0' && *line != L'"') ++line;
-        if (*line == L'"') ++line;
-    } else {
-        while (*line != L'\0' && *line != L' ' && *line != L'\t') ++line;
-    }
-    while (*line == L' ' || *line == L'\t') ++line;
-    return *line != L'\0';
-}
-
-}  // namespace
 
 std::vector<std::string> CommandLineArguments() {
     std::vector<std::string> arguments;
