@@ -138,9 +138,7 @@ public:
 
 private:
     // Pushes t[key] of the table at `table`; false when that is not a table.
-    bool PushTableValue(int table, const std::string& key, bool raise);
-    // Pushes the handle field of that type of the table at `table`; false when that is not a table.
-    bool PushHandleValue(int table, int typeId, bool raise);
+    bool PushTableValue(int table, const char* key, bool raise);
     static CScriptEngine& EngineOf(lua_State* L);
     bool PushTableValueAt(int table, int i, bool raise);
     // Pops a field that does not fit; raises `expected` for argument 1 when asked to.
