@@ -160,7 +160,7 @@ int SoundLoad(lua_State* L) {
 int SoundPlay(lua_State* L) {
     CScriptStack s(L);
     SoundRunState& sounds = Sounds(s);
-    auto* sound = static_cast<SoundRecord*>(s.CheckTableHandle(1, "hsnd", sounds.soundType));
+    auto* sound = static_cast<SoundRecord*>(s.CheckTableHandle(1, sounds.soundType));
     double volume = s.OptNumber(2, 1.0);
     bool loop = s.OptBoolean(3, false);
     if (!(volume >= 0.0 && volume <= 1.0)) s.ArgError(2, "expecting volume from 0 to 1");
@@ -184,7 +184,7 @@ int SoundPlay(lua_State* L) {
 int SoundStop(lua_State* L) {
     CScriptStack s(L);
     SoundRunState& sounds = Sounds(s);
-    auto* playback = static_cast<PlaybackRecord*>(s.TestTableHandle(1, "hplay", sounds.playbackType));
+    auto* playback = static_cast<PlaybackRecord*>(s.TestTableHandle(1, sounds.playbackType));
     if (!playback) {
         bool wasPlayback = false;
         if (s.IsTable(1)) {
@@ -220,8 +220,8 @@ const luaL_Reg kSoundFunctions[] = {
 void RegisterSoundLibrary(CScriptStack& s) {
     s.RegisterFunctions(kSoundFunctions);
     SoundRunState& sounds = Sounds(s);
-    sounds.soundType = s.Engine().RegisterHandleType("sound");
-    sounds.playbackType = s.Engine().RegisterHandleType("playback");
+    sounds.soundType = s.Engine().RegisterHandleType("sound", "hsnd");
+    sounds.playbackType = s.Engine().RegisterHandleType("playback", "hplay");
     s.NewWeakKeyedRegistryTable(&g_soundAnchorsKey);
     lua_State* L = s.State();
     luaL_newmetatable(L, kSoundAnchorType);

@@ -53,7 +53,7 @@ int main() {
     CNoDialogs dialogs;
     CMainWindow frame(dialogs);
     if (!frame.LoadWindow(IDR_MAIN_WINDOW, WS_OVERLAPPEDWINDOW)) return 1;
-    ShowWindow(frame.GetSafeHwnd(), SW_SHOW);
+    if (!frame.ShowAtStart()) return 1;
     PumpWaitingMessages(frame);
 
     std::printf("%-28s %12s %14s\n", "IDE run to report", "best ms", "over print ms");

@@ -107,7 +107,7 @@ int main() {
     CNoDialogs dialogs;
     CMainWindow frame(dialogs);
     if (!frame.LoadWindow(IDR_MAIN_WINDOW, WS_OVERLAPPEDWINDOW)) return 1;
-    ShowWindow(frame.GetSafeHwnd(), SW_SHOW);
+    if (!frame.ShowAtStart()) return 1;
     std::string script = LongScript();
     SendMessageA(frame.GetEditor(), SCI_SETTEXT, 0, reinterpret_cast<LPARAM>(script.c_str()));
     OpenBenchTabs(frame, script);

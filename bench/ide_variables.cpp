@@ -64,7 +64,7 @@ int main(int argc, char** argv) {
         CNoDialogs dialogs;
         CMainWindow frame(dialogs);
         if (!frame.LoadWindow(IDR_MAIN_WINDOW, WS_OVERLAPPEDWINDOW)) return 1;
-        ShowWindow(frame.GetSafeHwnd(), SW_SHOW);
+        if (!frame.ShowAtStart()) return 1;
         std::string script = "big = {}\nfor i = 1, " + std::to_string(count) + " do big[i] = i end\nlocal stop = true\n";
         SendMessageA(frame.GetEditor(), SCI_SETTEXT, 0, reinterpret_cast<LPARAM>(script.c_str()));
         SendMessageA(frame.GetEditor(), SCI_GOTOLINE, 2, 0);

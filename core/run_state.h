@@ -4,6 +4,8 @@
 // run leaves behind is released in one place.
 #pragma once
 
+#include <atomic>
+#include <cstddef>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -24,28 +26,29 @@ public:
     CRunState(const CRunState&) = delete;
     CRunState& operator=(const CRunState&) = delete;
 
-    // The part of type T, created on first use.
+    // The part of type T, created on first use. Library functions ask for theirs on every
+    // call, so it is found by the type's number, not by a search.
     template <class T>
     T& Get() {
-        const void* key = KeyOf<T>();
-        for (const Entry& entry : m_parts)
-            if (entry.key == key) return static_cast<T&>(*entry.part);
-        m_parts.push_back(Entry{key, std::make_unique<T>()});
-        return static_cast<T&>(*m_parts.back().part);
+        const size_t index = IndexOf<T>();
+        if (index >= m_byType.size()) m_byType.resize(index + 1, nullptr);
+        if (m_byType[index] == nullptr) {
+            m_parts.push_back(std::make_unique<T>());
+            m_byType[index] = m_parts.back().get();
+        }
+        return static_cast<T&>(*m_byType[index]);
     }
 
 private:
-    struct Entry {
-        const void* key;
-        std::unique_ptr<Part> part;
-    };
-
-    // One address per part type.
+    // One number per part type, handed out as the types are first asked for.
     template <class T>
-    static const void* KeyOf() {
-        static const char key = 0;
-        return &key;
+    static size_t IndexOf() {
+        static const size_t index = s_typeCount.fetch_add(1);
+        return index;
     }
+    static inline std::atomic<size_t> s_typeCount{0};
 
-    std::vector<Entry> m_parts;
+    // In the order of creation, and by the type's number.
+    std::vector<std::unique_ptr<Part>> m_parts;
+    std::vector<Part*> m_byType;
 };

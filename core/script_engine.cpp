@@ -77,6 +77,7 @@ void CScriptEngine::ClearRun() {
     m_scriptText.clear();
     m_handles.clear();
     m_handleValues.clear();
+    m_handleCache.fill(CachedHandle{});
     m_scriptHooks.clear();
     m_collectDue = false;
     m_hooksStale.store(false);
@@ -93,14 +94,14 @@ void* CScriptEngine::Allocate(void* ud, void* ptr, size_t osize, size_t nsize) {
     if (nsize == 0) {
         // A thread's memory begins with its state: its hook record goes with it.
         if (!engine->m_scriptHooks.empty()) engine->m_scriptHooks.erase(static_cast<lua_State*>(ptr));
-        std::free(ptr);
+        engine->m_blocks.Resize(ptr, osize, 0);
         engine->m_memoryUsed -= osize;
         return nullptr;
     }
     size_t limit = engine->m_stateLimit;
     if (nsize > osize && limit != 0 && (nsize - osize > limit || engine->m_memoryUsed > limit - (nsize - osize)))
         return nullptr;
-    void* block = std::realloc(ptr, nsize);
+    void* block = engine->m_blocks.Resize(ptr, osize, nsize);
     if (block == nullptr) return nullptr;
     engine->m_memoryUsed = engine->m_memoryUsed - osize + nsize;
     if (engine->m_memoryUsed > engine->m_collectAt) engine->ArmCollection();
@@ -227,6 +228,7 @@ void CScriptEngine::CloseState() {
     if (lua_cpcall(m_state, &CScriptEngine::DropScriptFinalisers, nullptr) != 0) lua_pop(m_state, 1);
     lua_close(m_state);
     m_state = nullptr;
+    m_blocks.Release();
     CloseRecordedFiles();
 }
 
@@ -678,9 +680,9 @@ int CScriptEngine::ScriptSetMetatable(lua_State* L) {
     return results;
 }
 
-int CScriptEngine::RegisterHandleType(const std::string& name) {
-    m_handleTypeNames.push_back(name);
-    return static_cast<int>(m_handleTypeNames.size()) - 1;
+int CScriptEngine::RegisterHandleType(const std::string& name, const char* key) {
+    m_handleTypes.push_back(HandleType{name, key});
+    return static_cast<int>(m_handleTypes.size()) - 1;
 }
 
 void CScriptEngine::AddHandle(void* native, int typeId) {
@@ -692,7 +694,10 @@ void CScriptEngine::AddHandle(void* native, int typeId) {
 void CScriptEngine::RemoveHandle(void* native, int typeId) {
     auto it = m_handleValues.find({native, typeId});
     if (it == m_handleValues.end()) return;
-    m_handles.erase(it->second.back());
+    const uintptr_t value = it->second.back();
+    CachedHandle& cached = m_handleCache[value % m_handleCache.size()];
+    if (cached.value == value) cached = CachedHandle{};
+    m_handles.erase(value);
     it->second.pop_back();
     if (it->second.empty()) m_handleValues.erase(it);
 }
@@ -704,13 +709,24 @@ const void* CScriptEngine::FindHandle(void* native, int typeId) const {
 }
 
 bool CScriptEngine::LookupHandle(const void* value, int typeId, void*& native) const {
-    auto it = m_handles.find(reinterpret_cast<uintptr_t>(value));
-    if (it == m_handles.end() || it->second.typeId != typeId) return false;
-    native = it->second.native;
+    const uintptr_t key = reinterpret_cast<uintptr_t>(value);
+    CachedHandle& cached = m_handleCache[key % m_handleCache.size()];
+    if (key == 0 || cached.value != key) {
+        auto it = m_handles.find(key);
+        if (it == m_handles.end()) return false;
+        cached = CachedHandle{key, it->second};
+    }
+    if (cached.record.typeId != typeId) return false;
+    native = cached.record.native;
     return true;
 }
 
 std::string CScriptEngine::HandleTypeName(int typeId) const {
-    if (typeId < 0 || typeId >= static_cast<int>(m_handleTypeNames.size())) return std::string();
-    return m_handleTypeNames[typeId];
+    if (typeId < 0 || typeId >= static_cast<int>(m_handleTypes.size())) return std::string();
+    return m_handleTypes[typeId].name;
+}
+
+const char* CScriptEngine::HandleKey(int typeId) const {
+    if (typeId < 0 || typeId >= static_cast<int>(m_handleTypes.size())) return "";
+    return m_handleTypes[typeId].key.c_str();
 }

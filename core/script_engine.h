@@ -7,6 +7,7 @@
 // IScriptOutput the front end hands in.
 #pragma once
 
+#include <array>
 #include <atomic>
 #include <cstdio>
 #include <cstdint>
@@ -19,6 +20,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/block_pool.h"
 #include "core/lua.hpp"
 #include "core/run_facts.h"
 #include "core/run_state.h"
@@ -137,8 +139,9 @@ public:
     // Handles: native pointers handed to scripts as light userdata and checked by type
     // when they come back. The value a script holds is a number drawn afresh for every
     // handle added in a run, so a table left from a removed handle never names a newer
-    // one, whatever address the platform gives the newer object.
-    int RegisterHandleType(const std::string& name);
+    // one, whatever address the platform gives the newer object. A type's handle lives
+    // in the field `key` of the tables that carry it.
+    int RegisterHandleType(const std::string& name, const char* key);
     void AddHandle(void* native, int typeId);
     // Removes the newest handle of `native` with that type.
     void RemoveHandle(void* native, int typeId);
@@ -147,6 +150,8 @@ public:
     // The native pointer of the handle `value` when it is live with that type.
     bool LookupHandle(const void* value, int typeId, void*& native) const;
     std::string HandleTypeName(int typeId) const;
+    // The name of the field that holds a handle of that type (empty for no type).
+    const char* HandleKey(int typeId) const;
 
 private:
     struct HandleRecord {
@@ -229,9 +234,20 @@ private:
     bool m_executed = false;
     // Live handles by value, and their values by native pointer and type, oldest first.
     std::unordered_map<uintptr_t, HandleRecord> m_handles;
+    // The handles last looked up, by value: library functions check the same few objects
+    // call after call. An entry goes with its handle; no value is 0.
+    struct CachedHandle {
+        uintptr_t value;
+        HandleRecord record;
+    };
+    mutable std::array<CachedHandle, 8> m_handleCache{};
     std::map<std::pair<void*, int>, std::vector<uintptr_t>> m_handleValues;
     uintptr_t m_lastHandle = 0;
-    std::vector<std::string> m_handleTypeNames;
+    struct HandleType {
+        std::string name;
+        std::string key;
+    };
+    std::vector<HandleType> m_handleTypes;
     // By thread; a record goes when its thread's memory is freed, so a thread made later
     // at the same address starts without one.
     std::unordered_map<lua_State*, ScriptHook> m_scriptHooks;
@@ -257,6 +273,13 @@ private:
     // The limit of the state that is open, and what it holds.
     size_t m_stateLimit = 0;
     size_t m_memoryUsed = 0;
+    // The state's small blocks. Under AddressSanitizer none is kept, so that a use after
+    // free is still caught.
+#if defined(__SANITIZE_ADDRESS__)
+    CBlockPool m_blocks{0};
+#else
+    CBlockPool m_blocks{4 << 20};
+#endif
     // Beyond this much a collection is armed (no limit: never), and then it is due.
     size_t m_collectAt = SIZE_MAX;
     bool m_collectDue = false;

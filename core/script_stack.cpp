@@ -25,7 +25,7 @@ std::string ToText(lua_State* L, int index) {
 
 }  // namespace
 
-CScriptEngine& CScriptStack::Engine() const { return *CScriptEngine::FromState(m_state); }
+CScriptEngine& CScriptStack::EngineOf(lua_State* L) { return *CScriptEngine::FromState(L); }
 
 bool CScriptStack::IsPresent(int index) { return index >= 1 && index <= lua_gettop(m_state); }
 
@@ -141,13 +141,13 @@ bool CScriptStack::OptBoolean(int index, bool fallback) {
     return IsPresent(index) ? lua_toboolean(m_state, index) != 0 : fallback;
 }
 
-bool CScriptStack::PushTableValue(int table, const std::string& key, bool raise) {
+bool CScriptStack::PushTableValue(int table, const char* key, bool raise) {
     if (!lua_istable(m_state, table)) {
         if (raise) ArgError(1, "expecting table");
         return false;
     }
     EnsureStack(3);
-    lua_getfield(m_state, table, key.c_str());
+    lua_getfield(m_state, table, key);
     return true;
 }
 
@@ -177,7 +177,7 @@ std::string KeyText(const std::string& key) { return "at key \"" + key + "\""; }
 // The table readers share one shape: push the field, take it when it fits, otherwise
 // pop it and fall back or raise.
 std::string CScriptStack::CheckTableString(int table, const std::string& key) {
-    PushTableValue(table, key, true);
+    PushTableValue(table, key.c_str(), true);
     if (lua_isnil(m_state, -1)) RejectTableValue("expecting string in table " + KeyText(key), true);
     std::string text = ToText(m_state, -1);
     lua_pop(m_state, 1);
@@ -185,14 +185,14 @@ std::string CScriptStack::CheckTableString(int table, const std::string& key) {
 }
 
 std::string CScriptStack::OptTableString(int table, const std::string& key, const std::string& fallback) {
-    if (!PushTableValue(table, key, false)) return fallback;
+    if (!PushTableValue(table, key.c_str(), false)) return fallback;
     std::string text = lua_isnil(m_state, -1) ? fallback : ToText(m_state, -1);
     lua_pop(m_state, 1);
     return text;
 }
 
 int CScriptStack::CheckTableInteger(int table, const std::string& key) {
-    PushTableValue(table, key, true);
+    PushTableValue(table, key.c_str(), true);
     if (!lua_isnumber(m_state, -1)) RejectTableValue("expecting number in table " + KeyText(key), true);
     int value = static_cast<int>(lua_tointeger(m_state, -1));
     lua_pop(m_state, 1);
@@ -200,7 +200,7 @@ int CScriptStack::CheckTableInteger(int table, const std::string& key) {
 }
 
 int CScriptStack::OptTableInteger(int table, const std::string& key, int fallback) {
-    if (!PushTableValue(table, key, false)) return fallback;
+    if (!PushTableValue(table, key.c_str(), false)) return fallback;
     int value = lua_isnumber(m_state, -1) ? static_cast<int>(lua_tointeger(m_state, -1)) : fallback;
     lua_pop(m_state, 1);
     return value;
@@ -223,7 +223,7 @@ int CScriptStack::OptTableIntegerAt(int table, int i, int fallback) {
 }
 
 bool CScriptStack::CheckTableBoolean(int table, const std::string& key) {
-    PushTableValue(table, key, true);
+    PushTableValue(table, key.c_str(), true);
     if (lua_isnil(m_state, -1)) RejectTableValue("expecting boolean in table " + KeyText(key), true);
     bool value = lua_toboolean(m_state, -1) != 0;
     lua_pop(m_state, 1);
@@ -231,14 +231,14 @@ bool CScriptStack::CheckTableBoolean(int table, const std::string& key) {
 }
 
 bool CScriptStack::OptTableBoolean(int table, const std::string& key, bool fallback) {
-    if (!PushTableValue(table, key, false)) return fallback;
+    if (!PushTableValue(table, key.c_str(), false)) return fallback;
     bool value = lua_isnil(m_state, -1) ? fallback : lua_toboolean(m_state, -1) != 0;
     lua_pop(m_state, 1);
     return value;
 }
 
-void* CScriptStack::TestTableHandle(int table, const std::string& key, int typeId) {
-    if (!PushTableValue(table, key, false)) return nullptr;
+void* CScriptStack::TestTableHandle(int table, int typeId) {
+    if (!PushTableValue(table, Engine().HandleKey(typeId), false)) return nullptr;
     void* native = nullptr;
     bool found = lua_type(m_state, -1) == LUA_TLIGHTUSERDATA &&
                  Engine().LookupHandle(lua_touserdata(m_state, -1), typeId, native);
@@ -246,8 +246,8 @@ void* CScriptStack::TestTableHandle(int table, const std::string& key, int typeI
     return found ? native : nullptr;
 }
 
-void* CScriptStack::CheckTableHandle(int table, const std::string& key, int typeId) {
-    PushTableValue(table, key, true);
+void* CScriptStack::CheckTableHandle(int table, int typeId) {
+    PushTableValue(table, Engine().HandleKey(typeId), true);
     void* native = nullptr;
     if (lua_type(m_state, -1) == LUA_TLIGHTUSERDATA &&
         Engine().LookupHandle(lua_touserdata(m_state, -1), typeId, native)) {

@@ -20,7 +20,10 @@ public:
 
     lua_State* State() const { return m_state; }
     // The engine that owns this state; every state a library function sees has one.
-    CScriptEngine& Engine() const;
+    CScriptEngine& Engine() const {
+        if (m_engine == nullptr) m_engine = &EngineOf(m_state);
+        return *m_engine;
+    }
 
     // Registration (names with dots go into tables, created when missing).
     void PushFunction(lua_CFunction fn);
@@ -60,9 +63,10 @@ public:
     int OptTableIntegerAt(int table, int i, int fallback);
     bool CheckTableBoolean(int table, const std::string& key);
     bool OptTableBoolean(int table, const std::string& key, bool fallback);
-    // The native pointer of the handle in t[key] when it is live and of that type.
-    void* CheckTableHandle(int table, const std::string& key, int typeId);
-    void* TestTableHandle(int table, const std::string& key, int typeId);
+    // The native pointer of the handle in the type's field of the table when it is live
+    // and of that type.
+    void* CheckTableHandle(int table, int typeId);
+    void* TestTableHandle(int table, int typeId);
 
     // Colour tables: components by position, short key (r, g, b, a) or long key (red,
     // green, blue, alpha), packed with red in the lowest byte; alpha defaults to 255.
@@ -134,11 +138,14 @@ public:
 
 private:
     // Pushes t[key] of the table at `table`; false when that is not a table.
-    bool PushTableValue(int table, const std::string& key, bool raise);
+    bool PushTableValue(int table, const char* key, bool raise);
+    static CScriptEngine& EngineOf(lua_State* L);
     bool PushTableValueAt(int table, int i, bool raise);
     // Pops a field that does not fit; raises `expected` for argument 1 when asked to.
     bool RejectTableValue(const std::string& expected, bool raise);
     bool ReadColour(int index, bool raise, bool withAlpha, uint32_t& packed);
 
     lua_State* m_state;
+    // Found on first use: a library function asks for its engine several times a call.
+    mutable CScriptEngine* m_engine = nullptr;
 };

@@ -28,6 +28,20 @@ std::string BytesFrom(UINT codePage, const std::wstring& wide) {
     return text;
 }
 
+// Whether anything follows the program's name, which runs to the next quote when it
+// begins with one and otherwise to the first space or tab, as CommandLineToArgvW reads it.
+bool HasArguments(const wchar_t* line) {
+    if (*line == L'"') {
+        ++line;
+        while (*line != L'\0' && *line != L'"') ++line;
+        if (*line == L'"') ++line;
+    } else {
+        while (*line != L'\0' && *line != L' ' && *line != L'\t') ++line;
+    }
+    while (*line == L' ' || *line == L'\t') ++line;
+    return *line != L'\0';
+}
+
 }  // namespace
 
 std::wstring WideFromUtf8(const std::string& utf8) {
@@ -65,8 +79,11 @@ ScriptFileText ScriptTextFromFile(const std::string& bytes) {
 
 std::vector<std::string> CommandLineArguments() {
     std::vector<std::string> arguments;
+    // A plain start leaves the shell's library unloaded until the window shows.
+    const wchar_t* line = GetCommandLineW();
+    if (!HasArguments(line)) return arguments;
     int count = 0;
-    LPWSTR* wide = CommandLineToArgvW(GetCommandLineW(), &count);
+    LPWSTR* wide = CommandLineToArgvW(line, &count);
     if (wide == nullptr) return arguments;
     for (int i = 1; i < count; ++i) arguments.push_back(Utf8FromWide(wide[i]));
     LocalFree(wide);

@@ -162,21 +162,30 @@ int CMainWindow::OnCreate(const CREATESTRUCTW&) {
     if (!m_editor.Create(m_hwnd, ID_WINDOW_PANE, m_editorSettings) || !CreateTabs()) return -1;
     AddDocument();
     if (!CreateBars()) return -1;
-    if (!m_output.Create(m_hwnd)) return -1;
-    m_output.SetLineHandler([this](const std::string& line) { GoToOutputLine(line); });
     SetFirstSize(kFirstWidth, kFirstHeight);
-    PlaceToolWindows();
-    ApplySettings(LoadIdeSettings());
-    UpdateExamplesMenu();
-    m_output.AppendText(StartBanner());
+    m_startSettings = LoadIdeSettings();
+    ApplySettings(m_startSettings);
     ShowIdleMessage();
     SetTimer(m_hwnd, kOvertypeTimer, kOvertypePeriod, nullptr);
     SetTimer(m_hwnd, kRecoveryTimer, m_recoveryPeriod, nullptr);
-    DragAcceptFiles(m_hwnd, TRUE);
     // Script windows and questions show the IDE's icon.
     m_run.AttachView(m_hwnd, LoadIconW(reinterpret_cast<HINSTANCE>(GetWindowLongPtrW(m_hwnd, GWLP_HINSTANCE)),
                                         MAKEINTRESOURCEW(IDR_MAIN_WINDOW)));
     return 0;
+}
+
+bool CMainWindow::ShowAtStart() {
+    ShowWindow(m_hwnd, StartShowCommand());
+    UpdateWindow(m_hwnd);
+    if (!m_output.Create(m_hwnd)) return false;
+    m_output.SetLineHandler([this](const std::string& line) { GoToOutputLine(line); });
+    m_output.ApplyTheme(ShownTheme());
+    PlaceToolWindows();
+    PlaceOutputWindow(m_startSettings);
+    m_output.AppendText(StartBanner());
+    UpdateExamplesMenu();
+    DragAcceptFiles(m_hwnd, TRUE);
+    return true;
 }
 
 bool CMainWindow::CreateBars() {

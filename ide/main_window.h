@@ -73,6 +73,10 @@ public:
     void OfferRecovery();
     // How the app shows the frame first: as it was left, maximized or not.
     int StartShowCommand() const { return m_startMaximized ? SW_SHOWMAXIMIZED : SW_SHOW; }
+    // Shows the window so, then makes its Output window and what else it shows only later
+    // (the Examples menu, dropped files): the main window is up the sooner. False when the
+    // Output window cannot be made.
+    bool ShowAtStart();
     // How often a script with unsaved changes is copied for recovery (a minute unless told).
     void SetRecoveryPeriod(UINT ms);
     // The folder whose docs\ and examples\ the Help and Examples menus show, or else those of
@@ -307,6 +311,7 @@ private:
 
     // Settings (main_window_settings.cpp): applied when the frame is made, kept when it closes.
     void ApplySettings(const IdeSettings& settings);
+    void PlaceOutputWindow(const IdeSettings& settings);
     IdeSettings CurrentSettings();
 
     // The theme (main_window_theme.cpp): the user's choice, or the system's app setting
@@ -334,6 +339,8 @@ private:
     // The memory limit kept in the settings; a command line may override it for a session.
     DWORD m_memoryLimitMegabytes = IdeSettings().memoryLimitMegabytes;
     bool m_startMaximized = false;
+    // What the window was made with, for the Output window made after it shows.
+    IdeSettings m_startSettings;
     std::string m_programFolder;
     std::vector<std::string> m_examples;
     std::wstring m_examplesPlaceholder;  // the menu text of the first example item while there is none

@@ -1,4 +1,5 @@
-// The main frame's settings: applied when the frame is made, gathered when it closes.
+// The main window's settings: applied when the window is made (the Output window's once it
+// is made, after the window shows), gathered when it closes.
 #include <Scintilla.h>
 
 #include "ide/framework/dpi.h"
@@ -12,14 +13,6 @@ void CMainWindow::ApplySettings(const IdeSettings& settings) {
         SetPlacementForDpi(m_hwnd, frame, settings.frameDpi);
         m_startMaximized = settings.frame.showCmd == SW_SHOWMAXIMIZED;
     }
-    // The Output window is made hidden and shows once in its place.
-    if (settings.hasOutputPlacement) {
-        WINDOWPLACEMENT output = settings.output;
-        output.showCmd = SW_HIDE;
-        m_output.SetFloatingPlacement(output, settings.outputDpi);
-    }
-    m_output.SetPlace(settings.outputDock);
-    m_output.Show(!settings.hasOutputPlacement || settings.output.showCmd != SW_HIDE);
     m_variables.SetPlace(settings.variablesDock);
     ShowToolBar(settings.toolBar);
     ShowStatusBar(settings.statusBar);
@@ -35,6 +28,17 @@ void CMainWindow::ApplySettings(const IdeSettings& settings) {
     m_themeChoice = settings.theme;
     ApplyTheme();
     UpdateRecentMenu();
+}
+
+void CMainWindow::PlaceOutputWindow(const IdeSettings& settings) {
+    // The Output window is made hidden and shows once in its place.
+    if (settings.hasOutputPlacement) {
+        WINDOWPLACEMENT output = settings.output;
+        output.showCmd = SW_HIDE;
+        m_output.SetFloatingPlacement(output, settings.outputDpi);
+    }
+    m_output.SetPlace(settings.outputDock);
+    m_output.Show(!settings.hasOutputPlacement || settings.output.showCmd != SW_HIDE);
 }
 
 IdeSettings CMainWindow::CurrentSettings() {

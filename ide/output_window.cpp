@@ -39,7 +39,9 @@ bool COutputWindow::OnInitDialog() {
     SendText(SCI_SETWRAPVISUALFLAGS, SC_WRAPVISUALFLAG_END);
     // The window's own menu replaces Scintilla's, which offers editing.
     SendText(SCI_USEPOPUP, SC_POPUP_NEVER);
-    return true;
+    // No focus for the text: made once the frame shows, the window would take the keyboard
+    // from the editor.
+    return false;
 }
 
 void COutputWindow::ApplyFontSize() {

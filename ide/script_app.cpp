@@ -89,12 +89,10 @@ int CScriptApp::Run(HINSTANCE instance, const std::vector<std::string>& argument
     int status = 1;
     {
         CMainWindow frame(dialogs);
-        if (frame.LoadWindow(IDR_MAIN_WINDOW, WS_OVERLAPPEDWINDOW)) {
+        if (frame.LoadWindow(IDR_MAIN_WINDOW, WS_OVERLAPPEDWINDOW) && frame.ShowAtStart()) {
             if (line.memoryLimit) frame.GetRunController().Engine().SetMemoryLimit(*line.memoryLimit);
             frame.SetQuitOnDestroy(true);
             HWND hwnd = frame.GetSafeHwnd();
-            ShowWindow(hwnd, frame.StartShowCommand());
-            UpdateWindow(hwnd);
             if (!line.problem.empty()) {
                 dialogs.ShowMessage(hwnd, line.problem, MB_OK);
             } else {

@@ -48,7 +48,7 @@ void RegisterImageLibrary(CScriptStack& s) {
     s.RegisterFunction("image.create", ImageCreate);
     s.RegisterFunction("image.load", ImageLoad);
     s.RegisterFunction("window.capture", WindowCapture);
-    Images(s).typeId = s.Engine().RegisterHandleType("image");
+    Images(s).typeId = s.Engine().RegisterHandleType("image", "himg");
 }
 
 void PushImageObject(CScriptStack& s, std::unique_ptr<ImageRecord> record) {
@@ -70,8 +70,8 @@ void PushImageObject(CScriptStack& s, std::unique_ptr<ImageRecord> record) {
 
 ImageRecord* GetImageRecord(CScriptStack& s, int index, bool raise) {
     int typeId = Images(s).typeId;
-    return static_cast<ImageRecord*>(raise ? s.CheckTableHandle(index, "himg", typeId)
-                                           : s.TestTableHandle(index, "himg", typeId));
+    return static_cast<ImageRecord*>(raise ? s.CheckTableHandle(index, typeId)
+                                           : s.TestTableHandle(index, typeId));
 }
 
 int ImageCreate(lua_State* L) {

@@ -29,7 +29,7 @@ PaintRunState& Paints(CScriptStack& s) { return s.Engine().RunState().Get<PaintR
 
 int PaintType(CScriptStack& s) { return Paints(s).typeId; }
 
-HDC CheckPaint(CScriptStack& s) { return static_cast<HDC>(s.CheckTableHandle(1, "hdc", PaintType(s))); }
+HDC CheckPaint(CScriptStack& s) { return static_cast<HDC>(s.CheckTableHandle(1, PaintType(s))); }
 
 // The outline: width at `widthAt`, colour at `colourAt`. Anything but the value false
 // there draws one, black when it is not a colour.
@@ -216,7 +216,7 @@ bool IsPaintObject(CScriptStack& s, int index) {
 // on the screen in the font given, else in the paint object's while it is live.
 int PaintPrintSize(lua_State* L) {
     CScriptStack s(L);
-    HDC dc = static_cast<HDC>(s.TestTableHandle(1, "hdc", PaintType(s)));
+    HDC dc = static_cast<HDC>(s.TestTableHandle(1, PaintType(s)));
     int textAt = IsPaintObject(s, 1) ? 2 : 1;
     std::string text = s.CheckString(textAt);
     std::optional<FontSpec> font = ReadOptionalFont(s, textAt + 1);
@@ -237,7 +237,7 @@ const luaL_Reg kPaintFunctions[] = {
 }  // namespace
 
 void RegisterPaintLibrary(CScriptStack& s) {
-    s.Engine().RunState().Get<PaintRunState>().typeId = s.Engine().RegisterHandleType("paint");
+    s.Engine().RunState().Get<PaintRunState>().typeId = s.Engine().RegisterHandleType("paint", "hdc");
     PushPaintObject(s, nullptr);
     s.SetPlainGlobal("paint");
 }
@@ -263,7 +263,7 @@ void ReleasePaintObject(CScriptStack& s, HDC dc) {
     }
 }
 
-HDC GetPaintDC(CScriptStack& s, int index) { return static_cast<HDC>(s.TestTableHandle(index, "hdc", PaintType(s))); }
+HDC GetPaintDC(CScriptStack& s, int index) { return static_cast<HDC>(s.TestTableHandle(index, PaintType(s))); }
 
 CPaintObjectScope::CPaintObjectScope(CScriptStack& s, HDC dc) : m_stack(s), m_dc(dc) {
     try {

@@ -414,6 +414,18 @@ void ReplacePixels(PixelImage& image, uint32_t from, uint32_t to) {
     std::replace(image.pixels.get(), image.pixels.get() + image.PixelCount(), from, to);
 }
 
+namespace {
+
+// A row blended onto itself, from a copy of its source pixels. Apart, so that the copy's
+// room on the stack is made only for such rows.
+[[gnu::noinline]] void BlendFromCopy(uint32_t* dest, const uint32_t* source, int count, BlendWidth width) {
+    uint32_t copy[kMaxImageSide];
+    std::memcpy(copy, source, static_cast<size_t>(count) * sizeof(uint32_t));
+    BlendPixels(dest, copy, count, width);
+}
+
+}  // namespace
+
 bool BlitPixels(PixelImage& dest, PixelImage& source, int x, int y, int sx, int sy, int w, int h) {
     // Sums in 64 bits: the script supplies every one of these numbers.
     using Wide = long long;
@@ -441,17 +453,16 @@ bool BlitPixels(PixelImage& dest, PixelImage& source, int x, int y, int sx, int 
     // An image may be copied onto itself (hence memmove): a row blended onto itself
     // blends from a copy, so that every pixel meets its original source pixel whatever
     // the width blending runs at.
-    uint32_t copy[kMaxImageSide];
     const bool fromCopy = &dest == &source && y == sy;
     for (int row = 0; row < h; ++row) {
         uint32_t* d = dest.Row(y + row) + x;
         const uint32_t* s = source.Row(sy + row) + sx;
-        if (source.opacity == kOpacityOpaque) {
+        if (source.opacity == kOpacityOpaque)
             std::memmove(d, s, bytes);
-        } else {
-            if (fromCopy) s = static_cast<const uint32_t*>(std::memcpy(copy, s, bytes));
+        else if (fromCopy)
+            BlendFromCopy(d, s, w, width);
+        else
             BlendPixels(d, s, w, width);
-        }
     }
     return true;
 }

@@ -104,7 +104,7 @@ int Style(lua_State* L) {
 HWND ControlOf(lua_State* L, int index) {
     CScriptStack e(L);
     for (unsigned kind : {kKindButton, kKindEdit, kKindStatic}) {
-        if (void* native = e.TestTableHandle(index, "hwnd", ScriptWindows(L).TypeId(kind)))
+        if (void* native = e.TestTableHandle(index, ScriptWindows(L).TypeId(kind)))
             return static_cast<HWND>(native);
     }
     return nullptr;

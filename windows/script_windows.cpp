@@ -155,7 +155,7 @@ PixelScale WindowScale(lua_State* L, HWND hwnd) {
 void RegisterWindowModule(CScriptStack& s) {
     s.RegisterFunctions(kWindowFunctions);
     WindowRunState& windows = s.Engine().RunState().Get<WindowRunState>();
-    for (int i = 0; i < 4; ++i) windows.typeIds[i] = s.Engine().RegisterHandleType(kKindNames[i]);
+    for (int i = 0; i < 4; ++i) windows.typeIds[i] = s.Engine().RegisterHandleType(kKindNames[i], "hwnd");
 }
 
 void DestroyScriptWindows(lua_State* L) {
@@ -182,7 +182,7 @@ void EnableAllWindows(lua_State* L, bool enable) {
 }
 
 HWND GetWindowHandle(CScriptStack& s, int index) {
-    return static_cast<HWND>(s.TestTableHandle(index, "hwnd", ScriptWindows(s.State()).TypeId(kKindWindow)));
+    return static_cast<HWND>(s.TestTableHandle(index, ScriptWindows(s.State()).TypeId(kKindWindow)));
 }
 
 bool IsLiveScriptWindow(lua_State* L, HWND hwnd) {
@@ -226,7 +226,7 @@ HWND CheckWindowObject(lua_State* L, unsigned kindMask) {
     for (int i = 0; i < 4; ++i) {
         unsigned kind = 1u << i;
         if ((kindMask & kind) == 0) continue;
-        if (void* native = s.TestTableHandle(1, "hwnd", windows.typeIds[i])) return static_cast<HWND>(native);
+        if (void* native = s.TestTableHandle(1, windows.typeIds[i])) return static_cast<HWND>(native);
         names += (count++ > 0 ? ", " : "") + std::string(kKindNames[i]);
     }
     if (count == 1) s.ArgError(1, "expecting object of type \"" + names + "\"");

@@ -70,7 +70,7 @@ int WindowIsEnabled(lua_State* L) {
 int WindowIsValid(lua_State* L) {
     CScriptStack s(L);
     bool valid = false;
-    for (int typeId : ScriptWindows(L).typeIds) valid = valid || s.TestTableHandle(1, "hwnd", typeId) != nullptr;
+    for (int typeId : ScriptWindows(L).typeIds) valid = valid || s.TestTableHandle(1, typeId) != nullptr;
     s.PushBoolean(valid);
     return 1;
 }

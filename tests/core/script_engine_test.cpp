@@ -293,7 +293,7 @@ int g_windowType = -1;
 
 int CheckWindow(lua_State* L) {
     CScriptStack e(L);
-    void* native = e.CheckTableHandle(1, "hwnd", g_windowType);
+    void* native = e.CheckTableHandle(1, g_windowType);
     e.PushBoolean(native == reinterpret_cast<void*>(0x10));
     return 1;
 }
@@ -304,8 +304,8 @@ int RemoveWindow(lua_State* L) {
 }
 
 TEST_F(EngineTest, HandlesAreCheckedByType) {
-    g_windowType = engine.RegisterHandleType("window");
-    int imageType = engine.RegisterHandleType("image");
+    g_windowType = engine.RegisterHandleType("window", "hwnd");
+    int imageType = engine.RegisterHandleType("image", "himg");
     EXPECT_EQ(g_windowType + 1, imageType);
     engine.AddHandle(reinterpret_cast<void*>(0x10), g_windowType);
     engine.AddHandle(reinterpret_cast<void*>(0x10), imageType);
@@ -337,7 +337,7 @@ TEST_F(EngineTest, HandlesAreCheckedByType) {
 TEST_F(EngineTest, HandleValuesAreNeverReused) {
     // One native object, added and removed again and again: every value a script was
     // ever given must stay dead once its handle is gone.
-    int type = engine.RegisterHandleType("image");
+    int type = engine.RegisterHandleType("image", "himg");
     void* native = reinterpret_cast<void*>(0x40);
     std::vector<const void*> removed;
     for (int round = 0; round < 5000; ++round) {
@@ -361,7 +361,7 @@ TEST_F(EngineTest, HandleValuesAreNeverReused) {
 TEST_F(EngineTest, TheNewestHandleOfANativeObjectGoesFirst) {
     // A device context handed out again while its first paint object still lives:
     // removing revokes the newer one and leaves the older working.
-    int type = engine.RegisterHandleType("paint");
+    int type = engine.RegisterHandleType("paint", "hdc");
     void* dc = reinterpret_cast<void*>(0x80);
     engine.AddHandle(dc, type);
     const void* outer = engine.FindHandle(dc, type);

@@ -107,8 +107,7 @@ void IdeTest::OpenFrame() {
     frame->SetScriptsFolder(TempFile("scripts"));
     ASSERT_TRUE(frame->LoadWindow(IDR_MAIN_WINDOW, WS_OVERLAPPEDWINDOW));
     hwnd = frame->GetSafeHwnd();
-    ShowWindow(hwnd, SW_SHOW);
-    UpdateWindow(hwnd);
+    ASSERT_TRUE(frame->ShowAtStart());
     PumpFor(50);
 }
 

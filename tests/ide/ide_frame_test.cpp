@@ -128,6 +128,14 @@ TEST_F(IdeFrameTest, OutputWindowStartsWithTheBanner) {
     EXPECT_EQ(outputRect.top, variablesRect.top);
 }
 
+TEST_F(IdeFrameTest, TheEditorHasTheKeyboardAtStart) {
+    // The Output window is made after the frame shows; it must not take the keyboard.
+    EXPECT_EQ(hwnd, GetActiveWindow());
+    EXPECT_EQ(frame->GetEditor(), GetFocus());
+    ASSERT_TRUE(TypeReally("x = 1"));
+    ASSERT_TRUE(PumpUntil([&] { return EditorText() == "x = 1"; })) << EditorText();
+}
+
 TEST_F(IdeFrameTest, ViewOutputHidesAndShowsTheOutputWindow) {
     HWND output = frame->GetOutput().GetSafeHwnd();
     SetFocus(frame->GetEditor());
