@@ -31,8 +31,8 @@ EditorSettings DefaultEditorSettings() {
 }
 
 bool CEditor::Create(HWND parent, UINT id, const EditorSettings& settings) {
-    m_hwnd = CreateWindowExW(WS_EX_CLIENTEDGE, L"Scintilla", L"", WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN | WS_TABSTOP, 0,
-                             0, 200, 200, parent, reinterpret_cast<HMENU>(static_cast<UINT_PTR>(id)),
+    m_hwnd = CreateWindowExW(WS_EX_CLIENTEDGE, L"Scintilla", L"", WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN | WS_TABSTOP,
+                             0, 0, 200, 200, parent, reinterpret_cast<HMENU>(static_cast<UINT_PTR>(id)),
                              ResourceInstance(), nullptr);
     if (m_hwnd == nullptr) return false;
     // Calls straight into the control: the annotations of a long script's warnings take

@@ -1,6 +1,6 @@
 // The source editor, a view of one script document at a time (each has a Scintilla
 // document of its own, which the editor swaps in): a Scintilla control with Lexilla's Lua
-// lexer, its keyword lists and style table, the editing commands the frame offers on it,
+// lexer, its keyword lists and style table, the editing commands the main window offers on it,
 // and the help it gives while the user types: new lines take the indentation of the line above, brackets show their
 // partner (or that they have none), the line-number margin is as wide as the line count
 // needs, library names complete and library functions show their calls, and the checks'

@@ -283,7 +283,8 @@ void KeepRunLinesIn(HWND editor, RunLineMap& lines) {
     lines.lineOfHandle.clear();
     for (int line = 1, count = static_cast<int>(SendMessageW(editor, SCI_GETLINECOUNT, 0, 0)); line <= count;
          ++line) {
-        int handle = static_cast<int>(SendMessageW(editor, SCI_MARKERADD, static_cast<WPARAM>(line - 1), kRunLineMarker));
+        auto handle = static_cast<int>(
+            SendMessageW(editor, SCI_MARKERADD, static_cast<WPARAM>(line - 1), kRunLineMarker));
         lines.handles.push_back(handle);
         lines.lineOfHandle[handle] = line;
     }

@@ -1,6 +1,6 @@
-// The Find and Replace dialog: modeless, owned by the frame, it stays open while the user
+// The Find and Replace dialog: modeless, owned by the main window, it stays open while the user
 // goes on editing. Its fields are the search that Find Next and Find Previous repeat
-// after it is hidden; its buttons hand each request to a listener, the frame.
+// after it is hidden; its buttons hand each request to a listener, the main window.
 #pragma once
 
 #include <string>

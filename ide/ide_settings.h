@@ -23,10 +23,10 @@ struct IdeSettings {
     // measured at: a window comes back at the same size for its contents on a screen of
     // another scaling. A DPI of 0 (settings of a version that kept none) is taken as the
     // DPI the window comes back at.
-    bool hasFramePlacement = false;  // else the frame takes its first size
+    bool hasFramePlacement = false;  // else the main window takes its first size
     WINDOWPLACEMENT frame = {};
     UINT frameDpi = 0;
-    bool hasOutputPlacement = false;  // else the output window goes to the frame's corner
+    bool hasOutputPlacement = false;  // else the output window goes to the main window's corner
     WINDOWPLACEMENT output = {};      // showCmd SW_HIDE while the window is hidden
     UINT outputDpi = 0;
     // Whether the tool windows are docked, where, and how large (Variables keeps no

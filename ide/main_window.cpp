@@ -19,7 +19,7 @@ const UINT kOvertypePeriod = 250;
 const UINT_PTR kRecoveryTimer = 2;
 const UINT kStatusIndicators[] = {ID_SEPARATOR, ID_INDICATOR_WARNINGS, ID_INDICATOR_CAPS, ID_INDICATOR_NUM,
                                    ID_INDICATOR_OVR};
-// The frame's size when there are no settings, at 96 DPI.
+// The main window's size when there are no settings, at 96 DPI.
 const int kFirstWidth = 800;
 const int kFirstHeight = 600;
 
@@ -200,7 +200,7 @@ bool CMainWindow::CreateBars() {
         !m_reBar.AddBar(m_toolBar.GetSafeHwnd(), m_toolBar.GetIdealSize(), RBBS_FIXEDBMP | RBBS_CHILDEDGE))
         return false;
     // Inside the rebar the toolbar still reports its commands, tooltips and hot buttons
-    // to the frame.
+    // to the main window.
     m_toolBar.SetOwner(m_hwnd);
     if (!m_statusBar.Create(m_hwnd, WS_CHILD | WS_VISIBLE | CCS_BOTTOM, ID_WINDOW_STATUS_BAR) ||
         !m_statusBar.SetIndicators(kStatusIndicators, sizeof kStatusIndicators / sizeof kStatusIndicators[0]))
@@ -209,7 +209,7 @@ bool CMainWindow::CreateBars() {
     return true;
 }
 
-// At first the Output window lies below the frame, at its right (the Variables window goes
+// At first the Output window lies below the main window, at its right (the Variables window goes
 // beside it when first made): never over the code. A frame too tall for that on
 // its screen gives up height to them, down to half its own.
 void CMainWindow::PlaceToolWindows() {
@@ -239,7 +239,7 @@ CVariablesWindow& CMainWindow::VariablesWindow() {
     if (m_variables.GetSafeHwnd() != nullptr || m_hwnd == nullptr || !m_variables.Create(m_hwnd, m_debug))
         return m_variables;
     m_variables.ApplyTheme(*m_shownTheme);
-    // It floats beside the Output window, as tall as it, narrower when the frame has no room
+    // It floats beside the Output window, as tall as it, narrower when the main window has no room
     // for all of it.
     RECT frame, output = m_output.FloatingRect(), variables = m_variables.FloatingRect();
     GetWindowRect(m_hwnd, &frame);

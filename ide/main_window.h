@@ -2,11 +2,12 @@
 // each in the tab strip above the editor, which shows the active one), the toolbar in a
 // rebar, the status bar, the Output and Variables tool windows (floating, or docked beside
 // the editor), the Find and Replace dialog, the recent files and recovery copies, the
-// settings kept between sessions, the theme. Commands go to the active document or to the run: the editing commands, the Run and Halt commands and
-// the debugger's. A run belongs to the document it started from (RunSession), a pause to
-// the debug session (CDebugSession), which the Variables window reads. It is the view of
-// its run controller: printed text, run reports and the error marker arrive through
-// IRunView. Paths and titles are UTF-8.
+// settings kept between sessions, the theme. Commands go to the active document or to
+// the run: the editing commands, the Run and Halt commands and the debugger's. A run
+// belongs to the document it started from (RunSession), a pause to the debug session
+// (CDebugSession), which the Variables window reads and which knows the tabs that show its
+// arrows. It is the view of its run controller: printed text, run reports and the error
+// marker arrive through IRunView. Paths and titles are UTF-8.
 #pragma once
 
 #include <windows.h>
@@ -34,7 +35,7 @@ class CMainWindow : public CAppWindow, public IRunView, public IFindListener {
 public:
     // The File menu's Examples list at most this many.
     static constexpr size_t kMaxExamples = 50;
-    // The frame's timer that compiles the text once typing has paused this long (ms).
+    // The main window's timer that compiles the text once typing has paused this long (ms).
     static constexpr UINT_PTR kSyntaxTimer = 3;
     static constexpr UINT kSyntaxPause = 500;
     // An error at the end of the text (a block not closed yet) is most often one the user
@@ -42,7 +43,7 @@ public:
     // where the block opens.
     static constexpr UINT_PTR kSyntaxEndTimer = 4;
     static constexpr UINT kSyntaxEndPause = 2000;
-    // While a script runs, the frame looks this often (ms) whether its windows still get
+    // While a script runs, the main window looks this often (ms) whether its windows still get
     // their messages; one that got none for kNotPumpedMs shows a hint.
     static constexpr UINT_PTR kPumpWatchTimer = 5;
     static constexpr UINT kPumpWatchPeriod = 500;
@@ -71,7 +72,7 @@ public:
     // takes one in: the IDE asks at start, after Open and after New. Further copies of
     // untitled scripts each come into a tab of their own.
     void OfferRecovery();
-    // How the app shows the frame first: as it was left, maximized or not.
+    // How the app shows the main window first: as it was left, maximized or not.
     int StartShowCommand() const { return m_startMaximized ? SW_SHOWMAXIMIZED : SW_SHOW; }
     // Shows the window so, then makes its Output window and what else it shows only later
     // (the Examples menu, dropped files): the main window is up the sooner. False when the
@@ -309,7 +310,7 @@ private:
     int ExampleIndex(UINT id) const;
     void OpenExample(size_t index);
 
-    // Settings (main_window_settings.cpp): applied when the frame is made, kept when it closes.
+    // Settings (main_window_settings.cpp): applied when the main window is made, kept when it closes.
     void ApplySettings(const IdeSettings& settings);
     void PlaceOutputWindow(const IdeSettings& settings);
     IdeSettings CurrentSettings();

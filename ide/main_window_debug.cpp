@@ -132,7 +132,7 @@ void CMainWindow::OnPaused(const std::string& file, int line) {
     m_editor.SetLevelLine(0);
     m_editor.SetPausedLine(shown);
     ShowPauseMessage();
-    // The script's windows may cover the frame; the user now works here.
+    // The script's windows may cover the main window; the user now works here.
     if (GetForegroundWindow() != m_hwnd) SetForegroundWindow(m_hwnd);
     m_output.Show(true);
     VariablesWindow().Show(true);

@@ -1,4 +1,4 @@
-// The main frame's Edit menu and the View menu's zoom: commands on the editor, the Find
+// The main window's Edit menu and the View menu's zoom: commands on the editor, the Find
 // and Replace dialog's requests, the Go to Line dialog and the syntax check of the text.
 #include <Scintilla.h>
 

@@ -1,4 +1,4 @@
-// The main frame's Help menu and its Examples: the user guide and the library reference
+// The main window's Help menu and its Examples: the user guide and the library reference
 // in the user's browser, F1 on a library name, and the shipped examples opened as
 // untitled copies. Both are found beside the program, as the package has them, or one
 // folder up, as a build has them.

@@ -1,4 +1,4 @@
-// The main frame's warnings and hints: the linter's warnings of the text as it is typed,
+// The main window's warnings and hints: the linter's warnings of the text as it is typed,
 // and what explains a run's end or a script that no longer serves its windows.
 #include "core/error_hint.h"
 #include "core/run_text.h"

@@ -1,4 +1,4 @@
-// The main frame's Run menu and its side of a run: the output window, the error marker,
+// The main window's Run menu and its side of a run: the output window, the error marker,
 // the script lines that output lines name.
 #include <Scintilla.h>
 
@@ -7,7 +7,7 @@
 #include "ide/main_window.h"
 
 void CMainWindow::OnScriptRun() {
-    // Busy covers the whole run, from its start to the frame's handling of its end, so
+    // Busy covers the whole run, from its start to the main window's handling of its end, so
     // no run can begin on an engine the previous one still holds.
     if (m_run.IsBusy()) {
         m_dialogs.ShowMessage(m_hwnd, "The script is already running.  You must halt it to run it again.", MB_OK);

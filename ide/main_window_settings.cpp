@@ -7,7 +7,7 @@
 
 void CMainWindow::ApplySettings(const IdeSettings& settings) {
     if (settings.hasFramePlacement) {
-        // Placed while still hidden; the app shows the frame maximized when it was left so.
+        // Placed while still hidden; the app shows the main window maximized when it was left so.
         WINDOWPLACEMENT frame = settings.frame;
         frame.showCmd = SW_HIDE;
         SetPlacementForDpi(m_hwnd, frame, settings.frameDpi);

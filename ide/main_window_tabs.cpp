@@ -25,7 +25,8 @@ std::wstring TabText(const CScriptDocument& document) {
 }  // namespace
 
 bool CMainWindow::CreateTabs() {
-    m_tabs = CreateWindowExW(0, WC_TABCONTROLW, L"", WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | TCS_FOCUSNEVER | TCS_OWNERDRAWFIXED, 0, 0,
+    m_tabs = CreateWindowExW(0, WC_TABCONTROLW, L"",
+                             WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | TCS_FOCUSNEVER | TCS_OWNERDRAWFIXED, 0, 0,
                              0, 0, m_hwnd, reinterpret_cast<HMENU>(static_cast<UINT_PTR>(ID_WINDOW_TABS)),
                              reinterpret_cast<HINSTANCE>(GetWindowLongPtrW(m_hwnd, GWLP_HINSTANCE)), nullptr);
     if (m_tabs == nullptr) return false;
@@ -175,7 +176,8 @@ bool CMainWindow::CloseDocument(size_t index) {
     DropRecovery(*closed);
     if (m_runSession.document == closed.get()) m_runSession.document = nullptr;
     auto& files = m_runSession.files;
-    files.erase(std::remove_if(files.begin(), files.end(), [&](const auto& file) { return file.first == closed.get(); }),
+    files.erase(std::remove_if(files.begin(), files.end(),
+                               [&](const auto& file) { return file.first == closed.get(); }),
                 files.end());
     for (CScriptDocument** arrows : {&m_debug.arrowDocument, &m_debug.levelDocument})
         if (*arrows == closed.get()) *arrows = nullptr;

@@ -1,4 +1,4 @@
-// The main frame's theme: View > Dark Theme, and the colours it gives every part.
+// The main window's theme: View > Dark Theme, and the colours it gives every part.
 #include "ide/main_window.h"
 #include "ide/window_theme.h"
 

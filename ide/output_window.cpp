@@ -39,7 +39,7 @@ bool COutputWindow::OnInitDialog() {
     SendText(SCI_SETWRAPVISUALFLAGS, SC_WRAPVISUALFLAG_END);
     // The window's own menu replaces Scintilla's, which offers editing.
     SendText(SCI_USEPOPUP, SC_POPUP_NEVER);
-    // No focus for the text: made once the frame shows, the window would take the keyboard
+    // No focus for the text: made once the main window shows, the window would take the keyboard
     // from the editor.
     return false;
 }

@@ -1,4 +1,4 @@
-// The IDE application: registers the controls it uses, creates the main frame and
+// The IDE application: registers the controls it uses, creates the main window and
 // runs the message loop.
 //
 // Command line (UTF-8): torvale.exe [--run] [--break LINE]... [--memory MB] [--type TEXT]
@@ -42,8 +42,8 @@ void TypeIntoEditor(HWND editor, const std::string& text);
 bool RegisterIdeControls(HINSTANCE instance);
 
 // One turn of the IDE's message loop: handles the messages waiting for this thread (the
-// frame's accelerators and the output window's dialog keys first), then brings the
-// frame's bars up to date. False when WM_QUIT came, with its code in `exitCode`.
+// main window's accelerators and the output window's dialog keys first), then brings the
+// main window's bars up to date. False when WM_QUIT came, with its code in `exitCode`.
 bool PumpWaitingMessages(CMainWindow& frame, int* exitCode = nullptr);
 
 class CScriptApp {

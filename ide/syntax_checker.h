@@ -1,5 +1,5 @@
 // The editor's background check on a thread of its own, so that a key never waits for the
-// compiling or the linting of a long script: the frame hands over a copy of the text with
+// compiling or the linting of a long script: the main window hands over a copy of the text with
 // its version, and a message tells it when that version's result is in. A text that
 // compiles is linted there too, in the linter's own Lua state, made on the first lint.
 #pragma once

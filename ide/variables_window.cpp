@@ -347,7 +347,7 @@ void CVariablesWindow::ShowPause() {
 }
 
 void CVariablesWindow::Clear() {
-    // Rows are gone already when the frame clears twice (at a step, then at the pause).
+    // Rows are gone already when the main window clears twice (at a step, then at the pause).
     if (m_level == 0 && !m_rows.empty()) m_openPaths = OpenPaths();
     m_frames.clear();
     m_rows.clear();

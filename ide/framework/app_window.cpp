@@ -31,7 +31,7 @@ BOOL CALLBACK RaiseOwnedWindow(HWND window, LPARAM frameParam) {
     return TRUE;
 }
 
-// A bar's own state, whether or not the frame is shown yet.
+// A bar's own state, whether or not the main window is shown yet.
 bool IsShown(HWND bar) { return bar != nullptr && (GetWindowLongPtrW(bar, GWL_STYLE) & WS_VISIBLE) != 0; }
 
 }  // namespace

@@ -1,7 +1,7 @@
 // A main window: its menu and accelerators from the resources, a toolbar in a rebar at
 // the top, a status bar at the bottom, its tool windows (CToolWindow) docked to the
 // bottom, left or right of what lies between the bars, and a client pane (the child with
-// id ID_WINDOW_PANE, the editor) in the rest. The frame routes commands from menus, accelerators
+// id ID_WINDOW_PANE, the editor) in the rest. The main window routes commands from menus, accelerators
 // and toolbar buttons to its derived class, asks it for the enabled and checked state of
 // menu items (when a menu opens) and toolbar buttons (when the message queue is empty),
 // and shows each command's prompt in the status bar and its tooltip over the toolbar.
@@ -30,12 +30,12 @@ public:
     // that id as its title.
     bool LoadWindow(UINT resourceId, DWORD style);
     HWND GetSafeHwnd() const { return m_hwnd; }
-    // The frame whose window `window` is; null for any other window.
+    // The main window whose window `window` is; null for any other window.
     static CAppWindow* FromHandle(HWND window);
-    // The frame ends the program's message loop when its window is destroyed.
+    // The main window ends the program's message loop when its window is destroyed.
     void SetQuitOnDestroy(bool quit) { m_quitOnDestroy = quit; }
 
-    // Translates the frame's accelerators for a message about to be dispatched to the
+    // Translates the main window's accelerators for a message about to be dispatched to the
     // frame or a window it owns, then gives its tool windows their dialog keys; true when
     // the message was used up.
     virtual bool PreTranslateMessage(MSG& msg);
@@ -76,8 +76,8 @@ protected:
     virtual void OnClose();
     virtual void OnDestroy() {}
     virtual void OnSize(UINT type, int width, int height) {}
-    // The frame is now shown at `dpi` instead of `before`, and its bars are sized for it;
-    // the derived class sizes its own parts. The frame takes its new rectangle afterwards.
+    // The main window is now shown at `dpi` instead of `before`, and its bars are sized for it;
+    // the derived class sizes its own parts. The main window takes its new rectangle afterwards.
     virtual void OnDpiChanged(UINT before, UINT dpi) {}
     // Lays out the client area the bars and the docked tool windows leave, `area`; the
     // main window's own puts its pane (ID_WINDOW_PANE) there.
@@ -91,7 +91,7 @@ protected:
     void OnViewStatusBar();
     void OnUpdateViewToolbar(CCmdUI& ui);
     void OnUpdateViewStatusBar(CCmdUI& ui);
-    // Gives the frame `width` by `height` pixels at 96 DPI, scaled to its DPI, within the
+    // Gives the main window `width` by `height` pixels at 96 DPI, scaled to its DPI, within the
     // work area of its monitor.
     void SetFirstSize(int width, int height);
 
@@ -107,7 +107,7 @@ private:
     void OnMenuSelect(UINT item, UINT flags, HMENU menu);
     bool OnBarNotify(NMHDR* header, LRESULT& result);
     void HandleDpiChanged(WPARAM wParam, const RECT& suggested);
-    // The icons of the frame's resource at the sizes its DPI calls for.
+    // The icons of the main window's resource at the sizes its DPI calls for.
     void UpdateIcons();
     HWND TopBar() const;
     void ShowBar(HWND bar, bool show);

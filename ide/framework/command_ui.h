@@ -55,7 +55,7 @@ bool ExecuteCommand(T& target, const CommandEntry<T> (&table)[N], UINT id) {
 // A command with a handler is enabled unless its update handler says otherwise; a
 // command without one is disabled. The element is told its state once: enabling it
 // first and letting the update handler disable it again would repaint a toolbar
-// button at every idle update, and so keep the frame from ever being idle.
+// button at every idle update, and so keep the main window from ever being idle.
 template <class T, size_t N>
 void UpdateCommand(T& target, const CommandEntry<T> (&table)[N], CCmdUI& ui) {
     const CommandEntry<T>* entry = FindCommand(table, ui.Id());

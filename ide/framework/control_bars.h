@@ -1,4 +1,4 @@
-// The frame's bars over the common controls: a toolbar loaded from a toolbar layout
+// The main window's bars over the common controls: a toolbar loaded from a toolbar layout
 // resource and its bitmaps, a rebar holding it, and a status bar whose panes are a
 // stretching message pane and indicators sized to their texts. Each bar takes on its
 // window's DPI when made and again when told.

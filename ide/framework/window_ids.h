@@ -1,4 +1,4 @@
-// Ids the frame layer gives meaning to: its bars, its client pane, the status bar's
+// Ids the main window layer gives meaning to: its bars, its client pane, the status bar's
 // indicator panes and the strings it shows. Plain numbers, usable from resource scripts.
 #pragma once
 

@@ -395,7 +395,10 @@ TEST_F(IdeSessionTest, TheRealProgramKeepsItsOutputDocked) {
     }
     OtherInstance again("");
     ASSERT_TRUE(again.Started()) << "no frame";
-    HWND output = FindWindowExW(again.MainWindow(), nullptr, L"#32770", nullptr);
+    // The Output window is made once the main window shows.
+    HWND output = nullptr;
+    for (int i = 0; i < 200 && output == nullptr; ++i, Sleep(10))
+        output = FindWindowExW(again.MainWindow(), nullptr, L"#32770", nullptr);
     ASSERT_NE(nullptr, output) << "the Output window is docked in the main window";
     EXPECT_TRUE(IsWindowVisible(output));
     // The other program may still be laying out its first show (its DPI, its bars).
