@@ -211,6 +211,11 @@ std::string FileNamePart(const std::string& path) {
     return separator == std::string::npos ? path : path.substr(separator + 1);
 }
 
+std::string FolderPart(const std::string& path) {
+    size_t separator = path.find_last_of("\\/");
+    return separator == std::string::npos ? std::string() : path.substr(0, separator);
+}
+
 #ifdef _WIN32
 std::string FullPathIn(const std::string& folder, const std::string& name) {
     // Rooted ("\\x", "/x") or with a drive ("C:x"): not the folder's.

@@ -34,8 +34,10 @@ struct ScriptFileApi {
 };
 ScriptFileApi SystemScriptFileApi();
 void SetScriptFileApi(const ScriptFileApi& api);
-// The file name part of a path, extension included.
+// The file name part of a path, extension included; and the folder part, without its last
+// separator (empty for a bare name).
 std::string FileNamePart(const std::string& path);
+std::string FolderPart(const std::string& path);
 // The full path of the file `name` names from the folder `folder` (the current one when
 // empty; a full name stays as it is), its "." and ".." parts resolved: one text for two
 // names of one file, as far as names tell (links aside). SameFile compares two of them

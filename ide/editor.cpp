@@ -89,23 +89,25 @@ void CEditor::ShowDocument(EditorDocumentView& view) {
     UpdateMarginWidth(true);
 }
 
-HWND CEditor::Reader(const EditorDocumentView& view) {
+bool CEditor::WithDocument(const EditorDocumentView& view, const std::function<void(HWND editor)>& use) {
+    if (&view == m_shown) {
+        use(m_hwnd);
+        return true;
+    }
     if (m_reader == nullptr)
         m_reader = CreateWindowExW(0, L"Scintilla", L"", WS_CHILD, 0, 0, 0, 0, GetParent(m_hwnd), nullptr,
                                    ResourceInstance(), nullptr);
-    if (m_reader != nullptr) SendMessageW(m_reader, SCI_SETDOCPOINTER, 0, Pointer(view.document));
-    return m_reader;
+    if (m_reader == nullptr) return false;
+    SendMessageW(m_reader, SCI_SETDOCPOINTER, 0, Pointer(view.document));
+    use(m_reader);
+    // The reader gives the document's reference back.
+    SendMessageW(m_reader, SCI_SETDOCPOINTER, 0, 0);
+    return true;
 }
 
-// It holds an empty document of its own again.
-void CEditor::ReleaseReader() { SendMessageW(m_reader, SCI_SETDOCPOINTER, 0, 0); }
-
 std::string CEditor::DocumentText(const EditorDocumentView& view) {
-    if (&view == m_shown) return GetEditorText(m_hwnd);
-    HWND reader = Reader(view);
-    if (reader == nullptr) return std::string();
-    std::string text = GetEditorText(reader);
-    ReleaseReader();
+    std::string text;
+    WithDocument(view, [&text](HWND editor) { text = GetEditorText(editor); });
     return text;
 }
 

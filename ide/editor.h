@@ -11,6 +11,7 @@
 
 #include <windows.h>
 
+#include <functional>
 #include <initializer_list>
 #include <string>
 #include <unordered_map>
@@ -216,10 +217,10 @@ private:
     bool SearchRange(const SearchOptions& options, LRESULT from, LRESULT to) const;
 
     void PrepareDocument();
-    // The hidden control that reads and marks documents not shown, showing `view`'s; null
-    // when it cannot be made. ReleaseReader gives the document's reference back.
-    HWND Reader(const EditorDocumentView& view);
-    void ReleaseReader();
+    // Calls `use` with a control that shows `view`'s document: this editor when it shows
+    // it, else a hidden one that reads and marks documents not shown. False when that
+    // cannot be made.
+    bool WithDocument(const EditorDocumentView& view, const std::function<void(HWND editor)>& use);
     // Takes `markers` off `view`'s document, shown or not.
     void ClearMarkers(const EditorDocumentView& view, std::initializer_list<int> markers);
     void UpdateMarginWidth(bool force);

@@ -241,11 +241,8 @@ std::vector<int> BreakpointLines(HWND editor) {
 std::vector<int> CEditor::Breakpoints() const { return BreakpointLines(m_hwnd); }
 
 std::vector<int> CEditor::BreakpointsOf(const EditorDocumentView& view) {
-    if (&view == m_shown) return Breakpoints();
-    HWND reader = Reader(view);
-    if (reader == nullptr) return std::vector<int>();
-    std::vector<int> lines = BreakpointLines(reader);
-    ReleaseReader();
+    std::vector<int> lines;
+    WithDocument(view, [&lines](HWND editor) { lines = BreakpointLines(editor); });
     return lines;
 }
 
@@ -269,10 +266,9 @@ void CEditor::ClearPauseArrows(const EditorDocumentView& view) {
 void CEditor::ClearLevelArrow(const EditorDocumentView& view) { ClearMarkers(view, {kLevelMarker}); }
 
 void CEditor::ClearMarkers(const EditorDocumentView& view, std::initializer_list<int> markers) {
-    HWND editor = &view == m_shown ? m_hwnd : Reader(view);
-    if (editor == nullptr) return;
-    for (int marker : markers) SendMessageW(editor, SCI_MARKERDELETEALL, static_cast<WPARAM>(marker), 0);
-    if (editor != m_hwnd) ReleaseReader();
+    WithDocument(view, [markers](HWND editor) {
+        for (int marker : markers) SendMessageW(editor, SCI_MARKERDELETEALL, static_cast<WPARAM>(marker), 0);
+    });
 }
 
 namespace {
@@ -319,28 +315,18 @@ int CEditor::RunLine(const RunLineMap& lines, int line) const { return RunLineIn
 int CEditor::EditorLine(const RunLineMap& lines, int line) const { return EditorLineIn(m_hwnd, lines, line); }
 
 void CEditor::KeepRunLines(const EditorDocumentView& view, RunLineMap& lines) {
-    if (&view == m_shown) return KeepRunLines(lines);
-    if (HWND reader = Reader(view)) {
-        KeepRunLinesIn(reader, lines);
-        ReleaseReader();
-    }
+    WithDocument(view, [&lines](HWND editor) { KeepRunLinesIn(editor, lines); });
 }
 
 int CEditor::RunLine(const EditorDocumentView& view, const RunLineMap& lines, int line) {
-    if (&view == m_shown) return RunLine(lines, line);
-    HWND reader = Reader(view);
-    if (reader == nullptr) return 0;
-    int found = RunLineIn(reader, lines, line);
-    ReleaseReader();
+    int found = 0;
+    WithDocument(view, [&](HWND editor) { found = RunLineIn(editor, lines, line); });
     return found;
 }
 
 int CEditor::EditorLine(const EditorDocumentView& view, const RunLineMap& lines, int line) {
-    if (&view == m_shown) return EditorLine(lines, line);
-    HWND reader = Reader(view);
-    if (reader == nullptr) return 0;
-    int now = EditorLineIn(reader, lines, line);
-    ReleaseReader();
+    int now = 0;
+    WithDocument(view, [&](HWND editor) { now = EditorLineIn(editor, lines, line); });
     return now;
 }
 

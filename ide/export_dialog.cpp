@@ -2,17 +2,13 @@
 
 #include <commctrl.h>
 
+#include "core/script_file.h"
 #include "core/wide_text.h"
 
 namespace {
 
 const char kProgramFilter[] = "Programs (*.exe)|*.exe||";
 const char kIconFilter[] = "Icons and pictures (*.ico, *.png)|*.ico;*.png||";
-
-std::string FolderPart(const std::string& path) {
-    size_t separator = path.find_last_of("\\/");
-    return separator == std::string::npos ? std::string() : path.substr(0, separator);
-}
 
 void InsertColumn(HWND list, int column, const wchar_t* title, int width, int format) {
     LVCOLUMNW info = {};

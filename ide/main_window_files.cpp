@@ -21,10 +21,6 @@ const char kScriptFilter[] = "Lua Scripts (*.lua)|*.lua|All Files (*.*)|*.*||";
 // The title of an example's copy says that it is not the shipped file.
 const char kCopyOf[] = "Copy of ";
 
-std::string FolderPart(const std::string& path) {
-    size_t separator = path.find_last_of("\\/");
-    return separator == std::string::npos ? std::string() : path.substr(0, separator);
-}
 
 bool IsLuaScript(const std::string& path) {
     std::string name = FileNamePart(path);

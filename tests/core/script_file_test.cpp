@@ -203,6 +203,24 @@ TEST(ScriptFile, TitleIsTheFirstCommentLinesHead) {
     for (const auto& c : cases) EXPECT_EQ(c.title, ScriptTitle(c.text)) << c.why;
 }
 
+TEST(ScriptFile, APathSplitsIntoItsFolderAndItsName) {
+    const struct {
+        const char* path;
+        const char* folder;
+        const char* name;
+        const char* why;
+    } cases[] = {
+        {"C:\\games\\star.lua", "C:\\games", "star.lua", "a full path"},
+        {"lib/helpers.lua", "lib", "helpers.lua", "a forward slash"},
+        {"star.lua", "", "star.lua", "a bare name has no folder"},
+        {"C:\\games\\", "C:\\games", "", "a folder's own path"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(c.folder, FolderPart(c.path)) << c.why;
+        EXPECT_EQ(c.name, FileNamePart(c.path)) << c.why;
+    }
+}
+
 TEST(ScriptFile, FullPathInResolvesANameFromItsFolder) {
     const struct {
         const char* folder;
