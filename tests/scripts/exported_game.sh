@@ -46,12 +46,23 @@ play_exported_game() {
   [ "$program" -ef "$work/shared/star.exe" ] || cp "$program" "$work/shared/star.exe"
 
   # A prefix of its own, with a desktop of its own name on the same X display.
-  rm -rf "$fresh"
   export WINEPREFIX="$fresh"
-  wineboot -i >/dev/null 2>&1 || true
-  wine reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f >/dev/null 2>&1
-  wine reg add 'HKCU\Software\Wine\Explorer\Desktops' /v torvalefresh /d 1280x1024 /f >/dev/null 2>&1
-  wine reg add 'HKCU\Software\Wine\Explorer' /v Desktop /d torvalefresh /f >/dev/null 2>&1
+  # A machine under load may fail to make a new prefix: a second try starts from nothing.
+  local made=""
+  for _ in 1 2; do
+    rm -rf "$fresh"
+    wineboot -i >/dev/null 2>&1 || true
+    if wine reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f >/dev/null 2>&1; then
+      made=yes
+      break
+    fi
+    wineserver -k 2>/dev/null || true
+  done
+  [ -n "$made" ] || fail "a fresh Wine prefix could not be made"
+  wine reg add 'HKCU\Software\Wine\Explorer\Desktops' /v torvalefresh /d 1280x1024 /f >/dev/null 2>&1 ||
+    fail "the fresh prefix takes no desktop size"
+  wine reg add 'HKCU\Software\Wine\Explorer' /v Desktop /d torvalefresh /f >/dev/null 2>&1 ||
+    fail "the fresh prefix takes no desktop"
   ! find "$fresh/drive_c" -iname '*torvale*' | grep -q . || fail "the fresh prefix holds Torvale's files"
 
   cat >"$work/asoundrc" <<CONFIG
@@ -62,7 +73,8 @@ CONFIG
   sleep 6
   local desktop
   desktop=$(x_window 'torvalefresh - Wine desktop')
-  import -window "$desktop" "$work/playing.png"
+  [ -n "$desktop" ] || fail "the fresh prefix's desktop did not show"
+  import -window "$desktop" "$work/playing.png" || fail "the fresh prefix's desktop could not be captured"
   # The game's window stands at (140, 60) of the desktop, its playfield navy (16, 20, 48)
   # with yellow (255, 220, 60) stars falling.
   /usr/bin/python3 - "$work/playing.png" <<'CHECK' || fail "the game's window does not show its playfield"
