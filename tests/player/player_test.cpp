@@ -13,6 +13,7 @@
 #include "core/wide_text.h"
 #include "export/pe_image.h"
 #include "tests/test_files.h"
+#include "tests/test_process.h"
 
 namespace {
 
@@ -58,16 +59,15 @@ protected:
     }
 
     // Runs a program to its end (a minute at most) with stderr in a file; the exit status.
-    static DWORD Start(const std::string& commandLine, const std::string& folder, PROCESS_INFORMATION& pi,
+    static bool Start(const std::string& commandLine, const std::string& folder, PROCESS_INFORMATION& pi,
                        HANDLE err = nullptr) {
-        STARTUPINFOA si = {};
+        STARTUPINFOW si = {};
         si.cb = sizeof si;
         if (err != nullptr) {
             si.dwFlags = STARTF_USESTDHANDLES;
             si.hStdError = si.hStdOutput = err;
         }
-        std::string command = commandLine;
-        return CreateProcessA(nullptr, &command[0], nullptr, nullptr, TRUE, 0, nullptr, folder.c_str(), &si, &pi);
+        return StartTestProcess(WideFromUtf8(commandLine), WideFromUtf8(folder).c_str(), si, pi);
     }
 
     struct Exported {

@@ -10,6 +10,7 @@
 
 #include "core/wide_text.h"
 #include "tests/test_files.h"
+#include "tests/test_process.h"
 #include "tests/words.h"
 
 namespace {
@@ -60,14 +61,9 @@ Outcome RunFile(const std::string& path, const std::string& options, HANDLE cons
         WideFromUtf8("\"" + TestDirectory() + "..\\runner\\torvale-run.exe\" " + options + " \"" + path + "\"");
     PROCESS_INFORMATION pi = {};
     Outcome outcome;
-    // Wine under load now and then fails to start a process at all; the runner is not to
-    // blame for that, so a start is tried again, and a last failure says why.
-    BOOL started = FALSE;
-    for (int attempt = 0; attempt < 3 && !started; ++attempt) {
-        if (attempt > 0) Sleep(250);
-        started = CreateProcessW(nullptr, &command[0], nullptr, nullptr, TRUE, 0, nullptr, nullptr, &si, &pi);
-    }
-    if (!started) outcome.err = "the runner could not be started: error " + std::to_string(GetLastError());
+    DWORD error = 0;
+    bool started = StartTestProcess(command, nullptr, si, pi, &error);
+    if (!started) outcome.err = "the runner could not be started: error " + std::to_string(error);
     if (started) {
         outcome.ended = WaitForSingleObject(pi.hProcess, 60000) == WAIT_OBJECT_0;
         if (!outcome.ended) {
