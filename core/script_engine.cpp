@@ -680,7 +680,11 @@ int CScriptEngine::ScriptSetMetatable(lua_State* L) {
     return results;
 }
 
+// Each run's modules register their types again: a type known already keeps its id, so the
+// list does not grow with the runs.
 int CScriptEngine::RegisterHandleType(const std::string& name, const char* key) {
+    for (size_t i = 0; i < m_handleTypes.size(); ++i)
+        if (m_handleTypes[i].name == name && m_handleTypes[i].key == key) return static_cast<int>(i);
     m_handleTypes.push_back(HandleType{name, key});
     return static_cast<int>(m_handleTypes.size()) - 1;
 }

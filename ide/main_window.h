@@ -240,8 +240,10 @@ private:
 
     // The debugger (main_window_debug.cpp).
     // The breakpoints as the editor keeps them go to the run controller, during a run
-    // as lines of the running text.
+    // as lines of the running text, those of the other open scripts as the files' a run
+    // may load; BreakpointLines gives a document's.
     void HandBreakpoints();
+    std::vector<int> BreakpointLines(CScriptDocument& document, const RunLineMap* running);
     // Enable Breakpoints: the run and the editor's markers follow it.
     void SetBreakpointsEnabled(bool enabled);
     // Says in the status bar how to turn breakpoints on when one was just set on `line`

@@ -41,36 +41,30 @@ std::string BreakpointsOffHint(HWND frame) {
 }  // namespace
 
 // A run knows its lines as they were when it started; a breakpoint on a line typed since
-// stops nowhere. During a run, the breakpoints are the run's document's, the last handed
-// over while it is not shown; between runs the active document's. Every other saved script
-// open in a tab hands its breakpoints as those of a file the run may load.
+// stops nowhere. `running`: the document's lines as the run found them; null between runs.
+std::vector<int> CMainWindow::BreakpointLines(CScriptDocument& document, const RunLineMap* running) {
+    std::vector<int> lines = m_editor.BreakpointsOf(document.View());
+    if (running == nullptr) return lines;
+    std::vector<int> runLines;
+    for (int line : lines)
+        if (int runLine = m_editor.RunLine(document.View(), *running, line)) runLines.push_back(runLine);
+    return runLines;
+}
+
+// During a run, the breakpoints are the run's document's (the last handed once its tab
+// closed); between runs the active document's. Every other saved script open in a tab
+// hands its breakpoints as those of a file the run may load.
 void CMainWindow::HandBreakpoints() {
-    bool runShown = m_runSession.document == &Document();
-    if (!m_run.IsBusy() || runShown) {
-        std::vector<int> lines = m_editor.Breakpoints();
-        if (m_run.IsBusy()) {
-            std::vector<int> running;
-            for (int line : lines)
-                if (int runLine = m_editor.RunLine(m_runSession.lines, line)) running.push_back(runLine);
-            lines.swap(running);
-        }
-        m_runSession.breakpoints = lines;
-    }
+    bool busy = m_run.IsBusy();
+    CScriptDocument* script = busy ? m_runSession.document : &Document();
+    if (script != nullptr) m_runSession.breakpoints = BreakpointLines(*script, busy ? &m_runSession.lines : nullptr);
     m_run.SetBreakpoints(m_runSession.breakpoints, m_breakpointsEnabled);
-    const CScriptDocument* script = m_run.IsBusy() ? m_runSession.document : &Document();
     std::vector<std::string> handed;
     for (size_t i = 0; i < m_documents.Count(); ++i) {
         CScriptDocument& document = m_documents.At(i);
         if (&document == script || document.path.empty()) continue;
-        std::vector<int> lines = m_editor.BreakpointsOf(document.View());
-        // During a run, the lines of the file as the run loads it.
-        if (RunLineMap* running = m_run.IsBusy() ? m_runSession.FileLines(&document) : nullptr) {
-            std::vector<int> runLines;
-            for (int line : lines)
-                if (int runLine = m_editor.RunLine(document.View(), *running, line)) runLines.push_back(runLine);
-            lines.swap(runLines);
-        }
-        m_run.SetFileBreakpoints(document.path, lines);
+        m_run.SetFileBreakpoints(document.path,
+                                 BreakpointLines(document, busy ? m_runSession.FileLines(&document) : nullptr));
         handed.push_back(document.path);
     }
     // A tab closed, or the script itself now: its file stops nowhere.

@@ -307,6 +307,8 @@ TEST_F(EngineTest, HandlesAreCheckedByType) {
     g_windowType = engine.RegisterHandleType("window", "hwnd");
     int imageType = engine.RegisterHandleType("image", "himg");
     EXPECT_EQ(g_windowType + 1, imageType);
+    EXPECT_EQ(g_windowType, engine.RegisterHandleType("window", "hwnd")) << "registered again, as each run does";
+    EXPECT_NE(g_windowType, engine.RegisterHandleType("control", "hwnd")) << "another type of the same field";
     engine.AddHandle(reinterpret_cast<void*>(0x10), g_windowType);
     engine.AddHandle(reinterpret_cast<void*>(0x10), imageType);
     Stack().RegisterFunction("checkwindow", CheckWindow);

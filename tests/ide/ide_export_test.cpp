@@ -278,7 +278,7 @@ TEST_F(IdeExportTest, AThirtyTwoBitProgramWithItsOutputHidden) {
     EXPECT_NE(nullptr, carried.bundle.Find("art/картинка.png"));
 }
 
-// Changes are saved first, as the spec's prompt asks; Cancel exports nothing, and No
+// A script with changes is offered the save prompt first; Cancel exports nothing, and No
 // exports the editor's text as a run would take it, leaving the file as it was.
 TEST_F(IdeExportTest, AScriptWithChangesIsOfferedTheSavePromptFirst) {
     std::string dir = SavedScript("saved", "game.lua", "print(1)\n");
